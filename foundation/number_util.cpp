@@ -206,6 +206,18 @@ float NumberUtil::LerpByAspect(float a, float b, int screenWidth, int screenHeig
 
 float NumberUtil::DegreesToRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
+engine::Vector2 NumberUtil::RotatePoint(float x, float y, float degrees) {
+    float t = DegreesToRadians(degrees);
+    float c = std::cos(t);
+    float s = std::sin(t);
+    return {x * c - y * s, y * c + x * s};
+}
+
+engine::Vector3 NumberUtil::RotateVector(engine::Vector2 v, float z, float degrees) {
+    engine::Vector2 r = RotatePoint(v.x, v.y, degrees);
+    return {r.x, r.y, z};
+}
+
 float NumberUtil::NormalizeAngle(float degrees) {
     float r = std::fmod(degrees, 360.0f);
     if (r < 0.0f) r += 360.0f;

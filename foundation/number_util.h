@@ -3,6 +3,9 @@
 // aspect ratio and a few angle helpers for things that turn.
 #pragma once
 
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -66,6 +69,10 @@ public:
     static float LerpByAspect(float a, float b, int screenWidth, int screenHeight);
 
     static float DegreesToRadians(float degrees);
+    // (x, y) turned counter-clockwise about the origin.
+    static engine::Vector2 RotatePoint(float x, float y, float degrees);
+    // v turned as RotatePoint does, with z as the third component.
+    static engine::Vector3 RotateVector(engine::Vector2 v, float z, float degrees);
     // The angle brought into [0, 360).
     static float NormalizeAngle(float degrees);
     // The remainder of a by b, made positive by adding b.

@@ -181,6 +181,14 @@ TEST(NumberUtilTest, Angles) {
     EXPECT_FLOAT_EQ(NumberUtil::PositiveModulo(-1.0f, 3.0f), 2.0f);
     EXPECT_FLOAT_EQ(NumberUtil::PositiveModulo(7.0f, 3.0f), 1.0f);
     EXPECT_FLOAT_EQ(NumberUtil::DegreesToRadians(180.0f), 3.1415927f);
+
+    engine::Vector2 p = NumberUtil::RotatePoint(1.0f, 0.0f, 90.0f);  // counter-clockwise
+    EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(p.y, 1.0f, 1e-6f);
+    engine::Vector3 v = NumberUtil::RotateVector(engine::Vector2(0.0f, 2.0f), 5.0f, 90.0f);
+    EXPECT_NEAR(v.x, -2.0f, 1e-6f);
+    EXPECT_NEAR(v.y, 0.0f, 1e-6f);
+    EXPECT_EQ(v.z, 5.0f);
 }
 
 }  // namespace
