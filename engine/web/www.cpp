@@ -1,6 +1,7 @@
 #include "engine/web/www.h"
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/application.h"
 #include "engine/log/log.h"
 #include "engine/runtime/errors.h"
 
@@ -269,6 +270,8 @@ void WWW::OnTransferDone(int curlCode) {
         if (!reason.empty()) error += " " + reason;
     }
     ReleaseHandle();
+    // Any reply, an error status included, shows the network works.
+    if (httpScheme_) Application::NoteNetworkOutcome(!statusLine_.empty());
     Finish(std::move(error));
 }
 
@@ -279,6 +282,7 @@ bool WWW::CheckDeadline(std::chrono::steady_clock::time_point now) {
     WebRequests::Remove(easy_);
     ReleaseHandle();
     body_.clear();
+    if (httpScheme_) Application::NoteNetworkOutcome(!statusLine_.empty());
     long ms = std::lround(static_cast<double>(timeout_) * 1000.0);
     Finish("Request timed out after " + std::to_string(ms) + " ms");
     return true;

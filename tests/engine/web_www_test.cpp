@@ -1,4 +1,5 @@
 #include "engine/audio/audio_clip.h"
+#include "engine/core/application.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/log/log.h"
 #include "engine/runtime/errors.h"
@@ -109,6 +110,24 @@ TEST(WWW, NetworkFailuresAreErrors) {
         ASSERT_TRUE(Await(cut));
         EXPECT_NE(cut.error(), "") << "a reply cut off halfway must not pass as complete";
     }
+}
+
+TEST(WWW, ReachabilityFollowsTheLastOutcome) {
+    using engine::Application;
+    using engine::NetworkReachability;
+    Application::ResetForTesting();
+    HttpServer server;
+    Reply missing;
+    missing.status = 404;
+    server.Route("GET", "/missing", missing);
+
+    WWW refused("http://127.0.0.1:" + std::to_string(HttpServer::UnusedPort()) + "/x");
+    ASSERT_TRUE(Await(refused));
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    WWW answered(server.Url("/missing"));  // an error status still reached the server
+    ASSERT_TRUE(Await(answered));
+    EXPECT_NE(Application::internetReachability(), NetworkReachability::NotReachable);
+    Application::ResetForTesting();
 }
 
 TEST(WWW, TimeoutEndsASlowRequest) {
