@@ -114,8 +114,9 @@ void AudioMixer::Update(double unscaledDeltaSeconds) {
     }
     if (!(unscaledDeltaSeconds > 0)) return;
     m.clock += unscaledDeltaSeconds;
-    // The frames that the whole elapsed time makes, so rounding never accumulates.
-    std::int64_t target = static_cast<std::int64_t>(std::floor(m.clock * m.rate + 1e-6));
+    // The frames that the whole elapsed time makes, so rounding never accumulates. The
+    // allowance of a thousandth of a frame absorbs the error of summing many frame times.
+    std::int64_t target = static_cast<std::int64_t>(std::floor(m.clock * m.rate + 1e-3));
     std::int64_t n = target - m.clockFrames;
     m.clockFrames = target;
     if (n > 0) AdvanceFrames(n);
@@ -125,8 +126,8 @@ void AudioMixer::AdvanceFrames(std::int64_t frames) {
     MixerState& m = M();
     if (frames <= 0) return;
     m.frames += frames;
-    std::vector<AudioPlayback*> copy = m.sources;
-    for (AudioPlayback* p : copy)
+    // Sources run no outside code while they advance, so the list cannot change meanwhile.
+    for (AudioPlayback* p : m.sources)
         if (Audible(p)) p->Advance(frames, m.rate);
 }
 
@@ -135,8 +136,7 @@ void AudioMixer::Render(float* out, int frames) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
     m.frames += frames;
-    std::vector<AudioPlayback*> copy = m.sources;
-    for (AudioPlayback* p : copy)
+    for (AudioPlayback* p : m.sources)
         if (Audible(p)) p->Render(out, frames, m.rate, m.listenerVolume);
 }
 
