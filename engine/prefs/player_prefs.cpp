@@ -36,11 +36,6 @@ struct Row {
     Value value;
 };
 
-bool IsCorruption(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
 bool IsBusy(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -280,7 +275,7 @@ private:
             [](void* out, int, char** values, char**) {
                 auto& text = *static_cast<std::string*>(out);
                 if (!text.empty()) text += "; ";
-                text += values[0] ? values[0] : "";
+                for (const char* c = values[0] ? values[0] : ""; *c; ++c) text.push_back(*c == '\n' ? ' ' : *c);
                 return 0;
             },
             &check, nullptr);
@@ -350,9 +345,13 @@ private:
         db_ = nullptr;
     }
 
-    int ApplyLocked() {
+    // Writes the pending changes in one transaction; on failure rolls back and says why.
+    int ApplyLocked(std::string& error) {
         int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return rc;
+        if (rc != SQLITE_OK) {
+            error = sqlite3_errmsg(db_);
+            return rc;
+        }
         if (pendingDeleteAll_) {
             rc = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
         }
@@ -380,7 +379,10 @@ private:
             sqlite3_clear_bindings(stmt);
         }
         if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            error = sqlite3_errmsg(db_);
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         return rc;
     }
 
@@ -392,7 +394,8 @@ private:
             pendingDeleteAll_ = false;
             return;
         }
-        int rc = ApplyLocked();
+        std::string error;
+        int rc = ApplyLocked(error);
         if (rc == SQLITE_OK) {
             pending_.clear();
             pendingDeleteAll_ = false;
@@ -400,24 +403,8 @@ private:
             failing_ = false;
             return;
         }
-        std::string error = sqlite3_errmsg(db_);
-        if (IsCorruption(rc) && !rebuilding_) {
-            // The file went bad under us: write everything we hold into a fresh store.
-            Debug::LogError("PlayerPrefs: the store " + path_ + " became corrupt (" + error + "); rebuilding it");
-            std::map<std::string, Value, std::less<>> all = values_;
-            std::string path = path_;
-            rebuilding_ = true;
-            CloseConnectionLocked();
-            open_ = false;
-            OpenLocked(path);
-            for (auto& [key, value] : all) pending_[key] = value;
-            values_ = std::move(all);
-            pendingDeleteAll_ = true;
-            CommitLocked();
-            rebuilding_ = false;
-            return;
-        }
         // Busy, full disk, I/O error: keep the changes and try again next frame; say so once.
+        // A file damaged under a running game is found and moved aside when it is next opened.
         if (!failing_) {
             Debug::LogError("PlayerPrefs: cannot save to " + path_ + " (" + error + "); will retry");
         }
@@ -455,7 +442,6 @@ private:
     std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: deleted
     bool pendingDeleteAll_ = false;
     bool failing_ = false;
-    bool rebuilding_ = false;
     bool hooksInstalled_ = false;
 };
 
