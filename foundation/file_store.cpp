@@ -1,12 +1,12 @@
 #include "foundation/file_store.h"
 
+#include "engine/core/application.h"
 #include "engine/log/log.h"
 #include "engine/runtime/errors.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -23,19 +23,6 @@ namespace {
 constexpr const char* kFolderName = "/store/";
 constexpr std::size_t kHeaderSize = 4 + 2 + 1;  // magic, version, type
 constexpr std::size_t kChecksumSize = 4;
-
-std::string& DataPathOverride() {
-    static std::string path;
-    return path;
-}
-
-std::string PersistentDataPath() {
-    if (!DataPathOverride().empty()) return DataPathOverride();
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/beatwheel";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/.local/share/beatwheel";
-}
 
 // ---- Checksum ----
 
@@ -278,9 +265,7 @@ std::string AsciiUpper(std::string s) {
 
 // ---- Paths ----
 
-void FileStore::SetDataPath(const std::string& path) { DataPathOverride() = path; }
-
-std::string FileStore::GetFolderPath() { return PersistentDataPath() + kFolderName; }
+std::string FileStore::GetFolderPath() { return engine::Application::persistentDataPath() + kFolderName; }
 
 std::string FileStore::GetFilePath(const std::string& fileName) {
     return GetFolderPath() + EncodeFileName(fileName);

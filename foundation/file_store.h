@@ -33,7 +33,8 @@ public:
     // Longest encoded file name, in bytes.
     static constexpr std::size_t MaxNameLength = 200;
 
-    // The persistent data folder followed by the store's folder, ending in a separator.
+    // The application's persistent data folder followed by the store's folder, ending in a
+    // separator.
     static std::string GetFolderPath();
     // The folder path followed by the encoded name.
     static std::string GetFilePath(const std::string& fileName);
@@ -41,10 +42,6 @@ public:
     // characters) become %XX, as does a leading dot ("." and ".." included); a name longer
     // than MaxNameLength keeps its start and its extension around a hash of the whole name.
     static std::string EncodeFileName(const std::string& fileName);
-
-    // Tests point the store at a folder of their own; an empty path goes back to the
-    // application's persistent data folder.
-    static void SetDataPath(const std::string& path);
 
     static bool SaveObject(const std::string& fileName, const std::string& text);
     static bool SaveObjectTo(const std::string& fileName, const std::vector<SongSegment>& segments);

@@ -1,5 +1,6 @@
 #include "foundation/number_util.h"
 
+#include "engine/core/application.h"
 #include "engine/runtime/errors.h"
 #include "foundation/scene_util.h"
 
@@ -194,6 +195,10 @@ std::vector<int> NumberUtil::DrawTickets(std::vector<WeightedChoice>& list, int 
         if (c.get_Weight() - 1.0f > 0.0f) list.emplace_back(c.get_Id(), c.get_Weight() - 1.0f);
     }
     return drawn;
+}
+
+float NumberUtil::LerpByAspect(float a, float b) {
+    return LerpByAspect(a, b, engine::Screen::width(), engine::Screen::height());
 }
 
 float NumberUtil::LerpByAspect(float a, float b, int screenWidth, int screenHeight) {

@@ -65,7 +65,8 @@ public:
                                         const RandomSource& random);
 
     // a on a 4:3 portrait screen (height to width) and wider, b on 16:9 and taller, a linear
-    // blend between.
+    // blend between; by the engine's screen, or by the given size.
+    static float LerpByAspect(float a, float b);
     static float LerpByAspect(float a, float b, int screenWidth, int screenHeight);
 
     static float DegreesToRadians(float degrees);

@@ -1,7 +1,10 @@
 #include "foundation/file_store.h"
 
+#include "engine/core/application.h"
 #include "engine/log/log.h"
 #include "engine/runtime/errors.h"
+
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +33,15 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 class FileStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bw_file_store_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        FileStore::SetDataPath(root_ + "/data");
+        engine::Application::set_logToFile(false);
+        engine::Application::set_persistentDataPath(root_ + "/data");
         token_ = engine::Debug::AddListener([this](const engine::LogEntry& e) {
             if (e.type == engine::LogType::Error) errors_.push_back(e.message);
         });
     }
     void TearDown() override {
         engine::Debug::RemoveListener(token_);
-        FileStore::SetDataPath("");
-        fs::remove_all(root_);
+        engine::Application::ResetForTesting();
     }
 
     // Every file below the sandbox, as paths relative to it.
@@ -56,7 +56,8 @@ protected:
     const std::vector<SongSegment> segments_ = {{1, "intro", 0.0f, 12.5f},
                                                 {0, "verse \xC3\xA9", 12.5f, 40.25f},
                                                 {255, "", 40.25f, 61.0f}};
-    std::string root_;
+    bwtest::ScratchDir scratch_;
+    const std::string root_ = scratch_.path().string();
     std::uint64_t token_ = 0;
     std::vector<std::string> errors_;
 };

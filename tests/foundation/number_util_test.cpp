@@ -1,5 +1,6 @@
 #include "foundation/number_util.h"
 
+#include "engine/core/application.h"
 #include "engine/runtime/errors.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,13 @@ TEST(NumberUtilTest, LerpByAspect) {
     EXPECT_FLOAT_EQ(NumberUtil::LerpByAspect(10.0f, 20.0f, 1024, 768), 10.0f);   // landscape
     EXPECT_FLOAT_EQ(NumberUtil::LerpByAspect(10.0f, 20.0f, 600, 1200), 20.0f);   // taller
     EXPECT_NEAR(NumberUtil::LerpByAspect(10.0f, 20.0f, 900, 1400), 15.0f, 1e-3f);  // halfway
+
+    // Without a size: the engine's screen.
+    engine::Screen::SetResolution(768, 1024);
+    EXPECT_FLOAT_EQ(NumberUtil::LerpByAspect(10.0f, 20.0f), 10.0f);
+    engine::Screen::SetResolution(600, 1200);
+    EXPECT_FLOAT_EQ(NumberUtil::LerpByAspect(10.0f, 20.0f), 20.0f);
+    engine::Screen::SetResolution(640, 1136);
 }
 
 TEST(NumberUtilTest, Angles) {
