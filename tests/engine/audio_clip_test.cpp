@@ -1,5 +1,6 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/log/log.h"
+#include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
 #include "support/sound_files.h"
 
@@ -173,6 +174,29 @@ TEST(AudioClip, CreatedClipsKeepWhatSetDataWrites) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(out[static_cast<std::size_t>(i)], want[i]) << i;
     EXPECT_TRUE(clip->SetData(values, 100));
     EXPECT_THROW(AudioClip::Create("bad", 10, 0, 44100), engine::ArgumentOutOfRangeError);
+}
+
+TEST(AudioClip, LoadsFromResourcesByPath) {
+    bwtest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sounds");
+    auto samples = bwtest::TestSamples(64);
+    bwtest::WriteSound(dir.File("sounds/click.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, samples);
+    bwtest::WriteSound(dir.File("sounds/combo.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, samples);
+    std::ofstream(dir.File("sounds/broken.ogg"), std::ios::binary) << "OggS not really";
+    engine::Resources::set_roots({dir.path().string()});
+
+    auto click = engine::Resources::Load<AudioClip>("sounds/click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->name(), "click");
+    EXPECT_EQ(click->samples(), 64);
+    EXPECT_EQ(engine::Resources::Load<AudioClip>("sounds/click"), click) << "one clip while it is held";
+    auto combo = std::dynamic_pointer_cast<AudioClip>(engine::Resources::Load("sounds/combo"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->channels(), 2);
+
+    EXPECT_EQ(engine::Resources::Load<AudioClip>("sounds/missing"), nullptr);
+    EXPECT_EQ(engine::Resources::Load<AudioClip>("sounds/broken"), nullptr);
+    engine::Resources::ResetRoots();
 }
 
 }  // namespace
