@@ -31,8 +31,8 @@ Object* CloneOf(const Self* self);
 
 #define BW_OBJECT(Self, Base)                                                                 \
 public:                                                                                       \
-    using ThisClass = Self;                                                                   \
-    using BaseClass = Base;                                                                   \
+    using ThisClass [[maybe_unused]] = Self;                                                  \
+    using BaseClass [[maybe_unused]] = Base;                                                  \
     static const ::engine::ClassInfo& StaticClass() {                                         \
         static const ::engine::ClassInfo info(#Self, &Base::StaticClass(),                    \
                                               ::engine::ClassInfo::CollectOwn<Self, Base>()); \
