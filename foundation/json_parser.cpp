@@ -1,6 +1,6 @@
 #include "foundation/json_parser.h"
 
-#include "foundation/json_support.h"
+#include "engine/runtime/text.h"
 
 #include <array>
 #include <cstdint>
@@ -34,26 +34,6 @@ int HexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-constexpr std::uint32_t kReplacement = 0xFFFD;
 
 class Parser {
 public:
@@ -117,7 +97,7 @@ private:
         JsonNode* current = Current();
         int depth = 1;
         if (current != nullptr) {
-            std::string_view name = json_support::Trim(pendingName_);
+            const std::string name = engine::Trim(pendingName_);
             if (current->kind() == JsonNode::Kind::Array) {
                 depth = CurrentDepth() + 1;
                 CheckDepth(depth);
@@ -125,7 +105,7 @@ private:
             } else if (!name.empty()) {
                 depth = CurrentDepth() + 1;
                 CheckDepth(depth);
-                current->Add(std::string(name), node);
+                current->Add(name, node);
             }
         }
         stack_.push_back({std::move(node), depth});
@@ -143,7 +123,7 @@ private:
         stack_.pop_back();
         FlushSurrogate();
         if (!token_.empty()) {
-            std::string name(json_support::Trim(pendingName_));
+            const std::string name = engine::Trim(pendingName_);
             AddToken(closed.node.get(), name);
         }
         pendingName_.clear();
@@ -212,9 +192,9 @@ private:
     void AppendUnit(std::uint16_t unit) {
         if (highSurrogate_ != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                std::uint32_t cp = 0x10000 + ((static_cast<std::uint32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00u);
+                char32_t cp = 0x10000 + ((static_cast<std::uint32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00u);
                 highSurrogate_ = 0;
-                AppendUtf8(token_, cp);
+                engine::AppendUtf8(token_, cp);
                 return;
             }
             FlushSurrogate();
@@ -222,16 +202,16 @@ private:
         if (unit >= 0xD800 && unit <= 0xDBFF) {
             highSurrogate_ = unit;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            AppendUtf8(token_, kReplacement);
+            engine::AppendUtf8(token_, engine::kReplacementCharacter);
         } else {
-            AppendUtf8(token_, unit);
+            engine::AppendUtf8(token_, unit);
         }
     }
 
     void FlushSurrogate() {
         if (highSurrogate_ != 0) {
             highSurrogate_ = 0;
-            AppendUtf8(token_, kReplacement);
+            engine::AppendUtf8(token_, engine::kReplacementCharacter);
         }
     }
 
