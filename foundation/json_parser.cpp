@@ -19,15 +19,6 @@ constexpr std::array<bool, 256> MakeStops(bool inQuotes) {
 constexpr std::array<bool, 256> kStopsOutside = MakeStops(false);
 constexpr std::array<bool, 256> kStopsInside = MakeStops(true);
 
-// Bytes in the UTF-8 character led by `c` (1 for a stray continuation or invalid byte).
-std::size_t Utf8Length(unsigned char c) {
-    if (c < 0xC0) return 1;
-    if (c < 0xE0) return 2;
-    if (c < 0xF0) return 3;
-    if (c < 0xF8) return 4;
-    return 1;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -47,8 +38,9 @@ public:
             const auto& stops = inQuotes_ ? kStopsInside : kStopsOutside;
             if (!stops[c]) {
                 std::size_t end = i + 1;
-                while (end < n && !stops[static_cast<unsigned char>(text_[end])]) ++end;
-                AppendRaw(text_.substr(i, end - i));
+                unsigned char high = c & 0x80;
+                while (end < n && !stops[static_cast<unsigned char>(text_[end])]) high |= static_cast<unsigned char>(text_[end++]) & 0x80;
+                AppendText(text_.substr(i, end - i), high != 0);
                 i = end;
                 continue;
             }
@@ -152,7 +144,9 @@ private:
         if (!inQuotes_) {
             // Outside quotes the backslash and the character after it are both dropped.
             if (i + 1 >= n) return n;
-            return std::min(n, i + 1 + Utf8Length(static_cast<unsigned char>(text_[i + 1])));
+            std::size_t next = i + 1;
+            engine::DecodeUtf8At(text_, next);
+            return next;
         }
         if (i + 1 >= n) throw engine::Error(std::string(JsonParser::kTruncatedEscape));
         const char d = text_[i + 1];
@@ -175,16 +169,23 @@ private:
             }
             default: {
                 // Any other character stands for itself.
-                std::size_t len = std::min(n - (i + 1), Utf8Length(static_cast<unsigned char>(d)));
-                AppendRaw(text_.substr(i + 1, len));
-                return i + 1 + len;
+                std::size_t next = i + 1;
+                const char32_t ch = engine::DecodeUtf8At(text_, next);
+                FlushSurrogate();
+                engine::AppendUtf8(token_, ch);
+                return next;
             }
         }
     }
 
-    void AppendRaw(std::string_view bytes) {
+    // Appends a run of text; bytes that are not UTF-8 become U+FFFD, so every text in the
+    // tree is valid UTF-8 (and writes and reads back unchanged).
+    void AppendText(std::string_view run, bool hasNonAscii) {
         FlushSurrogate();
-        token_.append(bytes);
+        if (hasNonAscii && !engine::IsValidUtf8(run))
+            token_ += engine::SanitizeUtf8(run);
+        else
+            token_.append(run);
     }
 
     // Appends one UTF-16 code unit: a surrogate pair written as two escapes becomes one
