@@ -1,5 +1,6 @@
 #include "foundation/game_config.h"
 
+#include "engine/core/application.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
@@ -77,6 +78,10 @@ std::string GameConfig::get_StoredNote() { return PlayerPrefs::GetString(PrefKey
 void GameConfig::set_StoredNote(std::string_view value) { PlayerPrefs::SetString(PrefKeys::StoredNote, value); }
 int GameConfig::get_StoredNumber() { return PlayerPrefs::GetInt(PrefKeys::StoredNumber, 0); }
 void GameConfig::set_StoredNumber(int value) { PlayerPrefs::SetInt(PrefKeys::StoredNumber, value); }
+
+bool GameConfig::get_IsOnline() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
 
 bool GameConfig::get_Busy() { return g_busy; }
 void GameConfig::set_Busy(bool value) { g_busy = value; }

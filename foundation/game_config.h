@@ -73,6 +73,9 @@ public:
     static int get_StoredNumber();
     static void set_StoredNumber(int value);
 
+    // True unless the engine reports the internet as not reachable.
+    static bool get_IsOnline();
+
     // The process-wide low-memory flag: false at start, set by the memory warning.
     static bool get_Busy();
     static void set_Busy(bool value);

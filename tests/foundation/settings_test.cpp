@@ -2,6 +2,7 @@
 #include "foundation/player_progress.h"
 #include "foundation/pref_keys.h"
 
+#include "engine/core/application.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
@@ -258,6 +259,21 @@ TEST_F(SettingsTest, StoredAmountsIgnoreThePlayersCulture) {
     EXPECT_EQ(PlayerProgress::ParseStoredNumber("1.2E+20"), 1.2e20);
     EXPECT_EQ(PlayerProgress::ParseStoredNumber("lots"), std::nullopt);
     EXPECT_EQ(PlayerProgress::ParseStoredNumber(""), std::nullopt);
+}
+
+TEST_F(SettingsTest, ValuesThatAreNotStored) {
+    engine::Application::set_internetReachability(engine::NetworkReachability::NotReachable);
+    EXPECT_FALSE(GameConfig::get_IsOnline());
+    engine::Application::set_internetReachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_TRUE(GameConfig::get_IsOnline());
+    engine::Application::set_internetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    EXPECT_TRUE(GameConfig::get_IsOnline());
+
+    EXPECT_FALSE(GameConfig::get_Busy());
+    GameConfig::set_Busy(true);
+    EXPECT_TRUE(GameConfig::get_Busy());
+    GameConfig::set_Busy(false);
+    EXPECT_EQ(GameConfig::RestartThreshold, 10);
 }
 
 TEST_F(SettingsTest, DataTableTextsComeFromTheResources) {
