@@ -152,58 +152,61 @@ Matrix4x4 Matrix4x4::transpose() const {
     return t;
 }
 
-float Matrix4x4::determinant() const {
-    const float* a = &m00;  // column-major: a[c * 4 + r]
-    auto e = [a](int r, int c) { return a[c * 4 + r]; };
-    float s0 = e(0, 0) * e(1, 1) - e(1, 0) * e(0, 1);
-    float s1 = e(0, 0) * e(1, 2) - e(1, 0) * e(0, 2);
-    float s2 = e(0, 0) * e(1, 3) - e(1, 0) * e(0, 3);
-    float s3 = e(0, 1) * e(1, 2) - e(1, 1) * e(0, 2);
-    float s4 = e(0, 1) * e(1, 3) - e(1, 1) * e(0, 3);
-    float s5 = e(0, 2) * e(1, 3) - e(1, 2) * e(0, 3);
-    float c5 = e(2, 2) * e(3, 3) - e(3, 2) * e(2, 3);
-    float c4 = e(2, 1) * e(3, 3) - e(3, 1) * e(2, 3);
-    float c3 = e(2, 1) * e(3, 2) - e(3, 1) * e(2, 2);
-    float c2 = e(2, 0) * e(3, 3) - e(3, 0) * e(2, 3);
-    float c1 = e(2, 0) * e(3, 2) - e(3, 0) * e(2, 2);
-    float c0 = e(2, 0) * e(3, 1) - e(3, 0) * e(2, 1);
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+namespace {
+
+// The 2x2 minors of the top two rows (s) and the bottom two rows (c) that both the
+// determinant and the inverse are built from.
+struct Minors {
+    float s0, s1, s2, s3, s4, s5;
+    float c0, c1, c2, c3, c4, c5;
+    float det;
+};
+
+Minors MinorsOf(const Matrix4x4& m) {
+    auto e = [&m](int r, int c) { return At(m, r, c); };
+    Minors n;
+    n.s0 = e(0, 0) * e(1, 1) - e(1, 0) * e(0, 1);
+    n.s1 = e(0, 0) * e(1, 2) - e(1, 0) * e(0, 2);
+    n.s2 = e(0, 0) * e(1, 3) - e(1, 0) * e(0, 3);
+    n.s3 = e(0, 1) * e(1, 2) - e(1, 1) * e(0, 2);
+    n.s4 = e(0, 1) * e(1, 3) - e(1, 1) * e(0, 3);
+    n.s5 = e(0, 2) * e(1, 3) - e(1, 2) * e(0, 3);
+    n.c5 = e(2, 2) * e(3, 3) - e(3, 2) * e(2, 3);
+    n.c4 = e(2, 1) * e(3, 3) - e(3, 1) * e(2, 3);
+    n.c3 = e(2, 1) * e(3, 2) - e(3, 1) * e(2, 2);
+    n.c2 = e(2, 0) * e(3, 3) - e(3, 0) * e(2, 3);
+    n.c1 = e(2, 0) * e(3, 2) - e(3, 0) * e(2, 2);
+    n.c0 = e(2, 0) * e(3, 1) - e(3, 0) * e(2, 1);
+    n.det = n.s0 * n.c5 - n.s1 * n.c4 + n.s2 * n.c3 + n.s3 * n.c2 - n.s4 * n.c1 + n.s5 * n.c0;
+    return n;
 }
+
+}  // namespace
+
+float Matrix4x4::determinant() const { return MinorsOf(*this).det; }
 
 Matrix4x4 Matrix4x4::inverse() const {
     auto e = [this](int r, int c) { return At(*this, r, c); };
-    float s0 = e(0, 0) * e(1, 1) - e(1, 0) * e(0, 1);
-    float s1 = e(0, 0) * e(1, 2) - e(1, 0) * e(0, 2);
-    float s2 = e(0, 0) * e(1, 3) - e(1, 0) * e(0, 3);
-    float s3 = e(0, 1) * e(1, 2) - e(1, 1) * e(0, 2);
-    float s4 = e(0, 1) * e(1, 3) - e(1, 1) * e(0, 3);
-    float s5 = e(0, 2) * e(1, 3) - e(1, 2) * e(0, 3);
-    float c5 = e(2, 2) * e(3, 3) - e(3, 2) * e(2, 3);
-    float c4 = e(2, 1) * e(3, 3) - e(3, 1) * e(2, 3);
-    float c3 = e(2, 1) * e(3, 2) - e(3, 1) * e(2, 2);
-    float c2 = e(2, 0) * e(3, 3) - e(3, 0) * e(2, 3);
-    float c1 = e(2, 0) * e(3, 2) - e(3, 0) * e(2, 2);
-    float c0 = e(2, 0) * e(3, 1) - e(3, 0) * e(2, 1);
-    float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-    if (det == 0.0f || !std::isfinite(det)) return zero();
-    float k = 1.0f / det;
+    const Minors n = MinorsOf(*this);
+    if (n.det == 0.0f || !std::isfinite(n.det)) return zero();
+    const float k = 1.0f / n.det;
     Matrix4x4 r;
-    At(r, 0, 0) = (e(1, 1) * c5 - e(1, 2) * c4 + e(1, 3) * c3) * k;
-    At(r, 0, 1) = (-e(0, 1) * c5 + e(0, 2) * c4 - e(0, 3) * c3) * k;
-    At(r, 0, 2) = (e(3, 1) * s5 - e(3, 2) * s4 + e(3, 3) * s3) * k;
-    At(r, 0, 3) = (-e(2, 1) * s5 + e(2, 2) * s4 - e(2, 3) * s3) * k;
-    At(r, 1, 0) = (-e(1, 0) * c5 + e(1, 2) * c2 - e(1, 3) * c1) * k;
-    At(r, 1, 1) = (e(0, 0) * c5 - e(0, 2) * c2 + e(0, 3) * c1) * k;
-    At(r, 1, 2) = (-e(3, 0) * s5 + e(3, 2) * s2 - e(3, 3) * s1) * k;
-    At(r, 1, 3) = (e(2, 0) * s5 - e(2, 2) * s2 + e(2, 3) * s1) * k;
-    At(r, 2, 0) = (e(1, 0) * c4 - e(1, 1) * c2 + e(1, 3) * c0) * k;
-    At(r, 2, 1) = (-e(0, 0) * c4 + e(0, 1) * c2 - e(0, 3) * c0) * k;
-    At(r, 2, 2) = (e(3, 0) * s4 - e(3, 1) * s2 + e(3, 3) * s0) * k;
-    At(r, 2, 3) = (-e(2, 0) * s4 + e(2, 1) * s2 - e(2, 3) * s0) * k;
-    At(r, 3, 0) = (-e(1, 0) * c3 + e(1, 1) * c1 - e(1, 2) * c0) * k;
-    At(r, 3, 1) = (e(0, 0) * c3 - e(0, 1) * c1 + e(0, 2) * c0) * k;
-    At(r, 3, 2) = (-e(3, 0) * s3 + e(3, 1) * s1 - e(3, 2) * s0) * k;
-    At(r, 3, 3) = (e(2, 0) * s3 - e(2, 1) * s1 + e(2, 2) * s0) * k;
+    At(r, 0, 0) = (e(1, 1) * n.c5 - e(1, 2) * n.c4 + e(1, 3) * n.c3) * k;
+    At(r, 0, 1) = (-e(0, 1) * n.c5 + e(0, 2) * n.c4 - e(0, 3) * n.c3) * k;
+    At(r, 0, 2) = (e(3, 1) * n.s5 - e(3, 2) * n.s4 + e(3, 3) * n.s3) * k;
+    At(r, 0, 3) = (-e(2, 1) * n.s5 + e(2, 2) * n.s4 - e(2, 3) * n.s3) * k;
+    At(r, 1, 0) = (-e(1, 0) * n.c5 + e(1, 2) * n.c2 - e(1, 3) * n.c1) * k;
+    At(r, 1, 1) = (e(0, 0) * n.c5 - e(0, 2) * n.c2 + e(0, 3) * n.c1) * k;
+    At(r, 1, 2) = (-e(3, 0) * n.s5 + e(3, 2) * n.s2 - e(3, 3) * n.s1) * k;
+    At(r, 1, 3) = (e(2, 0) * n.s5 - e(2, 2) * n.s2 + e(2, 3) * n.s1) * k;
+    At(r, 2, 0) = (e(1, 0) * n.c4 - e(1, 1) * n.c2 + e(1, 3) * n.c0) * k;
+    At(r, 2, 1) = (-e(0, 0) * n.c4 + e(0, 1) * n.c2 - e(0, 3) * n.c0) * k;
+    At(r, 2, 2) = (e(3, 0) * n.s4 - e(3, 1) * n.s2 + e(3, 3) * n.s0) * k;
+    At(r, 2, 3) = (-e(2, 0) * n.s4 + e(2, 1) * n.s2 - e(2, 3) * n.s0) * k;
+    At(r, 3, 0) = (-e(1, 0) * n.c3 + e(1, 1) * n.c1 - e(1, 2) * n.c0) * k;
+    At(r, 3, 1) = (e(0, 0) * n.c3 - e(0, 1) * n.c1 + e(0, 2) * n.c0) * k;
+    At(r, 3, 2) = (-e(3, 0) * n.s3 + e(3, 1) * n.s1 - e(3, 2) * n.s0) * k;
+    At(r, 3, 3) = (e(2, 0) * n.s3 - e(2, 1) * n.s1 + e(2, 2) * n.s0) * k;
     return r;
 }
 
