@@ -2,7 +2,9 @@
 
 #include "engine/runtime/errors.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -58,8 +60,17 @@ void Debug::Write(LogType type, std::string_view message) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.file) {
-            std::fprintf(s.file, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(message.size()),
-                         message.data());
+            // File lines carry the local time, to the millisecond, so a log can be read against
+            // what the player did.
+            auto now = std::chrono::system_clock::now();
+            std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+            auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+            std::tm local{};
+            localtime_r(&seconds, &local);
+            char stamp[32];
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+            std::fprintf(s.file, "%s.%03d [%s] %.*s\n", stamp, static_cast<int>(millis), LogTypeName(type),
+                         static_cast<int>(message.size()), message.data());
             std::fflush(s.file);
         }
         if (static_cast<int>(type) >= static_cast<int>(s.echoLevel)) {
@@ -108,7 +119,7 @@ bool Debug::SetLogFile(const std::string& path) {
         s.file = nullptr;
     }
     if (path.empty()) return true;
-    s.file = std::fopen(path.c_str(), "a");
+    s.file = std::fopen(path.c_str(), "ae");
     return s.file != nullptr;
 }
 

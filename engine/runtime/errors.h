@@ -35,6 +35,14 @@ BW_DECLARE_ERROR(InvalidOperationError)
 
 #undef BW_DECLARE_ERROR
 
+// A number text that is well formed but outside the range of the type asked for. It is a kind
+// of FormatError, so code that catches malformed numbers also catches these.
+class OverflowError : public FormatError {
+public:
+    explicit OverflowError(const std::string& message = "OverflowError") : FormatError(message) {}
+    const char* TypeName() const noexcept override { return "OverflowError"; }
+};
+
 enum class IoErrorKind { General, EndOfStream };
 
 class IoError : public Error {

@@ -1,0 +1,581 @@
+#include "engine/runtime/number_text.h"
+
+#include "engine/runtime/errors.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// Significant digits kept while parsing; more cannot change a double's rounding except in
+// contrived inputs, and the count bounds the work for very long texts.
+constexpr std::size_t kMaxParsedDigits = 800;
+
+enum class Status { Ok, Malformed, Overflow };
+
+struct ParsedNumber {
+    bool negative = false;
+    std::string digits;      // significant digits, no leading or trailing zeros
+    std::int64_t scale = 0;  // value = 0.digits x 10^scale
+};
+
+bool Match(std::string_view text, std::size_t& i, const std::string& token) {
+    if (token.empty() || text.size() - i < token.size()) return false;
+    if (text.compare(i, token.size(), token) != 0) return false;
+    i += token.size();
+    return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The shared grammar of every decimal style (the culture's separators and signs).
+bool ParseDecimal(std::string_view text, NumberStyles styles, const Culture& culture, ParsedNumber& out) {
+    bool sign = false, parens = false, currency = false, anyDigits = false, nonZero = false, decimal = false;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    // Leading white space, sign, parenthesis and currency symbol, in any order.
+    while (i < n) {
+        char ch = text[i];
+        if (IsNumberWhiteSpace(ch) && HasStyle(styles, NumberStyles::AllowLeadingWhite) && (!sign || currency)) {
+            ++i;
+            continue;
+        }
+        if (HasStyle(styles, NumberStyles::AllowLeadingSign) && !sign) {
+            if (Match(text, i, culture.positiveSign)) {
+                sign = true;
+                continue;
+            }
+            if (Match(text, i, culture.negativeSign)) {
+                sign = true;
+                out.negative = true;
+                continue;
+            }
+        }
+        if (ch == '(' && HasStyle(styles, NumberStyles::AllowParentheses) && !sign) {
+            sign = parens = true;
+            out.negative = true;
+            ++i;
+            continue;
+        }
+        if (HasStyle(styles, NumberStyles::AllowCurrencySymbol) && !currency && Match(text, i, culture.currencySymbol)) {
+            currency = true;
+            continue;
+        }
+        break;
+    }
+    // Digits with one decimal separator; group separators only after a digit, before it.
+    while (i < n) {
+        char ch = text[i];
+        if (IsDigit(ch)) {
+            anyDigits = true;
+            if (ch != '0' || nonZero) {
+                if (out.digits.size() < kMaxParsedDigits) out.digits.push_back(ch);
+                if (!decimal) ++out.scale;
+                nonZero = true;
+            } else if (decimal) {
+                --out.scale;
+            }
+            ++i;
+            continue;
+        }
+        if (HasStyle(styles, NumberStyles::AllowDecimalPoint) && !decimal && Match(text, i, culture.decimalSeparator)) {
+            decimal = true;
+            continue;
+        }
+        if (HasStyle(styles, NumberStyles::AllowThousands) && anyDigits && !decimal &&
+            Match(text, i, culture.groupSeparator)) {
+            continue;
+        }
+        break;
+    }
+    if (!anyDigits) return false;
+    // Exponent: E or e, an optional sign, digits. Without digits the E is not consumed.
+    if (HasStyle(styles, NumberStyles::AllowExponent) && i < n && (text[i] == 'E' || text[i] == 'e')) {
+        std::size_t save = i++;
+        bool negativeExponent = false;
+        if (!Match(text, i, culture.positiveSign) && Match(text, i, culture.negativeSign)) negativeExponent = true;
+        if (i < n && IsDigit(text[i])) {
+            std::int64_t exponent = 0;
+            while (i < n && IsDigit(text[i])) {
+                if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
+                ++i;
+            }
+            out.scale += negativeExponent ? -exponent : exponent;
+        } else {
+            i = save;
+        }
+    }
+    // Trailing white space, sign, closing parenthesis and currency symbol.
+    while (i < n) {
+        char ch = text[i];
+        if (IsNumberWhiteSpace(ch) && HasStyle(styles, NumberStyles::AllowTrailingWhite)) {
+            ++i;
+            continue;
+        }
+        if (HasStyle(styles, NumberStyles::AllowTrailingSign) && !sign) {
+            if (Match(text, i, culture.positiveSign)) {
+                sign = true;
+                continue;
+            }
+            if (Match(text, i, culture.negativeSign)) {
+                sign = true;
+                out.negative = true;
+                continue;
+            }
+        }
+        if (ch == ')' && parens) {
+            parens = false;
+            ++i;
+            continue;
+        }
+        if (HasStyle(styles, NumberStyles::AllowCurrencySymbol) && !currency && Match(text, i, culture.currencySymbol)) {
+            currency = true;
+            continue;
+        }
+        break;
+    }
+    while (i < n && text[i] == '\0') ++i;
+    if (i != n || parens) return false;
+    while (!out.digits.empty() && out.digits.back() == '0') out.digits.pop_back();
+    if (out.digits.empty()) {
+        out.scale = 0;
+        if (!decimal) out.negative = false;
+    }
+    return true;
+}
+
+Status ToInteger(const ParsedNumber& p, std::int64_t min, std::int64_t max, std::int64_t& result) {
+    if (p.digits.empty()) {
+        result = 0;
+        return Status::Ok;
+    }
+    // A fraction that is not zero, or more digits than any 64-bit number has.
+    if (p.scale < static_cast<std::int64_t>(p.digits.size()) || p.scale > 20) return Status::Overflow;
+    std::uint64_t magnitude = 0;
+    for (std::int64_t k = 0; k < p.scale; ++k) {
+        unsigned d = k < static_cast<std::int64_t>(p.digits.size()) ? static_cast<unsigned>(p.digits[k] - '0') : 0u;
+        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10u) return Status::Overflow;
+        magnitude = magnitude * 10u + d;
+    }
+    if (p.negative) {
+        const std::uint64_t limit = min < 0 ? static_cast<std::uint64_t>(-(min + 1)) + 1u : 0u;
+        if (magnitude > limit) return Status::Overflow;
+        result = magnitude == 0 ? 0 : -static_cast<std::int64_t>(magnitude - 1u) - 1;
+    } else {
+        if (magnitude > static_cast<std::uint64_t>(max)) return Status::Overflow;
+        result = static_cast<std::int64_t>(magnitude);
+    }
+    return Status::Ok;
+}
+
+Status ToDouble(const ParsedNumber& p, double& result) {
+    if (p.digits.empty()) {
+        result = p.negative ? -0.0 : 0.0;
+        return Status::Ok;
+    }
+    std::string literal = p.digits;
+    literal += 'e';
+    literal += std::to_string(p.scale - static_cast<std::int64_t>(p.digits.size()));
+    double value = 0.0;
+    auto r = std::from_chars(literal.data(), literal.data() + literal.size(), value, std::chars_format::scientific);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Values of 1 and above can only overflow; smaller ones underflow to zero.
+        if (p.scale > 0) return Status::Overflow;
+        value = 0.0;
+    } else if (r.ec != std::errc() || std::isinf(value)) {
+        if (std::isinf(value)) return Status::Overflow;
+        return Status::Malformed;
+    }
+    result = p.negative ? -value : value;
+    return Status::Ok;
+}
+
+std::string_view TrimNumberWhite(std::string_view text) {
+    while (!text.empty() && IsNumberWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsNumberWhiteSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// NaN and the infinities by the culture's symbols.
+bool ParseSymbol(std::string_view text, NumberStyles styles, const Culture& culture, double& result) {
+    if (HasStyle(styles, NumberStyles::AllowLeadingWhite) || HasStyle(styles, NumberStyles::AllowTrailingWhite)) {
+        text = TrimNumberWhite(text);
+    }
+    if (text == culture.positiveInfinitySymbol || (text.size() > culture.positiveSign.size() &&
+                                                  text.substr(0, culture.positiveSign.size()) == culture.positiveSign &&
+                                                  text.substr(culture.positiveSign.size()) == culture.positiveInfinitySymbol)) {
+        result = std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (text == culture.negativeInfinitySymbol) {
+        result = -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (text == culture.nanSymbol) {
+        result = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    return false;
+}
+
+Status ParseIntegerStatus(std::string_view text, NumberStyles styles, const Culture& culture, std::int64_t min,
+                          std::int64_t max, std::int64_t& result) {
+    ParsedNumber p;
+    if (!ParseDecimal(text, styles, culture, p)) return Status::Malformed;
+    return ToInteger(p, min, max, result);
+}
+
+Status ParseDoubleStatus(std::string_view text, NumberStyles styles, const Culture& culture, double& result) {
+    ParsedNumber p;
+    if (!ParseDecimal(text, styles, culture, p)) {
+        return ParseSymbol(text, styles, culture, result) ? Status::Ok : Status::Malformed;
+    }
+    return ToDouble(p, result);
+}
+
+Status ParseFloatStatus(std::string_view text, NumberStyles styles, const Culture& culture, float& result) {
+    double d = 0.0;
+    Status s = ParseDoubleStatus(text, styles, culture, d);
+    if (s != Status::Ok) return s;
+    // Halfway between the largest float and the next power of two rounds to infinity.
+    if (std::isfinite(d) && std::fabs(d) >= 0x1.ffffffp+127) return Status::Overflow;
+    result = static_cast<float>(d);
+    return Status::Ok;
+}
+
+[[noreturn]] void Throw(Status s, const char* type) {
+    if (s == Status::Overflow) throw OverflowError(std::string("Value was either too large or too small for ") + type + ".");
+    throw FormatError("Input string was not in a correct format.");
+}
+
+Status ParseHexStatus(std::string_view text, std::uint32_t& result) {
+    if (text.empty()) return Status::Malformed;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        unsigned d;
+        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+        else return Status::Malformed;
+        value = value * 16u + d;
+        if (value > 0xFFFFFFFFull) {
+            // Keep scanning: a bad character later is a format error, not an overflow.
+            for (char rest : text) {
+                bool hex = (rest >= '0' && rest <= '9') || (rest >= 'a' && rest <= 'f') || (rest >= 'A' && rest <= 'F');
+                if (!hex) return Status::Malformed;
+            }
+            return Status::Overflow;
+        }
+    }
+    result = static_cast<std::uint32_t>(value);
+    return Status::Ok;
+}
+
+}  // namespace
+
+// --- parsing ---------------------------------------------------------------------------------
+
+bool TryParseInt32(std::string_view text, std::int32_t& result, const Culture& culture) {
+    return TryParseInt32(text, result, NumberStyles::Integer, culture);
+}
+bool TryParseInt32(std::string_view text, std::int32_t& result, NumberStyles styles, const Culture& culture) {
+    std::int64_t v = 0;
+    if (ParseIntegerStatus(text, styles, culture, std::numeric_limits<std::int32_t>::min(),
+                           std::numeric_limits<std::int32_t>::max(), v) != Status::Ok) {
+        return false;
+    }
+    result = static_cast<std::int32_t>(v);
+    return true;
+}
+bool TryParseInt64(std::string_view text, std::int64_t& result, const Culture& culture) {
+    return TryParseInt64(text, result, NumberStyles::Integer, culture);
+}
+bool TryParseInt64(std::string_view text, std::int64_t& result, NumberStyles styles, const Culture& culture) {
+    std::int64_t v = 0;
+    if (ParseIntegerStatus(text, styles, culture, std::numeric_limits<std::int64_t>::min(),
+                           std::numeric_limits<std::int64_t>::max(), v) != Status::Ok) {
+        return false;
+    }
+    result = v;
+    return true;
+}
+bool TryParseUInt8(std::string_view text, std::uint8_t& result, const Culture& culture) {
+    std::int64_t v = 0;
+    if (ParseIntegerStatus(text, NumberStyles::Integer, culture, 0, 255, v) != Status::Ok) return false;
+    result = static_cast<std::uint8_t>(v);
+    return true;
+}
+bool TryParseFloat(std::string_view text, float& result, const Culture& culture) {
+    return TryParseFloat(text, result, NumberStyles::Any, culture);
+}
+bool TryParseFloat(std::string_view text, float& result, NumberStyles styles, const Culture& culture) {
+    float v = 0.0f;
+    if (ParseFloatStatus(text, styles, culture, v) != Status::Ok) return false;
+    result = v;
+    return true;
+}
+bool TryParseDouble(std::string_view text, double& result, const Culture& culture) {
+    return TryParseDouble(text, result, NumberStyles::Any, culture);
+}
+bool TryParseDouble(std::string_view text, double& result, NumberStyles styles, const Culture& culture) {
+    double v = 0.0;
+    if (ParseDoubleStatus(text, styles, culture, v) != Status::Ok) return false;
+    result = v;
+    return true;
+}
+bool TryParseHex(std::string_view text, std::uint32_t& result) {
+    std::uint32_t v = 0;
+    if (ParseHexStatus(text, v) != Status::Ok) return false;
+    result = v;
+    return true;
+}
+
+std::int32_t ParseInt32(std::string_view text, const Culture& culture) {
+    return ParseInt32(text, NumberStyles::Integer, culture);
+}
+std::int32_t ParseInt32(std::string_view text, NumberStyles styles, const Culture& culture) {
+    std::int64_t v = 0;
+    Status s = ParseIntegerStatus(text, styles, culture, std::numeric_limits<std::int32_t>::min(),
+                                  std::numeric_limits<std::int32_t>::max(), v);
+    if (s != Status::Ok) Throw(s, "an Int32");
+    return static_cast<std::int32_t>(v);
+}
+std::int64_t ParseInt64(std::string_view text, const Culture& culture) {
+    return ParseInt64(text, NumberStyles::Integer, culture);
+}
+std::int64_t ParseInt64(std::string_view text, NumberStyles styles, const Culture& culture) {
+    std::int64_t v = 0;
+    Status s = ParseIntegerStatus(text, styles, culture, std::numeric_limits<std::int64_t>::min(),
+                                  std::numeric_limits<std::int64_t>::max(), v);
+    if (s != Status::Ok) Throw(s, "an Int64");
+    return v;
+}
+std::uint8_t ParseUInt8(std::string_view text, const Culture& culture) {
+    std::int64_t v = 0;
+    Status s = ParseIntegerStatus(text, NumberStyles::Integer, culture, 0, 255, v);
+    if (s != Status::Ok) Throw(s, "an unsigned byte");
+    return static_cast<std::uint8_t>(v);
+}
+float ParseFloat(std::string_view text, const Culture& culture) { return ParseFloat(text, NumberStyles::Any, culture); }
+float ParseFloat(std::string_view text, NumberStyles styles, const Culture& culture) {
+    float v = 0.0f;
+    Status s = ParseFloatStatus(text, styles, culture, v);
+    if (s != Status::Ok) Throw(s, "a Single");
+    return v;
+}
+double ParseDouble(std::string_view text, const Culture& culture) { return ParseDouble(text, NumberStyles::Any, culture); }
+double ParseDouble(std::string_view text, NumberStyles styles, const Culture& culture) {
+    double v = 0.0;
+    Status s = ParseDoubleStatus(text, styles, culture, v);
+    if (s != Status::Ok) Throw(s, "a Double");
+    return v;
+}
+std::uint32_t ParseHex(std::string_view text) {
+    std::uint32_t v = 0;
+    Status s = ParseHexStatus(text, v);
+    if (s != Status::Ok) Throw(s, "a UInt32");
+    return v;
+}
+
+// --- formatting ------------------------------------------------------------------------------
+
+namespace {
+
+std::string Unsigned(std::uint64_t magnitude) {
+    char buffer[24];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+    return std::string(buffer, r.ptr);
+}
+
+std::uint64_t Magnitude(std::int64_t value) {
+    return value < 0 ? static_cast<std::uint64_t>(-(value + 1)) + 1u : static_cast<std::uint64_t>(value);
+}
+
+std::string NonFinite(double value, const Culture& culture) {
+    if (std::isnan(value)) return culture.nanSymbol;
+    return value > 0 ? culture.positiveInfinitySymbol : culture.negativeInfinitySymbol;
+}
+
+char DigitAt(const std::string& digits, std::int64_t k) {
+    return k >= 0 && k < static_cast<std::int64_t>(digits.size()) ? digits[static_cast<std::size_t>(k)] : '0';
+}
+
+std::string FormatGeneralImpl(double value, int precision, const Culture& culture) {
+    if (!std::isfinite(value)) return NonFinite(value, culture);
+    DecimalDigits d = ToDecimalDigits(value, precision);
+    std::string& digits = d.digits;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (digits == "0") return "0";
+    std::string out = d.negative ? culture.negativeSign : std::string();
+    const int len = static_cast<int>(digits.size());
+    if (d.scale > precision || d.scale < -3) {
+        out += digits[0];
+        if (len > 1) {
+            out += culture.decimalSeparator;
+            out.append(digits, 1, std::string::npos);
+        }
+        int exponent = d.scale - 1;
+        out += 'E';
+        out += exponent < 0 ? culture.negativeSign : culture.positiveSign;
+        std::string e = Unsigned(static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent));
+        if (e.size() < 2) out += '0';
+        out += e;
+    } else if (d.scale > 0) {
+        for (int k = 0; k < d.scale; ++k) out += DigitAt(digits, k);
+        if (len > d.scale) {
+            out += culture.decimalSeparator;
+            out.append(digits, static_cast<std::size_t>(d.scale), std::string::npos);
+        }
+    } else {
+        out += '0';
+        out += culture.decimalSeparator;
+        out.append(static_cast<std::size_t>(-d.scale), '0');
+        out += digits;
+    }
+    return out;
+}
+
+std::string FormatFixedImpl(double value, int decimals, int precision, bool groups, const Culture& culture) {
+    if (decimals < 0 || decimals > 99) throw FormatError("Format specifier was invalid.");
+    if (!std::isfinite(value)) return NonFinite(value, culture);
+    DecimalDigits d = ToFixedDigits(value, decimals, precision);
+    const std::string& digits = d.digits;
+    const std::int64_t scale = d.scale;
+    std::string out = d.negative ? culture.negativeSign : std::string();
+    if (scale <= 0) {
+        out += '0';
+    } else {
+        for (std::int64_t k = 0; k < scale; ++k) {
+            if (groups && k > 0 && culture.groupSize > 0 && (scale - k) % culture.groupSize == 0) {
+                out += culture.groupSeparator;
+            }
+            out += DigitAt(digits, k);
+        }
+    }
+    if (decimals > 0) {
+        out += culture.decimalSeparator;
+        for (std::int64_t k = scale; k < scale + decimals; ++k) out += DigitAt(digits, k);
+    }
+    return out;
+}
+
+}  // namespace
+
+DecimalDigits ToDecimalDigits(double value, int precision) {
+    DecimalDigits d;
+    if (!std::isfinite(value)) {
+        d.finite = false;
+        d.negative = std::signbit(value) && !std::isnan(value);
+        return d;
+    }
+    if (precision < 1) precision = 1;
+    if (precision > 100) precision = 100;
+    if (value == 0.0) {
+        d.digits.assign(1, '0');
+        return d;
+    }
+    char buffer[160];
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
+    std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    if (!text.empty() && text.front() == '-') {
+        d.negative = true;
+        text.remove_prefix(1);
+    }
+    std::size_t e = text.find('e');
+    for (std::size_t i = 0; i < e; ++i) {
+        if (text[i] != '.') d.digits += text[i];
+    }
+    int exponent = 0;
+    std::string_view exp = text.substr(e + 1);
+    bool negativeExponent = exp.front() == '-';
+    exp.remove_prefix(1);
+    std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
+    d.scale = (negativeExponent ? -exponent : exponent) + 1;
+    return d;
+}
+
+DecimalDigits ToFixedDigits(double value, int decimals, int precision) {
+    DecimalDigits d = ToDecimalDigits(value, precision);
+    if (!d.finite) return d;
+    if (d.digits == "0") d.digits.clear();
+    std::int64_t scale = d.digits.empty() ? 0 : d.scale;
+    std::string& digits = d.digits;
+    // Round half away from zero at the last decimal kept.
+    std::int64_t keep = scale + decimals;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < static_cast<std::int64_t>(digits.size())) {
+        bool up = digits[static_cast<std::size_t>(keep)] >= '5';
+        digits.resize(static_cast<std::size_t>(keep));
+        if (up) {
+            std::int64_t i = keep - 1;
+            while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+            if (i >= 0) {
+                ++digits[static_cast<std::size_t>(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++scale;
+            }
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (digits.empty()) {
+        scale = 0;
+        d.negative = false;
+    }
+    d.scale = static_cast<int>(scale);
+    return d;
+}
+
+std::string FormatInt32(std::int32_t value, const Culture& culture) { return FormatInt64(value, culture); }
+
+std::string FormatInt64(std::int64_t value, const Culture& culture) {
+    std::string digits = Unsigned(Magnitude(value));
+    return value < 0 ? culture.negativeSign + digits : digits;
+}
+
+std::string FormatIntPadded(std::int64_t value, int minDigits, const Culture& culture) {
+    std::string digits = Unsigned(Magnitude(value));
+    if (minDigits > 99) minDigits = 99;
+    if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    return value < 0 ? culture.negativeSign + digits : digits;
+}
+
+std::string FormatHex(std::uint64_t value, int minDigits, bool upperCase) {
+    const char* alphabet = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string out;
+    do {
+        out.insert(out.begin(), alphabet[value & 0xFu]);
+        value >>= 4;
+    } while (value != 0);
+    if (minDigits > 99) minDigits = 99;
+    if (static_cast<int>(out.size()) < minDigits) out.insert(0, static_cast<std::size_t>(minDigits) - out.size(), '0');
+    return out;
+}
+
+std::string FormatFloat(float value, const Culture& culture) {
+    return FormatGeneralImpl(static_cast<double>(value), 7, culture);
+}
+std::string FormatDouble(double value, const Culture& culture) { return FormatGeneralImpl(value, 15, culture); }
+std::string FormatGeneral(double value, int precision, const Culture& culture) {
+    return FormatGeneralImpl(value, precision <= 0 ? 15 : precision, culture);
+}
+
+std::string FormatFixed(double value, int decimals, const Culture& culture) {
+    return FormatFixedImpl(value, decimals, 15, false, culture);
+}
+std::string FormatFixed(float value, int decimals, const Culture& culture) {
+    return FormatFixedImpl(static_cast<double>(value), decimals, 7, false, culture);
+}
+std::string FormatNumber(double value, int decimals, const Culture& culture) {
+    return FormatFixedImpl(value, decimals, 15, true, culture);
+}
+std::string FormatNumber(float value, int decimals, const Culture& culture) {
+    return FormatFixedImpl(static_cast<double>(value), decimals, 7, true, culture);
+}
+
+}  // namespace engine

@@ -1,0 +1,385 @@
+#include "foundation/file_store.h"
+
+#include "engine/core/application.h"
+#include "engine/log/log.h"
+#include "engine/runtime/binary_io.h"
+#include "engine/runtime/errors.h"
+#include "engine/runtime/text.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderName = "/store/";
+constexpr std::size_t kHeaderSize = 4 + 2 + 1;  // magic, version, type
+constexpr std::size_t kChecksumSize = 4;
+
+// ---- Checksum ----
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// ---- Files ----
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes the bytes to a temporary file beside the target, flushes them to the disk and renames
+// the temporary file over the target. On any failure the temporary file is removed and the
+// old target is left as it was.
+bool WriteFileReplacing(const std::string& folder, const std::string& encodedName,
+                        const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    // Encoded names never start with a dot, so the temporary name can never be another file's.
+    const std::string target = folder + encodedName;
+    const std::string temp = folder + "." + encodedName + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (!ok) error = std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);  // makes the rename itself durable; a failure here loses nothing
+        ::close(dir);
+    }
+    return true;
+}
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+ReadStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+        error = std::strerror(errno);
+        return ReadStatus::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
+        return ReadStatus::Failed;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > FileStore::MaxFileSize) {
+        error = "file too large";
+        ::close(fd);
+        return ReadStatus::Failed;
+    }
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);  // a file that shrank while being read is checked as what was read
+    return ReadStatus::Ok;
+}
+
+// ---- Names ----
+
+std::uint64_t Fnv1a64(std::string_view s) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+bool NeedsEscape(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%';
+}
+
+void AppendEscape(std::string& out, unsigned char c) {
+    static const char* hex = "0123456789ABCDEF";
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 0x0F];
+}
+
+// The longest prefix of `s` no longer than `limit` bytes that ends neither inside a %XX escape
+// nor inside a UTF-8 sequence.
+std::size_t SafeCut(const std::string& s, std::size_t limit) {
+    std::size_t cut = std::min(limit, s.size());
+    // Back out of an escape: a '%' in the last two bytes before the cut.
+    for (std::size_t back = 1; back <= 2 && back <= cut; ++back) {
+        if (s[cut - back] == '%') {
+            cut -= back;
+            break;
+        }
+    }
+    // Back out of a multi-byte character: never cut just before a continuation byte.
+    while (cut > 0 && cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+}  // namespace
+
+// ---- Paths ----
+
+std::string FileStore::GetFolderPath() { return engine::Application::persistentDataPath() + kFolderName; }
+
+std::string FileStore::GetFilePath(const std::string& fileName) {
+    return GetFolderPath() + EncodeFileName(fileName);
+}
+
+std::string FileStore::EncodeFileName(const std::string& fileName) {
+    std::string out;
+    out.reserve(fileName.size());
+    for (std::size_t i = 0; i < fileName.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(fileName[i]);
+        if (NeedsEscape(c) || (i == 0 && c == '.')) {
+            AppendEscape(out, c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (out.size() <= MaxNameLength) return out;
+
+    // Too long: keep the start and a short extension, and tell names apart by a hash.
+    constexpr std::size_t kMaxExtension = 16;
+    std::string extension;
+    std::size_t dot = out.rfind('.');
+    if (dot != std::string::npos && dot > 0 && out.size() - dot <= kMaxExtension) extension = out.substr(dot);
+    char hash[18];
+    std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Fnv1a64(fileName)));
+    std::size_t budget = MaxNameLength - (sizeof hash - 1) - extension.size();
+    return out.substr(0, SafeCut(out, budget)) + hash + extension;
+}
+
+// ---- Saving and loading ----
+
+bool FileStore::SaveRecord(const std::string& fileName, FileType type,
+                           const std::vector<std::uint8_t>& payload) {
+    if (fileName.empty()) return false;
+    engine::BinaryWriter w;
+    for (int i = 0; i < 4; ++i) w.WriteByte(static_cast<std::uint8_t>(Magic[i]));
+    w.WriteUInt16(FormatVersion);
+    w.WriteByte(static_cast<std::uint8_t>(type));
+    w.WriteBytes(payload);
+    w.WriteUInt32(Crc32(w.Bytes().data(), w.Bytes().size()));
+
+    std::string error;
+    if (!WriteFileReplacing(GetFolderPath(), EncodeFileName(fileName), w.Bytes(), error)) {
+        engine::Debug::LogWarning("File store: could not save '" + fileName + "': " + error);
+        return false;
+    }
+    return true;
+}
+
+FileStore::LoadResult FileStore::LoadRecord(const std::string& fileName, FileType type,
+                                            std::vector<std::uint8_t>& payload) {
+    payload.clear();
+    if (fileName.empty()) return LoadResult::Missing;
+    const std::string path = GetFilePath(fileName);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ReadStatus status = ReadWholeFile(path, bytes, error);
+    if (status == ReadStatus::Missing) return LoadResult::Missing;
+    if (status == ReadStatus::Failed) {
+        engine::Debug::LogWarning("File store: could not read '" + fileName + "': " + error);
+        return LoadResult::Unreadable;
+    }
+
+    auto broken = [&](const char* why) {
+        // A damaged file is worth nothing and would fail every later load: remove it, so the
+        // caller's next look finds it missing and fetches the content again.
+        engine::Debug::LogError("File store: '" + fileName + "' is damaged (" + why + "); removed");
+        ::unlink(path.c_str());
+        return LoadResult::Unreadable;
+    };
+    if (bytes.size() < kHeaderSize + kChecksumSize || std::memcmp(bytes.data(), Magic, 4) != 0) {
+        return broken("not a store file");
+    }
+    std::size_t body = bytes.size() - kChecksumSize;
+    std::uint32_t stored = static_cast<std::uint32_t>(bytes[body]) | (static_cast<std::uint32_t>(bytes[body + 1]) << 8) |
+                           (static_cast<std::uint32_t>(bytes[body + 2]) << 16) |
+                           (static_cast<std::uint32_t>(bytes[body + 3]) << 24);
+    if (Crc32(bytes.data(), body) != stored) return broken("checksum mismatch");
+
+    std::uint16_t version = static_cast<std::uint16_t>(bytes[4] | (bytes[5] << 8));
+    if (version != FormatVersion) {
+        engine::Debug::LogError("File store: '" + fileName + "' has format version " +
+                                std::to_string(version) + ", not " + std::to_string(FormatVersion));
+        return LoadResult::Unreadable;
+    }
+    if (bytes[6] != static_cast<std::uint8_t>(type)) {
+        engine::Debug::LogError("File store: '" + fileName + "' holds type " + std::to_string(bytes[6]) +
+                                ", not " + std::to_string(static_cast<int>(type)));
+        return LoadResult::WrongType;
+    }
+    payload.assign(bytes.begin() + kHeaderSize, bytes.begin() + static_cast<std::ptrdiff_t>(body));
+    return LoadResult::Loaded;
+}
+
+bool FileStore::SaveObject(const std::string& fileName, const std::string& text) {
+    engine::BinaryWriter w;
+    w.WriteString(text);
+    return SaveRecord(fileName, FileType::Text, w.Bytes());
+}
+
+bool FileStore::SaveObjectTo(const std::string& fileName, const std::vector<SongSegment>& segments) {
+    engine::BinaryWriter w;
+    w.WriteUInt32(static_cast<std::uint32_t>(segments.size()));
+    for (const SongSegment& s : segments) {
+        w.WriteString(s.get_Label());
+        w.WriteByte(s.get_Flag());
+        w.WriteSingle(s.get_Start());
+        w.WriteSingle(s.get_End());
+    }
+    return SaveRecord(fileName, FileType::SongSegments, w.Bytes());
+}
+
+bool FileStore::LoadText(const std::string& fileName, std::optional<std::string>& text) {
+    text.reset();
+    std::vector<std::uint8_t> payload;
+    if (LoadRecord(fileName, FileType::Text, payload) != LoadResult::Loaded) return false;
+    try {
+        engine::BinaryReader r = engine::BinaryReader::View(payload);
+        std::string value = r.ReadString();
+        if (!r.AtEnd()) throw engine::FormatError("bytes after the text");
+        text = std::move(value);
+        return true;
+    } catch (const engine::Error& e) {
+        engine::Debug::LogError("File store: the text in '" + fileName + "' does not read back: " + e.what());
+        return false;
+    }
+}
+
+bool FileStore::LoadSongDataList(const std::string& fileName,
+                                 std::optional<std::vector<SongSegment>>& segments) {
+    segments.reset();
+    std::vector<std::uint8_t> payload;
+    LoadResult result = LoadRecord(fileName, FileType::SongSegments, payload);
+    if (result == LoadResult::Missing) return false;
+    segments.emplace();
+    if (result != LoadResult::Loaded) return false;
+
+    constexpr std::size_t kSmallestSegment = 1 + 1 + 4 + 4;  // empty label, flag, start, end
+    try {
+        engine::BinaryReader r = engine::BinaryReader::View(payload);
+        std::uint32_t count = r.ReadUInt32();
+        if (count > r.Remaining() / kSmallestSegment) throw engine::FormatError("more segments than bytes");
+        std::vector<SongSegment> list;
+        list.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::string label = r.ReadString();
+            std::uint8_t flag = r.ReadByte();
+            float start = r.ReadSingle();
+            float end = r.ReadSingle();
+            list.emplace_back(flag, std::move(label), start, end);
+        }
+        if (!r.AtEnd()) throw engine::FormatError("bytes after the last segment");
+        *segments = std::move(list);
+        return true;
+    } catch (const engine::Error& e) {
+        engine::Debug::LogError("File store: the segment list in '" + fileName + "' does not read back: " + e.what());
+        return false;
+    }
+}
+
+bool FileStore::Exists(const std::string& fileName) {
+    if (fileName.empty()) return false;
+    struct stat st {};
+    return ::stat(GetFilePath(fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// ---- Sizes ----
+
+std::string FileStore::FormatSize(std::uint64_t bytes) {
+    if (bytes <= 1024ull) return std::to_string(bytes) + " B";
+    if (bytes <= 1048576ull) return std::to_string(bytes >> 10) + " KB";
+    if (bytes <= 1073741824ull) return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes >> 30) + " GB";
+}
+
+std::uint64_t FileStore::ToBytes(std::uint64_t amount, const std::string& unit) {
+    const std::string u = engine::ToUpper(unit);
+    if (u == GigabytesUnit) return amount << 30;
+    if (u == MegabytesUnit) return amount << 20;
+    if (u == KilobytesUnit) return amount << 10;
+    return amount;
+}
+
+std::string FileStore::FormatSizeWithUnit(std::uint64_t amount, const std::string& unit) {
+    return FormatSize(ToBytes(amount, unit));
+}
+
+std::string FileStore::ConvertSize(std::uint64_t amount, const std::string& fromUnit,
+                                   const std::string& toUnit) {
+    std::uint64_t bytes = ToBytes(amount, fromUnit);
+    const std::string u = engine::ToUpper(toUnit);
+    if (u == KilobytesUnit) return std::to_string(bytes >> 10) + " KB";
+    if (u == MegabytesUnit) return std::to_string(bytes >> 20) + " MB";
+    if (u == GigabytesUnit) return std::to_string(bytes >> 30) + " GB";
+    return std::to_string(bytes) + " B";
+}
+
+std::int64_t FileStore::GetFileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw engine::IoError("Could not find file '" + path + "'");
+    }
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::string FileStore::GetFileSizeText(const std::string& path) {
+    return FormatSize(static_cast<std::uint64_t>(GetFileSize(path)));
+}

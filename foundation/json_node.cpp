@@ -1,0 +1,538 @@
+#include "foundation/json_node.h"
+
+#include "engine/runtime/number_text.h"
+#include "engine/runtime/text.h"
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+namespace {
+
+// Objects up to this many members find keys by a linear scan; larger ones keep a hash index.
+constexpr std::size_t kLinearScanLimit = 8;
+
+// A random (version 4) GUID in its 36-character lower-case text form.
+std::string NewGuid() {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::uint64_t hi = (rng() & ~0xF000ULL) | 0x4000ULL;
+    const std::uint64_t lo = (rng() & ~0xC000000000000000ULL) | 0x8000000000000000ULL;
+    std::string out;
+    out.reserve(36);
+    for (int i = 0; i < 32; ++i) {
+        const std::uint64_t word = i < 16 ? hi : lo;
+        out += kHex[(word >> (60 - 4 * (i % 16))) & 0xF];
+        if (i == 7 || i == 11 || i == 15 || i == 19) out += '-';
+    }
+    return out;
+}
+
+bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- JsonChildren
+
+JsonNodePtr JsonChildren::iterator::operator*() const { return owner_->ChildAt(index_); }
+
+bool JsonChildren::iterator::operator==(std::default_sentinel_t) const { return index_ >= owner_->get_Count(); }
+
+// ---------------------------------------------------------------- JsonNode
+
+JsonNode::~JsonNode() = default;
+
+bool JsonNode::Equals(const JsonNode* other) const { return other == this; }
+
+std::size_t JsonNode::GetHashCode() const { return std::hash<const void*>{}(this); }
+
+std::string JsonNode::ToString() const {
+    std::string out;
+    AppendText(out);
+    return out;
+}
+
+std::string JsonNode::ToIndentedString(std::string_view indent) const {
+    std::string out;
+    AppendIndentedText(out, indent);
+    return out;
+}
+
+void JsonNode::AppendText(std::string& out) const { out += kNodeLiteral; }
+
+void JsonNode::AppendIndentedText(std::string& out, std::string_view) const { out += kNodeLiteral; }
+
+void JsonNode::Add(std::string, JsonNodePtr) {}
+JsonNodePtr JsonNode::get_ItemByIndex(int) { return nullptr; }
+void JsonNode::set_ItemByIndex(int, JsonNodePtr) {}
+JsonNodePtr JsonNode::get_ItemByKey(std::string_view) { return nullptr; }
+void JsonNode::set_ItemByKey(std::string, JsonNodePtr) {}
+std::optional<std::string> JsonNode::get_Value() const { return std::string(); }
+void JsonNode::set_Value(std::optional<std::string>) {}
+int JsonNode::get_Count() const { return 0; }
+void JsonNode::AddItem(JsonNodePtr node) { Add(std::string(), std::move(node)); }
+JsonNodePtr JsonNode::RemoveByKey(std::string_view) { return nullptr; }
+JsonNodePtr JsonNode::RemoveAt(int) { return nullptr; }
+JsonNodePtr JsonNode::RemoveNode(JsonNodePtr node) { return node; }
+
+JsonChildren JsonNode::get_Children() { return JsonChildren(JsonNodePtr(shared_from_this())); }
+
+JsonNodePtr JsonNode::ChildAt(int) const { return nullptr; }
+
+std::vector<JsonNodePtr> JsonNode::get_DeepChildren() {
+    std::vector<JsonNodePtr> out;
+    // Explicit stack of (node, next child position): no recursion on deep trees.
+    std::vector<std::pair<const JsonNode*, int>> stack{{this, 0}};
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next >= node->get_Count()) {
+            stack.pop_back();
+            continue;
+        }
+        JsonNodePtr child = node->ChildAt(next++);
+        if (child.IsNull()) continue;
+        const JsonNode* raw = child.get();
+        out.push_back(std::move(child));
+        stack.emplace_back(raw, 0);
+    }
+    return out;
+}
+
+std::int32_t JsonNode::get_AsInt() {
+    std::optional<std::string> text = get_Value();
+    std::int32_t v = 0;
+    if (!text || !engine::TryParseInt32(*text, v)) return 0;
+    return v;
+}
+
+void JsonNode::set_AsInt(std::int32_t value) { set_Value(engine::FormatInt32(value)); }
+
+std::int64_t JsonNode::get_AsLong() {
+    std::optional<std::string> text = get_Value();
+    std::int64_t v = 0;
+    if (!text || !engine::TryParseInt64(*text, v)) return 0;
+    return v;
+}
+
+void JsonNode::set_AsLong(std::int64_t value) { set_Value(engine::FormatInt64(value)); }
+
+float JsonNode::get_AsFloat() {
+    std::optional<std::string> text = get_Value();
+    float v = 0;
+    if (!text || !engine::TryParseFloat(*text, v)) return 0.0f;
+    return v;
+}
+
+void JsonNode::set_AsFloat(float value) { set_Value(engine::FormatFloat(value)); }
+
+double JsonNode::get_AsDouble() {
+    std::optional<std::string> text = get_Value();
+    double v = 0;
+    if (!text || !engine::TryParseDouble(*text, v)) return 0.0;
+    return v;
+}
+
+void JsonNode::set_AsDouble(double value) { set_Value(engine::FormatDouble(value)); }
+
+bool JsonNode::get_AsBool() {
+    std::optional<std::string> text = get_Value();
+    if (!text) return false;
+    const std::string trimmed = engine::Trim(*text);
+    if (engine::EqualsIgnoreCase(trimmed, kTrueWord)) return true;
+    if (engine::EqualsIgnoreCase(trimmed, kFalseWord)) return false;
+    return !text->empty();
+}
+
+void JsonNode::set_AsBool(bool value) { set_Value(std::string(value ? kTrueWord : kFalseWord)); }
+
+JsonPtr<JsonArray> JsonNode::get_AsArray() {
+    if (kind_ != Kind::Array) return nullptr;
+    return JsonPtr<JsonArray>(std::static_pointer_cast<JsonArray>(shared_from_this()));
+}
+
+JsonPtr<JsonObject> JsonNode::get_AsObject() {
+    if (kind_ != Kind::Object) return nullptr;
+    return JsonPtr<JsonObject>(std::static_pointer_cast<JsonObject>(shared_from_this()));
+}
+
+JsonNodePtr JsonNode::op_ImplicitFromString(std::optional<std::string> text) {
+    return MakeJson<JsonValue>(std::move(text));
+}
+
+std::optional<std::string> JsonNode::op_ImplicitToString(const JsonNode* node) {
+    if (op_Equality(node, nullptr)) return std::nullopt;
+    return node->get_Value();
+}
+
+void JsonNode::TakeReferences(std::vector<JsonNodePtr>&) {}
+
+void JsonNode::ReleaseAll(std::vector<JsonNodePtr>& work) noexcept {
+    while (!work.empty()) {
+        JsonNodePtr node = std::move(work.back());
+        work.pop_back();
+        // A node held by nothing else dies at the end of this step: empty it first, so its
+        // destructor has nothing left to release and never recurses.
+        if (!node.IsNull() && node.shared().use_count() == 1) node.get()->TakeReferences(work);
+    }
+}
+
+// ---------------------------------------------------------------- JsonArray
+
+JsonArray::~JsonArray() {
+    if (children_.empty()) return;
+    std::vector<JsonNodePtr> work;
+    TakeReferences(work);
+    ReleaseAll(work);
+}
+
+void JsonArray::TakeReferences(std::vector<JsonNodePtr>& out) {
+    for (auto& child : children_) out.push_back(std::move(child));
+    children_.clear();
+}
+
+void JsonArray::Add(std::string, JsonNodePtr node) { children_.push_back(std::move(node)); }
+
+JsonNodePtr JsonArray::get_ItemByIndex(int index) {
+    if (InRange(index, children_.size())) return children_[static_cast<std::size_t>(index)];
+    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::nullopt);
+}
+
+void JsonArray::set_ItemByIndex(int index, JsonNodePtr node) {
+    if (InRange(index, children_.size()))
+        children_[static_cast<std::size_t>(index)] = std::move(node);
+    else
+        children_.push_back(std::move(node));
+}
+
+JsonNodePtr JsonArray::get_ItemByKey(std::string_view) {
+    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::nullopt);
+}
+
+void JsonArray::set_ItemByKey(std::string, JsonNodePtr node) { children_.push_back(std::move(node)); }
+
+int JsonArray::get_Count() const { return static_cast<int>(children_.size()); }
+
+JsonNodePtr JsonArray::RemoveAt(int index) {
+    if (!InRange(index, children_.size())) return nullptr;
+    auto it = children_.begin() + index;
+    JsonNodePtr removed = std::move(*it);
+    children_.erase(it);
+    return removed;
+}
+
+JsonNodePtr JsonArray::RemoveNode(JsonNodePtr node) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [&](const JsonNodePtr& c) { return c.get() == node.get(); });
+    if (it != children_.end()) children_.erase(it);
+    return node;
+}
+
+JsonChildren JsonArray::GetEnumerator() { return get_Children(); }
+
+JsonNodePtr JsonArray::ChildAt(int index) const {
+    if (!InRange(index, children_.size())) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+// ---------------------------------------------------------------- JsonObject
+
+JsonObject::~JsonObject() {
+    if (members_.empty()) return;
+    std::vector<JsonNodePtr> work;
+    TakeReferences(work);
+    ReleaseAll(work);
+}
+
+void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
+    for (auto& m : members_) out.push_back(std::move(m.second));
+    members_.clear();
+    index_.reset();
+}
+
+int JsonObject::IndexOf(std::string_view key) const {
+    if (members_.size() <= kLinearScanLimit) {
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            if (members_[i].first == key) return static_cast<int>(i);
+        return -1;
+    }
+    if (!index_) {
+        index_ = std::make_unique<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>>();
+        index_->reserve(members_.size() * 2);
+        for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].first, static_cast<int>(i));
+    }
+    auto it = index_->find(key);
+    return it == index_->end() ? -1 : it->second;
+}
+
+void JsonObject::Append(std::string key, JsonNodePtr node) {
+    if (index_) index_->emplace(key, static_cast<int>(members_.size()));
+    members_.emplace_back(std::move(key), std::move(node));
+}
+
+void JsonObject::EraseAt(std::size_t position) {
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(position));
+    index_.reset();
+}
+
+void JsonObject::Add(std::string key, JsonNodePtr node) {
+    if (key.empty()) {
+        // A keyless add always makes a new member, under a fresh GUID.
+        do key = NewGuid();
+        while (IndexOf(key) >= 0);
+        Append(std::move(key), std::move(node));
+        return;
+    }
+    int at = IndexOf(key);
+    if (at >= 0)
+        members_[static_cast<std::size_t>(at)].second = std::move(node);
+    else
+        Append(std::move(key), std::move(node));
+}
+
+JsonNodePtr JsonObject::get_ItemByKey(std::string_view key) {
+    int at = IndexOf(key);
+    if (at >= 0) return members_[static_cast<std::size_t>(at)].second;
+    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::string(key));
+}
+
+void JsonObject::set_ItemByKey(std::string key, JsonNodePtr node) {
+    int at = IndexOf(key);
+    if (at >= 0)
+        members_[static_cast<std::size_t>(at)].second = std::move(node);
+    else
+        Append(std::move(key), std::move(node));
+}
+
+JsonNodePtr JsonObject::get_ItemByIndex(int index) {
+    if (!InRange(index, members_.size())) return nullptr;
+    return members_[static_cast<std::size_t>(index)].second;
+}
+
+void JsonObject::set_ItemByIndex(int index, JsonNodePtr node) {
+    if (InRange(index, members_.size())) members_[static_cast<std::size_t>(index)].second = std::move(node);
+}
+
+int JsonObject::get_Count() const { return static_cast<int>(members_.size()); }
+
+JsonNodePtr JsonObject::RemoveByKey(std::string_view key) {
+    int at = IndexOf(key);
+    if (at < 0) return nullptr;
+    JsonNodePtr removed = std::move(members_[static_cast<std::size_t>(at)].second);
+    EraseAt(static_cast<std::size_t>(at));
+    return removed;
+}
+
+JsonNodePtr JsonObject::RemoveAt(int index) {
+    if (!InRange(index, members_.size())) return nullptr;
+    JsonNodePtr removed = std::move(members_[static_cast<std::size_t>(index)].second);
+    EraseAt(static_cast<std::size_t>(index));
+    return removed;
+}
+
+JsonNodePtr JsonObject::RemoveNode(JsonNodePtr node) {
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (op_Equality(members_[i].second.get(), node.get())) {
+            EraseAt(i);
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+JsonObject::Members JsonObject::GetEnumerator() {
+    return Members(JsonPtr<JsonObject>(std::static_pointer_cast<JsonObject>(shared_from_this())));
+}
+
+JsonNodePtr JsonObject::ChildAt(int index) const {
+    if (!InRange(index, members_.size())) return nullptr;
+    return members_[static_cast<std::size_t>(index)].second;
+}
+
+const JsonNode* JsonObject::Find(std::string_view key) const {
+    int at = IndexOf(key);
+    return at < 0 ? nullptr : members_[static_cast<std::size_t>(at)].second.get();
+}
+
+std::vector<std::string> JsonObject::GetKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(members_.size());
+    for (const auto& m : members_) keys.push_back(m.first);
+    return keys;
+}
+
+std::unordered_map<std::string, std::optional<std::string>> JsonObject::ToStringDictionary() const {
+    std::unordered_map<std::string, std::optional<std::string>> out;
+    for (const auto& m : members_) out.emplace(m.first, op_ImplicitToString(m.second));
+    return out;
+}
+
+std::unordered_map<std::string, std::int64_t> JsonObject::ToLongDictionary() const {
+    std::unordered_map<std::string, std::int64_t> out;
+    for (const auto& m : members_) out.emplace(m.first, m.second->get_AsLong());
+    return out;
+}
+
+std::unordered_map<std::string, double> JsonObject::ToDoubleDictionary() const {
+    std::unordered_map<std::string, double> out;
+    for (const auto& m : members_) out.emplace(m.first, m.second->get_AsDouble());
+    return out;
+}
+
+std::unordered_map<std::string, std::int32_t> JsonObject::ToIntDictionary() const {
+    std::unordered_map<std::string, std::int32_t> out;
+    for (const auto& m : members_) out.emplace(m.first, m.second->get_AsInt());
+    return out;
+}
+
+// ---------------------------------------------------------------- JsonValue
+
+JsonValue::JsonValue(std::int32_t value) : JsonNode(Kind::Value) { set_AsInt(value); }
+JsonValue::JsonValue(double value) : JsonNode(Kind::Value) { set_AsDouble(value); }
+JsonValue::JsonValue(float value) : JsonNode(Kind::Value) { set_AsFloat(value); }
+JsonValue::JsonValue(bool value) : JsonNode(Kind::Value) { set_AsBool(value); }
+
+// ---------------------------------------------------------------- JsonPendingNode
+
+JsonPendingNode::~JsonPendingNode() {
+    if (parent_.IsNull()) return;
+    std::vector<JsonNodePtr> work;
+    TakeReferences(work);
+    ReleaseAll(work);
+}
+
+void JsonPendingNode::TakeReferences(std::vector<JsonNodePtr>& out) {
+    if (!parent_.IsNull()) out.push_back(std::move(parent_));
+    parent_ = nullptr;
+}
+
+bool JsonPendingNode::Equals(const JsonNode* other) const { return other == nullptr || other == this; }
+
+JsonNodePtr JsonPendingNode::get_ItemByIndex(int) {
+    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::nullopt);
+}
+
+JsonNodePtr JsonPendingNode::get_ItemByKey(std::string_view key) {
+    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::string(key));
+}
+
+void JsonPendingNode::RequireLive() const {
+    if (parent_.IsNull())
+        throw engine::NullReferenceError("This JSON placeholder has already been attached");
+}
+
+void JsonPendingNode::Assign(JsonNodePtr node) {
+    RequireLive();
+    // Keep this placeholder alive while the parent attaches: the parent may be the only
+    // holder of the chain above us.
+    auto self = shared_from_this();
+    if (key_)
+        parent_->Add(*key_, std::move(node));
+    else
+        parent_->AddItem(std::move(node));
+    parent_ = nullptr;
+}
+
+void JsonPendingNode::set_ItemByIndex(int, JsonNodePtr node) {
+    RequireLive();
+    auto array = MakeJson<JsonArray>();
+    array->AddItem(std::move(node));
+    Assign(array);
+}
+
+void JsonPendingNode::set_ItemByKey(std::string key, JsonNodePtr node) {
+    RequireLive();
+    auto object = MakeJson<JsonObject>();
+    object->Add(std::move(key), std::move(node));
+    Assign(object);
+}
+
+void JsonPendingNode::Add(std::string key, JsonNodePtr node) { set_ItemByKey(std::move(key), std::move(node)); }
+
+void JsonPendingNode::AddItem(JsonNodePtr node) { set_ItemByIndex(0, std::move(node)); }
+
+void JsonPendingNode::set_Value(std::optional<std::string> value) {
+    RequireLive();
+    Assign(MakeJson<JsonValue>(std::move(value)));
+}
+
+namespace {
+template <class Setter>
+JsonNodePtr ValueSetThrough(Setter&& set) {
+    auto value = MakeJson<JsonValue>(std::string());
+    set(*value);
+    return value;
+}
+}  // namespace
+
+std::int32_t JsonPendingNode::get_AsInt() {
+    RequireLive();
+    Assign(ValueSetThrough([](JsonValue& v) { v.set_AsInt(0); }));
+    return 0;
+}
+
+void JsonPendingNode::set_AsInt(std::int32_t value) {
+    RequireLive();
+    Assign(ValueSetThrough([&](JsonValue& v) { v.set_AsInt(value); }));
+}
+
+std::int64_t JsonPendingNode::get_AsLong() {
+    RequireLive();
+    Assign(ValueSetThrough([](JsonValue& v) { v.set_AsLong(0); }));
+    return 0;
+}
+
+void JsonPendingNode::set_AsLong(std::int64_t value) {
+    RequireLive();
+    Assign(ValueSetThrough([&](JsonValue& v) { v.set_AsLong(value); }));
+}
+
+float JsonPendingNode::get_AsFloat() {
+    RequireLive();
+    Assign(ValueSetThrough([](JsonValue& v) { v.set_AsFloat(0.0f); }));
+    return 0.0f;
+}
+
+void JsonPendingNode::set_AsFloat(float value) {
+    RequireLive();
+    Assign(ValueSetThrough([&](JsonValue& v) { v.set_AsFloat(value); }));
+}
+
+double JsonPendingNode::get_AsDouble() {
+    RequireLive();
+    Assign(ValueSetThrough([](JsonValue& v) { v.set_AsDouble(0.0); }));
+    return 0.0;
+}
+
+void JsonPendingNode::set_AsDouble(double value) {
+    RequireLive();
+    Assign(ValueSetThrough([&](JsonValue& v) { v.set_AsDouble(value); }));
+}
+
+bool JsonPendingNode::get_AsBool() {
+    RequireLive();
+    Assign(ValueSetThrough([](JsonValue& v) { v.set_AsBool(false); }));
+    return false;
+}
+
+void JsonPendingNode::set_AsBool(bool value) {
+    RequireLive();
+    Assign(ValueSetThrough([&](JsonValue& v) { v.set_AsBool(value); }));
+}
+
+JsonPtr<JsonArray> JsonPendingNode::get_AsArray() {
+    RequireLive();
+    auto array = MakeJson<JsonArray>();
+    Assign(array);
+    return array;
+}
+
+JsonPtr<JsonObject> JsonPendingNode::get_AsObject() {
+    RequireLive();
+    auto object = MakeJson<JsonObject>();
+    Assign(object);
+    return object;
+}
+
+void JsonPendingNode::AppendText(std::string&) const {}
+
+void JsonPendingNode::AppendIndentedText(std::string&, std::string_view) const {}

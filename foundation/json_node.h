@@ -1,0 +1,459 @@
+// The JSON document model: a tree of reference-counted nodes read through one base type.
+//
+// Four kinds stand behind JsonNode: JsonArray, JsonObject, JsonValue (a leaf that keeps its
+// value as text only) and JsonPendingNode, the placeholder handed out for a missing key or
+// index. Every operation is declared on the base with a harmless default, so a reader can
+// chain accesses (a key, then an index, then a typed read) without testing kinds; the typed
+// views convert the text on every read and never fail.
+//
+// Nodes are held through JsonPtr<T>, a shared pointer that throws engine::NullReferenceError
+// when used while empty. Its comparison with nullptr is the model's own absent test: a
+// placeholder on the left compares equal to nullptr, while nullptr on the left compares equal
+// only to an empty pointer (see JsonNode::op_Equality).
+//
+// Ownership: a container holds its children strongly, a placeholder holds the node it was
+// fetched from; the same node may sit in several containers. A container that is made to hold
+// itself (directly or through a placeholder) is a cycle and is never freed. Destroying a tree
+// never recurses, however deep it is.
+//
+// All number texts (typed views and setters) use the invariant culture.
+#pragma once
+
+#include "engine/runtime/errors.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class BinaryReader;
+class BinaryWriter;
+}  // namespace engine
+
+class JsonNode;
+class JsonArray;
+class JsonObject;
+class JsonValue;
+class JsonPendingNode;
+
+// A shared pointer to a node that throws engine::NullReferenceError when dereferenced empty.
+template <class T>
+class JsonPtr {
+public:
+    JsonPtr() noexcept = default;
+    JsonPtr(std::nullptr_t) noexcept {}
+    JsonPtr(std::shared_ptr<T> node) noexcept : node_(std::move(node)) {}
+    template <class U>
+        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+    JsonPtr(std::shared_ptr<U> node) noexcept : node_(std::move(node)) {}
+    template <class U>
+        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+    JsonPtr(const JsonPtr<U>& other) noexcept : node_(other.shared()) {}
+    template <class U>
+        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+    JsonPtr(JsonPtr<U>&& other) noexcept : node_(std::move(other).shared()) {}
+
+    T* operator->() const {
+        if (!node_) throw engine::NullReferenceError("Object reference not set to an instance of an object");
+        return node_.get();
+    }
+    T& operator*() const { return *operator->(); }
+
+    // The raw pointer, possibly null; never throws.
+    T* get() const noexcept { return node_.get(); }
+    // True when the pointer holds no node at all (a placeholder is a node; see operator==).
+    bool IsNull() const noexcept { return node_ == nullptr; }
+
+    const std::shared_ptr<T>& shared() const& noexcept { return node_; }
+    std::shared_ptr<T> shared() && noexcept { return std::move(node_); }
+
+    // Chained access: node["key"][0]->get_AsInt(). Throws NullReferenceError when empty.
+    JsonPtr<JsonNode> operator[](std::string_view key) const;
+    JsonPtr<JsonNode> operator[](int index) const;
+
+private:
+    std::shared_ptr<T> node_;
+};
+
+using JsonNodePtr = JsonPtr<JsonNode>;
+
+// A lazy sequence of a container's children: each step reads the container afresh (by
+// position), so changing the container while walking it never reads freed storage.
+class JsonChildren {
+public:
+    class iterator {
+    public:
+        using value_type = JsonNodePtr;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const JsonNode* owner, int index) : owner_(owner), index_(index) {}
+        JsonNodePtr operator*() const;
+        iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        void operator++(int) { ++index_; }
+        bool operator==(std::default_sentinel_t) const;
+
+    private:
+        const JsonNode* owner_ = nullptr;
+        int index_ = 0;
+    };
+
+    explicit JsonChildren(JsonNodePtr owner) : owner_(std::move(owner)) {}
+    iterator begin() const { return iterator(owner_.get(), 0); }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    JsonNodePtr owner_;
+};
+
+class JsonNode : public std::enable_shared_from_this<JsonNode> {
+public:
+    enum class Kind : std::uint8_t { Node, Array, Object, Value, Pending };
+
+    JsonNode() noexcept : JsonNode(Kind::Node) {}
+    virtual ~JsonNode();
+    JsonNode(const JsonNode&) = delete;
+    JsonNode& operator=(const JsonNode&) = delete;
+
+    Kind kind() const noexcept { return kind_; }
+
+    // Identity, except that a placeholder also equals absent.
+    virtual bool Equals(const JsonNode* other) const;
+    virtual std::size_t GetHashCode() const;
+    // The one-line text form (a node of no kind writes a fixed literal).
+    std::string ToString() const;
+    // The indented text form; `indent` goes in front of the node's own closing line.
+    std::string ToIndentedString(std::string_view indent = {}) const;
+
+    virtual void Add(std::string key, JsonNodePtr node);
+    virtual JsonNodePtr get_ItemByIndex(int index);
+    virtual void set_ItemByIndex(int index, JsonNodePtr node);
+    virtual JsonNodePtr get_ItemByKey(std::string_view key);
+    virtual void set_ItemByKey(std::string key, JsonNodePtr node);
+    virtual std::optional<std::string> get_Value() const;
+    virtual void set_Value(std::optional<std::string> value);
+    virtual int get_Count() const;
+    virtual void AddItem(JsonNodePtr node);
+    virtual JsonNodePtr RemoveByKey(std::string_view key);
+    virtual JsonNodePtr RemoveAt(int index);
+    virtual JsonNodePtr RemoveNode(JsonNodePtr node);
+    JsonChildren get_Children();
+    // Every node below this one, depth first, parents before their children.
+    std::vector<JsonNodePtr> get_DeepChildren();
+
+    virtual std::int32_t get_AsInt();
+    virtual void set_AsInt(std::int32_t value);
+    virtual std::int64_t get_AsLong();
+    virtual void set_AsLong(std::int64_t value);
+    virtual float get_AsFloat();
+    virtual void set_AsFloat(float value);
+    virtual double get_AsDouble();
+    virtual void set_AsDouble(double value);
+    virtual bool get_AsBool();
+    virtual void set_AsBool(bool value);
+    virtual JsonPtr<JsonArray> get_AsArray();
+    virtual JsonPtr<JsonObject> get_AsObject();
+
+    // Binary form: one tag byte per node, then its content.
+    virtual void WriteBinary(engine::BinaryWriter& writer) const;
+    static JsonNodePtr ReadBinary(engine::BinaryReader& reader);
+    void SaveBinaryToStream(std::ostream& stream) const;
+    void SaveBinaryToFile(const std::string& path) const;
+    std::string SaveBinaryToBase64() const;
+    static JsonNodePtr LoadBinaryFromStream(std::istream& stream);
+    static JsonNodePtr LoadBinaryFromFile(const std::string& path);
+    static JsonNodePtr LoadBinaryFromBase64(std::string_view text);
+    // The compressed family is not available: each fails at once.
+    void SaveCompressedToStream(std::ostream& stream) const;
+    void SaveCompressedToFile(const std::string& path) const;
+    std::string SaveCompressedToBase64() const;
+    static JsonNodePtr LoadCompressedFromStream(std::istream& stream);
+    static JsonNodePtr LoadCompressedFromFile(const std::string& path);
+    static JsonNodePtr LoadCompressedFromBase64(std::string_view text);
+
+    // The lenient text parser; the root container, or absent when the text holds none.
+    static JsonNodePtr Parse(std::string_view text);
+    // The escaping the writers apply to keys and values.
+    static std::string Escape(std::string_view text);
+
+    // A new value holding the text (absent stays absent).
+    static JsonNodePtr op_ImplicitFromString(std::optional<std::string> text);
+    // Absent for absent or a placeholder, otherwise get_Value (the empty text for a container).
+    static std::optional<std::string> op_ImplicitToString(const JsonNode* node);
+    static std::optional<std::string> op_ImplicitToString(const JsonNodePtr& node) {
+        return op_ImplicitToString(node.get());
+    }
+    // True when b is absent and a is a placeholder; otherwise identity. Not symmetric.
+    static bool op_Equality(const JsonNode* a, const JsonNode* b) noexcept {
+        if (b == nullptr && a != nullptr && a->kind_ == Kind::Pending) return true;
+        return a == b;
+    }
+    static bool op_Inequality(const JsonNode* a, const JsonNode* b) noexcept { return !op_Equality(a, b); }
+
+    // The text a node of no kind writes, and the words the bool setter writes.
+    static constexpr std::string_view kNodeLiteral = "JsonNode";
+    static constexpr std::string_view kTrueWord = "true";
+    static constexpr std::string_view kFalseWord = "false";
+
+protected:
+    explicit JsonNode(Kind kind) noexcept : kind_(kind) {}
+
+    // The writers: append this node's text form to `out`.
+    virtual void AppendText(std::string& out) const;
+    virtual void AppendIndentedText(std::string& out, std::string_view indent) const;
+    // Child access by position for get_Children (null when out of range).
+    virtual JsonNodePtr ChildAt(int index) const;
+    // Moves out every reference this node holds, so a tree is torn down without recursion.
+    virtual void TakeReferences(std::vector<JsonNodePtr>& out);
+    // Releases a list of references, walking down into nodes held by nothing else.
+    static void ReleaseAll(std::vector<JsonNodePtr>& work) noexcept;
+
+    friend class JsonChildren;
+    friend class JsonArray;
+    friend class JsonObject;
+    friend class JsonPendingNode;
+
+private:
+    Kind kind_;
+};
+
+class JsonArray : public JsonNode {
+public:
+    JsonArray() noexcept : JsonNode(Kind::Array) {}
+    ~JsonArray() override;
+
+    void Add(std::string key, JsonNodePtr node) override;
+    JsonNodePtr get_ItemByIndex(int index) override;
+    void set_ItemByIndex(int index, JsonNodePtr node) override;
+    JsonNodePtr get_ItemByKey(std::string_view key) override;
+    void set_ItemByKey(std::string key, JsonNodePtr node) override;
+    int get_Count() const override;
+    JsonNodePtr RemoveAt(int index) override;
+    JsonNodePtr RemoveNode(JsonNodePtr node) override;
+    void WriteBinary(engine::BinaryWriter& writer) const override;
+
+    JsonChildren GetEnumerator();
+    JsonChildren::iterator begin() const { return JsonChildren::iterator(this, 0); }
+    std::default_sentinel_t end() const { return {}; }
+
+    // Direct, unchecked access to the children, for readers that walk large arrays.
+    const std::vector<JsonNodePtr>& children() const noexcept { return children_; }
+    void Reserve(std::size_t count) { children_.reserve(count); }
+
+protected:
+    void AppendText(std::string& out) const override;
+    void AppendIndentedText(std::string& out, std::string_view indent) const override;
+    JsonNodePtr ChildAt(int index) const override;
+    void TakeReferences(std::vector<JsonNodePtr>& out) override;
+
+private:
+    std::vector<JsonNodePtr> children_;
+};
+
+class JsonObject : public JsonNode {
+public:
+    using Member = std::pair<std::string, JsonNodePtr>;
+
+    // A lazy sequence of (key, node) pairs in member order; like JsonChildren, each step
+    // reads the object afresh and yields a copy of the pair.
+    class MemberIterator {
+    public:
+        using value_type = Member;
+        using difference_type = std::ptrdiff_t;
+        MemberIterator() = default;
+        MemberIterator(const JsonObject* owner, int index) : owner_(owner), index_(index) {}
+        Member operator*() const { return owner_->members_[static_cast<std::size_t>(index_)]; }
+        MemberIterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        void operator++(int) { ++index_; }
+        bool operator==(std::default_sentinel_t) const {
+            return index_ >= static_cast<int>(owner_->members_.size());
+        }
+
+    private:
+        const JsonObject* owner_ = nullptr;
+        int index_ = 0;
+    };
+    class Members {
+    public:
+        explicit Members(JsonPtr<JsonObject> owner) : owner_(std::move(owner)) {}
+        MemberIterator begin() const { return MemberIterator(owner_.get(), 0); }
+        std::default_sentinel_t end() const { return {}; }
+
+    private:
+        JsonPtr<JsonObject> owner_;
+    };
+
+    JsonObject() noexcept : JsonNode(Kind::Object) {}
+    ~JsonObject() override;
+
+    void Add(std::string key, JsonNodePtr node) override;
+    JsonNodePtr get_ItemByIndex(int index) override;
+    void set_ItemByIndex(int index, JsonNodePtr node) override;
+    JsonNodePtr get_ItemByKey(std::string_view key) override;
+    void set_ItemByKey(std::string key, JsonNodePtr node) override;
+    int get_Count() const override;
+    JsonNodePtr RemoveByKey(std::string_view key) override;
+    JsonNodePtr RemoveAt(int index) override;
+    JsonNodePtr RemoveNode(JsonNodePtr node) override;
+    void WriteBinary(engine::BinaryWriter& writer) const override;
+
+    Members GetEnumerator();
+    MemberIterator begin() const { return MemberIterator(this, 0); }
+    std::default_sentinel_t end() const { return {}; }
+
+    std::vector<std::string> GetKeys() const;
+    std::unordered_map<std::string, std::optional<std::string>> ToStringDictionary() const;
+    std::unordered_map<std::string, std::int64_t> ToLongDictionary() const;
+    std::unordered_map<std::string, double> ToDoubleDictionary() const;
+    std::unordered_map<std::string, std::int32_t> ToIntDictionary() const;
+
+    // Direct, unchecked access to the members in order.
+    const std::vector<Member>& members() const noexcept { return members_; }
+    // The member's node, or null when the key is not a member (no placeholder).
+    const JsonNode* Find(std::string_view key) const;
+
+protected:
+    void AppendText(std::string& out) const override;
+    void AppendIndentedText(std::string& out, std::string_view indent) const override;
+    JsonNodePtr ChildAt(int index) const override;
+    void TakeReferences(std::vector<JsonNodePtr>& out) override;
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    // Position of the member with this key, or -1.
+    int IndexOf(std::string_view key) const;
+    void Append(std::string key, JsonNodePtr node);
+    void EraseAt(std::size_t position);
+
+    std::vector<Member> members_;
+    // Built once an object grows past a few members; maps a key to its position.
+    mutable std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
+};
+
+class JsonValue : public JsonNode {
+public:
+    explicit JsonValue(std::optional<std::string> text) noexcept : JsonNode(Kind::Value), text_(std::move(text)) {}
+    explicit JsonValue(std::string text) noexcept : JsonNode(Kind::Value), text_(std::move(text)) {}
+    explicit JsonValue(const char* text)
+        : JsonNode(Kind::Value), text_(text ? std::optional<std::string>(text) : std::nullopt) {}
+    explicit JsonValue(std::int32_t value);
+    explicit JsonValue(double value);
+    explicit JsonValue(float value);
+    explicit JsonValue(bool value);
+
+    std::optional<std::string> get_Value() const override { return text_; }
+    void set_Value(std::optional<std::string> value) override { text_ = std::move(value); }
+    void WriteBinary(engine::BinaryWriter& writer) const override;
+
+    // The text without a copy (absent: nullptr).
+    const std::string* text() const noexcept { return text_ ? &*text_ : nullptr; }
+
+protected:
+    void AppendText(std::string& out) const override;
+    void AppendIndentedText(std::string& out, std::string_view indent) const override;
+
+private:
+    std::optional<std::string> text_;
+};
+
+// The placeholder for a missing key or index. It compares equal to absent, and the first
+// write or typed read through it builds what is missing and attaches it to the node it was
+// fetched from; after that it is spent, and a further attaching use throws.
+class JsonPendingNode : public JsonNode {
+public:
+    JsonPendingNode(JsonNodePtr parent, std::optional<std::string> key) noexcept
+        : JsonNode(Kind::Pending), parent_(std::move(parent)), key_(std::move(key)) {}
+    ~JsonPendingNode() override;
+
+    bool Equals(const JsonNode* other) const override;
+    JsonNodePtr get_ItemByIndex(int index) override;
+    void set_ItemByIndex(int index, JsonNodePtr node) override;
+    JsonNodePtr get_ItemByKey(std::string_view key) override;
+    void set_ItemByKey(std::string key, JsonNodePtr node) override;
+    void Add(std::string key, JsonNodePtr node) override;
+    void AddItem(JsonNodePtr node) override;
+    // Writing a text or a 64-bit number attaches too, like the other setters.
+    void set_Value(std::optional<std::string> value) override;
+    std::int32_t get_AsInt() override;
+    void set_AsInt(std::int32_t value) override;
+    std::int64_t get_AsLong() override;
+    void set_AsLong(std::int64_t value) override;
+    float get_AsFloat() override;
+    void set_AsFloat(float value) override;
+    double get_AsDouble() override;
+    void set_AsDouble(double value) override;
+    bool get_AsBool() override;
+    void set_AsBool(bool value) override;
+    JsonPtr<JsonArray> get_AsArray() override;
+    JsonPtr<JsonObject> get_AsObject() override;
+
+    // Attaches `node` where this placeholder stands; throws NullReferenceError when spent.
+    void Assign(JsonNodePtr node);
+    bool IsSpent() const noexcept { return parent_.IsNull(); }
+
+    static bool op_Equality(const JsonPendingNode* a, const JsonNode* b) noexcept {
+        return b == nullptr || a == b;
+    }
+    static bool op_Inequality(const JsonPendingNode* a, const JsonNode* b) noexcept { return !op_Equality(a, b); }
+
+protected:
+    void AppendText(std::string& out) const override;
+    void AppendIndentedText(std::string& out, std::string_view indent) const override;
+    void TakeReferences(std::vector<JsonNodePtr>& out) override;
+
+private:
+    void RequireLive() const;
+
+    JsonNodePtr parent_;
+    std::optional<std::string> key_;
+};
+
+// ---- JsonPtr helpers that need the complete node type ----
+
+template <class T>
+JsonNodePtr JsonPtr<T>::operator[](std::string_view key) const {
+    return operator->()->get_ItemByKey(key);
+}
+
+template <class T>
+JsonNodePtr JsonPtr<T>::operator[](int index) const {
+    return operator->()->get_ItemByIndex(index);
+}
+
+// node == other: the model's equality (JsonNode::op_Equality), left side first.
+template <class A, class B>
+bool operator==(const JsonPtr<A>& a, const JsonPtr<B>& b) noexcept {
+    return JsonNode::op_Equality(a.get(), b.get());
+}
+// node == nullptr: true for an empty pointer and for a placeholder.
+template <class A>
+bool operator==(const JsonPtr<A>& a, std::nullptr_t) noexcept {
+    return JsonNode::op_Equality(a.get(), nullptr);
+}
+// nullptr == node: identity with absent, so a placeholder on the right compares unequal.
+template <class A>
+bool operator==(std::nullptr_t, const JsonPtr<A>& a) noexcept {
+    return a.get() == nullptr;
+}
+
+template <class T, class... Args>
+JsonPtr<T> MakeJson(Args&&... args) {
+    return JsonPtr<T>(std::make_shared<T>(std::forward<Args>(args)...));
+}

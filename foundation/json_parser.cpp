@@ -1,0 +1,236 @@
+#include "foundation/json_parser.h"
+
+#include "engine/runtime/text.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Characters that end a run of plain text, outside and inside quotes.
+constexpr std::array<bool, 256> MakeStops(bool inQuotes) {
+    std::array<bool, 256> t{};
+    t['"'] = t['\\'] = t['\r'] = t['\n'] = true;
+    if (!inQuotes) t['{'] = t['}'] = t['['] = t[']'] = t[':'] = t[','] = t[' '] = t['\t'] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kStopsOutside = MakeStops(false);
+constexpr std::array<bool, 256> kStopsInside = MakeStops(true);
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : text_(text) {}
+
+    JsonNodePtr Run() {
+        const std::size_t n = text_.size();
+        std::size_t i = 0;
+        while (i < n) {
+            const unsigned char c = static_cast<unsigned char>(text_[i]);
+            const auto& stops = inQuotes_ ? kStopsInside : kStopsOutside;
+            if (!stops[c]) {
+                std::size_t end = i + 1;
+                unsigned char high = c & 0x80;
+                while (end < n && !stops[static_cast<unsigned char>(text_[end])]) high |= static_cast<unsigned char>(text_[end++]) & 0x80;
+                AppendText(text_.substr(i, end - i), high != 0);
+                i = end;
+                continue;
+            }
+            switch (c) {
+                case '{':
+                case '[': Open(c == '{'); break;
+                case '}':
+                case ']': Close(); break;
+                case ':':
+                    FlushSurrogate();
+                    pendingName_ = std::move(token_);
+                    ClearToken();
+                    break;
+                case ',':
+                    FlushSurrogate();
+                    if (!token_.empty()) AddToken(Current(), pendingName_);
+                    pendingName_.clear();
+                    ClearToken();
+                    break;
+                case '"': inQuotes_ = !inQuotes_; break;
+                case '\r':
+                case '\n': break;
+                case ' ':
+                case '\t':
+                    // Only reached outside quotes (inside they are plain text): skipped.
+                    break;
+                case '\\': i = Escape(i); continue;
+            }
+            ++i;
+        }
+        if (inQuotes_) throw engine::Error(std::string(JsonParser::kUnbalancedQuotes));
+        return stack_.empty() ? closed_ : stack_.back().node;
+    }
+
+private:
+    struct Open_ {
+        JsonNodePtr node;
+        int depth;
+    };
+
+    JsonNode* Current() const { return stack_.empty() ? closed_.get() : stack_.back().node.get(); }
+    int CurrentDepth() const { return stack_.empty() ? closedDepth_ : stack_.back().depth; }
+
+    void Open(bool object) {
+        JsonNodePtr node = object ? JsonNodePtr(MakeJson<JsonObject>()) : JsonNodePtr(MakeJson<JsonArray>());
+        JsonNode* current = Current();
+        int depth = 1;
+        if (current != nullptr) {
+            const std::string name = engine::Trim(pendingName_);
+            if (current->kind() == JsonNode::Kind::Array) {
+                depth = CurrentDepth() + 1;
+                CheckDepth(depth);
+                current->AddItem(node);
+            } else if (!name.empty()) {
+                depth = CurrentDepth() + 1;
+                CheckDepth(depth);
+                current->Add(name, node);
+            }
+        }
+        stack_.push_back({std::move(node), depth});
+        pendingName_.clear();
+        ClearToken();
+    }
+
+    static void CheckDepth(int depth) {
+        if (depth > JsonParser::kMaxDepth) throw engine::Error(std::string(JsonParser::kTooDeep));
+    }
+
+    void Close() {
+        if (stack_.empty()) throw engine::Error(std::string(JsonParser::kTooManyClosingBrackets));
+        Open_ closed = std::move(stack_.back());
+        stack_.pop_back();
+        FlushSurrogate();
+        if (!token_.empty()) {
+            const std::string name = engine::Trim(pendingName_);
+            AddToken(closed.node.get(), name);
+        }
+        pendingName_.clear();
+        ClearToken();
+        if (stack_.empty()) {
+            closed_ = std::move(closed.node);
+            closedDepth_ = closed.depth;
+        }
+    }
+
+    // Adds the collected token as a value of `container` under `name`.
+    void AddToken(JsonNode* container, const std::string& name) {
+        if (container != nullptr && container->kind() == JsonNode::Kind::Array) {
+            container->AddItem(MakeJson<JsonValue>(std::move(token_)));
+        } else if (!name.empty()) {
+            // A name and value outside any container: the use of an absent node.
+            if (container == nullptr) throw engine::NullReferenceError("JSON parse error: a member outside any container");
+            container->Add(name, MakeJson<JsonValue>(std::move(token_)));
+        }
+        token_.clear();
+    }
+
+    // Handles the backslash at position i; returns the position after what it consumed.
+    std::size_t Escape(std::size_t i) {
+        const std::size_t n = text_.size();
+        if (!inQuotes_) {
+            // Outside quotes the backslash and the character after it are both dropped.
+            if (i + 1 >= n) return n;
+            std::size_t next = i + 1;
+            engine::DecodeUtf8At(text_, next);
+            return next;
+        }
+        if (i + 1 >= n) throw engine::Error(std::string(JsonParser::kTruncatedEscape));
+        const char d = text_[i + 1];
+        switch (d) {
+            case 'b': AppendUnit('\b'); return i + 2;
+            case 'f': AppendUnit('\f'); return i + 2;
+            case 'n': AppendUnit('\n'); return i + 2;
+            case 'r': AppendUnit('\r'); return i + 2;
+            case 't': AppendUnit('\t'); return i + 2;
+            case 'u': {
+                if (n - (i + 2) < 4) throw engine::Error(std::string(JsonParser::kTruncatedEscape));
+                std::uint32_t unit = 0;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    int digit = HexDigit(text_[i + 2 + k]);
+                    if (digit < 0) throw engine::FormatError(std::string(JsonParser::kBadHexEscape));
+                    unit = unit * 16 + static_cast<std::uint32_t>(digit);
+                }
+                AppendUnit(static_cast<std::uint16_t>(unit));
+                return i + 6;
+            }
+            default: {
+                // Any other character stands for itself.
+                std::size_t next = i + 1;
+                const char32_t ch = engine::DecodeUtf8At(text_, next);
+                FlushSurrogate();
+                engine::AppendUtf8(token_, ch);
+                return next;
+            }
+        }
+    }
+
+    // Appends a run of text; bytes that are not UTF-8 become U+FFFD, so every text in the
+    // tree is valid UTF-8 (and writes and reads back unchanged).
+    void AppendText(std::string_view run, bool hasNonAscii) {
+        FlushSurrogate();
+        if (hasNonAscii && !engine::IsValidUtf8(run))
+            token_ += engine::SanitizeUtf8(run);
+        else
+            token_.append(run);
+    }
+
+    // Appends one UTF-16 code unit: a surrogate pair written as two escapes becomes one
+    // character; a surrogate without its partner becomes U+FFFD.
+    void AppendUnit(std::uint16_t unit) {
+        if (highSurrogate_ != 0) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                char32_t cp = 0x10000 + ((static_cast<std::uint32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00u);
+                highSurrogate_ = 0;
+                engine::AppendUtf8(token_, cp);
+                return;
+            }
+            FlushSurrogate();
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            highSurrogate_ = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            engine::AppendUtf8(token_, engine::kReplacementCharacter);
+        } else {
+            engine::AppendUtf8(token_, unit);
+        }
+    }
+
+    void FlushSurrogate() {
+        if (highSurrogate_ != 0) {
+            highSurrogate_ = 0;
+            engine::AppendUtf8(token_, engine::kReplacementCharacter);
+        }
+    }
+
+    void ClearToken() {
+        token_.clear();
+        highSurrogate_ = 0;
+    }
+
+    std::string_view text_;
+    std::vector<Open_> stack_;
+    JsonNodePtr closed_;  // the container closed last with the stack empty
+    int closedDepth_ = 0;
+    std::string token_;
+    std::string pendingName_;
+    std::uint16_t highSurrogate_ = 0;
+    bool inQuotes_ = false;
+};
+
+}  // namespace
+
+JsonNodePtr JsonNode::Parse(std::string_view text) { return Parser(text).Run(); }
