@@ -10,7 +10,7 @@
 namespace {
 
 // Objects up to this many members find keys by a linear scan; larger ones keep a hash index.
-constexpr std::size_t kLinearScanLimit = 8;
+constexpr std::size_t kLinearScanLimit = 32;
 
 // A random (version 4) GUID in its 36-character lower-case text form.
 std::string NewGuid() {
@@ -26,6 +26,11 @@ std::string NewGuid() {
         if (i == 7 || i == 11 || i == 15 || i == 19) out += '-';
     }
     return out;
+}
+
+// Whether releasing this node may release further nodes (leaves can go at once).
+bool HoldsReferences(const JsonNodePtr& node) {
+    return !node.IsNull() && node->kind() != JsonNode::Kind::Value && node->kind() != JsonNode::Kind::Node;
 }
 
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
@@ -186,7 +191,8 @@ JsonArray::~JsonArray() {
 }
 
 void JsonArray::TakeReferences(std::vector<JsonNodePtr>& out) {
-    for (auto& child : children_) out.push_back(std::move(child));
+    for (auto& child : children_)
+        if (HoldsReferences(child)) out.push_back(std::move(child));
     children_.clear();
 }
 
@@ -244,7 +250,8 @@ JsonObject::~JsonObject() {
 }
 
 void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
-    for (auto& m : members_) out.push_back(std::move(m.second));
+    for (auto& m : members_)
+        if (HoldsReferences(m.second)) out.push_back(std::move(m.second));
     members_.clear();
     index_.reset();
 }

@@ -323,6 +323,7 @@ public:
 
     // Direct, unchecked access to the members in order.
     const std::vector<Member>& members() const noexcept { return members_; }
+    void Reserve(std::size_t count) { members_.reserve(count); }
     // The member's node, or null when the key is not a member (no placeholder).
     const JsonNode* Find(std::string_view key) const;
 

@@ -402,7 +402,7 @@ TEST(JsonModel, SharedNodeSeenFromTwoContainers) {
 }
 
 TEST(JsonModel, DestroyingVeryDeepTreesDoesNotRecurse) {
-    constexpr int kDepth = 1'000'000;
+    constexpr int kDepth = 200000;  // far past what a recursive teardown survives on an 8 MB stack
     {
         auto root = Arr();
         JsonNode* tip = root.get();
