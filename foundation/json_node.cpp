@@ -257,28 +257,34 @@ void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
 }
 
 int JsonObject::IndexOf(std::string_view key) const {
-    if (members_.size() <= kLinearScanLimit) {
+    if (!index_) {
         for (std::size_t i = 0; i < members_.size(); ++i)
             if (members_[i].first == key) return static_cast<int>(i);
         return -1;
-    }
-    if (!index_) {
-        index_ = std::make_unique<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>>();
-        index_->reserve(members_.size() * 2);
-        for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].first, static_cast<int>(i));
     }
     auto it = index_->find(key);
     return it == index_->end() ? -1 : it->second;
 }
 
+// The index is built and kept up to date only by changes, so reading an object from several
+// threads at once is safe.
+void JsonObject::RebuildIndex() {
+    index_.reset();
+    if (members_.size() <= kLinearScanLimit) return;
+    index_ = std::make_unique<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>>();
+    index_->reserve(members_.size() * 2);
+    for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].first, static_cast<int>(i));
+}
+
 void JsonObject::Append(std::string key, JsonNodePtr node) {
     if (index_) index_->emplace(key, static_cast<int>(members_.size()));
     members_.emplace_back(std::move(key), std::move(node));
+    if (!index_ && members_.size() > kLinearScanLimit) RebuildIndex();
 }
 
 void JsonObject::EraseAt(std::size_t position) {
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(position));
-    index_.reset();
+    RebuildIndex();
 }
 
 void JsonObject::Add(std::string key, JsonNodePtr node) {

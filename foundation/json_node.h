@@ -342,10 +342,11 @@ private:
     int IndexOf(std::string_view key) const;
     void Append(std::string key, JsonNodePtr node);
     void EraseAt(std::size_t position);
+    void RebuildIndex();
 
     std::vector<Member> members_;
-    // Built once an object grows past a few members; maps a key to its position.
-    mutable std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
+    // Kept while an object has more than a few dozen members; maps a key to its position.
+    std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
 };
 
 class JsonValue : public JsonNode {
