@@ -32,6 +32,13 @@ namespace {
 constexpr const char* kLogFileName = "beatwheel.log";
 constexpr const char* kPreviousLogFileName = "beatwheel-prev.log";
 
+// Whether a desktop session is there to show an opened link.
+bool HasDesktop() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
 struct AppState {
     std::mutex mutex;
     std::optional<std::string> dataFolder;  // resolved persistent data path
@@ -47,7 +54,7 @@ struct AppState {
     bool quitRequested = false;
 
     std::optional<std::string> lastOpenedURL;
-    bool urlOpenerEnabled = true;
+    bool urlOpenerEnabled = HasDesktop();
     std::string urlOpener = "xdg-open";
 
     NetworkReachability configuredReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
@@ -350,13 +357,16 @@ void Application::ResetForTesting() {
     s.dataFolder.reset();
     s.explicitDataFolder.clear();
     s.shippedDataPath.reset();
+    if (!s.openedLogFile.empty()) Debug::SetLogFile("");
+    s.openedLogFile.clear();
+    s.logToFile = true;
     s.platform = RuntimePlatform::IPhonePlayer;
     s.isPlaying = true;
     s.targetFrameRate = -1;
     s.runInBackground = false;
     s.quitRequested = false;
     s.lastOpenedURL.reset();
-    s.urlOpenerEnabled = true;
+    s.urlOpenerEnabled = HasDesktop();
     s.urlOpener = "xdg-open";
     s.configuredReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     s.lastFailure.reset();

@@ -67,7 +67,8 @@ public:
     // Anything else is refused and logged. The URL last handed over is kept for tests.
     static void OpenURL(std::string_view url);
     static const std::optional<std::string>& lastOpenedURL();
-    // With false, accepted URLs are only recorded (tests, headless runs). Default true.
+    // With false, accepted URLs are only recorded (tests, headless runs). Default: on when a
+    // desktop session is there (DISPLAY or WAYLAND_DISPLAY is set).
     static bool urlOpenerEnabled();
     static void set_urlOpenerEnabled(bool on);
     // The opener program (default "xdg-open", looked up in PATH).
@@ -82,8 +83,8 @@ public:
     // How long a failed request keeps reporting NotReachable (default 30 s; 0 disables it).
     static void set_networkFailureHoldSeconds(double seconds);
 
-    // Back to the defaults (tests): unresolved data path, no quit request, no recorded URL,
-    // reachable, default platform and rates. Closes nothing that is open.
+    // Back to the defaults (tests): unresolved data path (the log file it opened is closed), no
+    // quit request, no recorded URL, reachable, default platform and rates.
     static void ResetForTesting();
 };
 

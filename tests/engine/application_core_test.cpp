@@ -175,6 +175,7 @@ TEST_F(ApplicationTest, OpenURLPassesTheUrlAsOneArgumentWithoutAShell) {
                << ".tmp\" \"" << out << "\"\n";
     }
     chmod(opener.c_str(), 0755);
+    Application::set_urlOpenerEnabled(true);
     Application::set_urlOpenerProgram(opener);
     const std::string url = "https://example.com/a b;touch " + (dir / "pwned") + "&x=$(touch " +
                             (dir / "pwned2") + ")|`id`";
@@ -188,6 +189,7 @@ TEST_F(ApplicationTest, OpenURLPassesTheUrlAsOneArgumentWithoutAShell) {
 }
 
 TEST_F(ApplicationTest, MissingOpenerIsLogged) {
+    Application::set_urlOpenerEnabled(true);
     Application::set_urlOpenerProgram("/nonexistent/opener");
     bwtest::LogCapture log;
     Application::OpenURL("http://example.com");
