@@ -2,7 +2,9 @@
 
 #include "engine/core/application.h"
 #include "engine/log/log.h"
+#include "engine/runtime/binary_io.h"
 #include "engine/runtime/errors.h"
+#include "engine/runtime/text.h"
 
 #include <array>
 #include <cerrno>
@@ -40,92 +42,6 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
-
-// ---- Little-endian bytes ----
-
-class ByteWriter {
-public:
-    void U8(std::uint8_t v) { bytes_.push_back(v); }
-    void U16(std::uint16_t v) { Little(v, 2); }
-    void U32(std::uint32_t v) { Little(v, 4); }
-    void F32(float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        U32(bits);
-    }
-    // Length as a 7-bit encoded count, then the UTF-8 bytes.
-    void String(std::string_view s) {
-        std::uint64_t n = s.size();
-        while (n >= 0x80) {
-            U8(static_cast<std::uint8_t>(n | 0x80));
-            n >>= 7;
-        }
-        U8(static_cast<std::uint8_t>(n));
-        bytes_.insert(bytes_.end(), s.begin(), s.end());
-    }
-    void Bytes(const std::vector<std::uint8_t>& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
-    std::vector<std::uint8_t>& bytes() { return bytes_; }
-
-private:
-    void Little(std::uint64_t v, int count) {
-        for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    std::vector<std::uint8_t> bytes_;
-};
-
-// Every read checks what is left; reading past the end sets a failure that sticks.
-class ByteReader {
-public:
-    explicit ByteReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-
-    bool ok() const { return ok_; }
-    std::size_t remaining() const { return ok_ ? bytes_.size() - pos_ : 0; }
-    bool AtEnd() const { return ok_ && pos_ == bytes_.size(); }
-
-    std::uint8_t U8() { return static_cast<std::uint8_t>(Little(1)); }
-    std::uint32_t U32() { return static_cast<std::uint32_t>(Little(4)); }
-    float F32() {
-        std::uint32_t bits = U32();
-        float v;
-        std::memcpy(&v, &bits, 4);
-        return v;
-    }
-    std::string String() {
-        std::uint64_t n = 0;
-        for (int shift = 0;; shift += 7) {
-            if (shift > 28) return Fail();  // more than five bytes: not a length we write
-            std::uint8_t b = U8();
-            if (!ok_) return {};
-            n |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) break;
-        }
-        if (n > remaining()) return Fail();
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), static_cast<std::size_t>(n));
-        pos_ += static_cast<std::size_t>(n);
-        return s;
-    }
-
-    std::string Fail() {
-        ok_ = false;
-        return {};
-    }
-
-private:
-    std::uint64_t Little(int count) {
-        if (!ok_ || remaining() < static_cast<std::size_t>(count)) {
-            ok_ = false;
-            return 0;
-        }
-        std::uint64_t v = 0;
-        for (int i = 0; i < count; ++i) v |= static_cast<std::uint64_t>(bytes_[pos_ + i]) << (8 * i);
-        pos_ += static_cast<std::size_t>(count);
-        return v;
-    }
-
-    const std::vector<std::uint8_t>& bytes_;
-    std::size_t pos_ = 0;
-    bool ok_ = true;
-};
 
 // ---- Files ----
 
@@ -254,13 +170,6 @@ std::size_t SafeCut(const std::string& s, std::size_t limit) {
     return cut;
 }
 
-std::string AsciiUpper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
 }  // namespace
 
 // ---- Paths ----
@@ -300,15 +209,15 @@ std::string FileStore::EncodeFileName(const std::string& fileName) {
 bool FileStore::SaveRecord(const std::string& fileName, FileType type,
                            const std::vector<std::uint8_t>& payload) {
     if (fileName.empty()) return false;
-    ByteWriter w;
-    for (int i = 0; i < 4; ++i) w.U8(static_cast<std::uint8_t>(Magic[i]));
-    w.U16(FormatVersion);
-    w.U8(static_cast<std::uint8_t>(type));
-    w.Bytes(payload);
-    w.U32(Crc32(w.bytes().data(), w.bytes().size()));
+    engine::BinaryWriter w;
+    for (int i = 0; i < 4; ++i) w.WriteByte(static_cast<std::uint8_t>(Magic[i]));
+    w.WriteUInt16(FormatVersion);
+    w.WriteByte(static_cast<std::uint8_t>(type));
+    w.WriteBytes(payload);
+    w.WriteUInt32(Crc32(w.Bytes().data(), w.Bytes().size()));
 
     std::string error;
-    if (!WriteFileReplacing(GetFolderPath(), EncodeFileName(fileName), w.bytes(), error)) {
+    if (!WriteFileReplacing(GetFolderPath(), EncodeFileName(fileName), w.Bytes(), error)) {
         engine::Debug::LogWarning("File store: could not save '" + fileName + "': " + error);
         return false;
     }
@@ -361,35 +270,37 @@ FileStore::LoadResult FileStore::LoadRecord(const std::string& fileName, FileTyp
 }
 
 bool FileStore::SaveObject(const std::string& fileName, const std::string& text) {
-    ByteWriter w;
-    w.String(text);
-    return SaveRecord(fileName, FileType::Text, w.bytes());
+    engine::BinaryWriter w;
+    w.WriteString(text);
+    return SaveRecord(fileName, FileType::Text, w.Bytes());
 }
 
 bool FileStore::SaveObjectTo(const std::string& fileName, const std::vector<SongSegment>& segments) {
-    ByteWriter w;
-    w.U32(static_cast<std::uint32_t>(segments.size()));
+    engine::BinaryWriter w;
+    w.WriteUInt32(static_cast<std::uint32_t>(segments.size()));
     for (const SongSegment& s : segments) {
-        w.String(s.get_Label());
-        w.U8(s.get_Flag());
-        w.F32(s.get_Start());
-        w.F32(s.get_End());
+        w.WriteString(s.get_Label());
+        w.WriteByte(s.get_Flag());
+        w.WriteSingle(s.get_Start());
+        w.WriteSingle(s.get_End());
     }
-    return SaveRecord(fileName, FileType::SongSegments, w.bytes());
+    return SaveRecord(fileName, FileType::SongSegments, w.Bytes());
 }
 
 bool FileStore::LoadText(const std::string& fileName, std::optional<std::string>& text) {
     text.reset();
     std::vector<std::uint8_t> payload;
     if (LoadRecord(fileName, FileType::Text, payload) != LoadResult::Loaded) return false;
-    ByteReader r(payload);
-    std::string value = r.String();
-    if (!r.AtEnd()) {
-        engine::Debug::LogError("File store: the text in '" + fileName + "' does not read back");
+    try {
+        engine::BinaryReader r = engine::BinaryReader::View(payload);
+        std::string value = r.ReadString();
+        if (!r.AtEnd()) throw engine::FormatError("bytes after the text");
+        text = std::move(value);
+        return true;
+    } catch (const engine::Error& e) {
+        engine::Debug::LogError("File store: the text in '" + fileName + "' does not read back: " + e.what());
         return false;
     }
-    text = std::move(value);
-    return true;
 }
 
 bool FileStore::LoadSongDataList(const std::string& fileName,
@@ -402,27 +313,26 @@ bool FileStore::LoadSongDataList(const std::string& fileName,
     if (result != LoadResult::Loaded) return false;
 
     constexpr std::size_t kSmallestSegment = 1 + 1 + 4 + 4;  // empty label, flag, start, end
-    ByteReader r(payload);
-    std::uint32_t count = r.U32();
-    std::vector<SongSegment> list;
-    if (r.ok() && count <= r.remaining() / kSmallestSegment) {
+    try {
+        engine::BinaryReader r = engine::BinaryReader::View(payload);
+        std::uint32_t count = r.ReadUInt32();
+        if (count > r.Remaining() / kSmallestSegment) throw engine::FormatError("more segments than bytes");
+        std::vector<SongSegment> list;
         list.reserve(count);
-        for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-            std::string label = r.String();
-            std::uint8_t flag = r.U8();
-            float start = r.F32();
-            float end = r.F32();
-            if (r.ok()) list.emplace_back(flag, std::move(label), start, end);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::string label = r.ReadString();
+            std::uint8_t flag = r.ReadByte();
+            float start = r.ReadSingle();
+            float end = r.ReadSingle();
+            list.emplace_back(flag, std::move(label), start, end);
         }
-    } else {
-        r.Fail();
-    }
-    if (!r.AtEnd()) {
-        engine::Debug::LogError("File store: the segment list in '" + fileName + "' does not read back");
+        if (!r.AtEnd()) throw engine::FormatError("bytes after the last segment");
+        *segments = std::move(list);
+        return true;
+    } catch (const engine::Error& e) {
+        engine::Debug::LogError("File store: the segment list in '" + fileName + "' does not read back: " + e.what());
         return false;
     }
-    *segments = std::move(list);
-    return true;
 }
 
 bool FileStore::Exists(const std::string& fileName) {
@@ -441,7 +351,7 @@ std::string FileStore::FormatSize(std::uint64_t bytes) {
 }
 
 std::uint64_t FileStore::ToBytes(std::uint64_t amount, const std::string& unit) {
-    const std::string u = AsciiUpper(unit);
+    const std::string u = engine::ToUpper(unit);
     if (u == GigabytesUnit) return amount << 30;
     if (u == MegabytesUnit) return amount << 20;
     if (u == KilobytesUnit) return amount << 10;
@@ -455,7 +365,7 @@ std::string FileStore::FormatSizeWithUnit(std::uint64_t amount, const std::strin
 std::string FileStore::ConvertSize(std::uint64_t amount, const std::string& fromUnit,
                                    const std::string& toUnit) {
     std::uint64_t bytes = ToBytes(amount, fromUnit);
-    const std::string u = AsciiUpper(toUnit);
+    const std::string u = engine::ToUpper(toUnit);
     if (u == KilobytesUnit) return std::to_string(bytes >> 10) + " KB";
     if (u == MegabytesUnit) return std::to_string(bytes >> 20) + " MB";
     if (u == GigabytesUnit) return std::to_string(bytes >> 30) + " GB";

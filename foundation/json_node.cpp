@@ -1,24 +1,31 @@
 #include "foundation/json_node.h"
 
-#include "foundation/json_support.h"
+#include "engine/runtime/number_text.h"
+#include "engine/runtime/text.h"
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 namespace {
 
 // Objects up to this many members find keys by a linear scan; larger ones keep a hash index.
 constexpr std::size_t kLinearScanLimit = 8;
 
-bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
+// A random (version 4) GUID in its 36-character lower-case text form.
+std::string NewGuid() {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::uint64_t hi = (rng() & ~0xF000ULL) | 0x4000ULL;
+    const std::uint64_t lo = (rng() & ~0xC000000000000000ULL) | 0x8000000000000000ULL;
+    std::string out;
+    out.reserve(36);
+    for (int i = 0; i < 32; ++i) {
+        const std::uint64_t word = i < 16 ? hi : lo;
+        out += kHex[(word >> (60 - 4 * (i % 16))) & 0xF];
+        if (i == 7 || i == 11 || i == 15 || i == 19) out += '-';
     }
-    return true;
+    return out;
 }
 
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
@@ -94,45 +101,45 @@ std::vector<JsonNodePtr> JsonNode::get_DeepChildren() {
 std::int32_t JsonNode::get_AsInt() {
     std::optional<std::string> text = get_Value();
     std::int32_t v = 0;
-    if (!text || !json_support::TryParseInt32(*text, v)) return 0;
+    if (!text || !engine::TryParseInt32(*text, v)) return 0;
     return v;
 }
 
-void JsonNode::set_AsInt(std::int32_t value) { set_Value(json_support::FormatInt(value)); }
+void JsonNode::set_AsInt(std::int32_t value) { set_Value(engine::FormatInt32(value)); }
 
 std::int64_t JsonNode::get_AsLong() {
     std::optional<std::string> text = get_Value();
     std::int64_t v = 0;
-    if (!text || !json_support::TryParseInt64(*text, v)) return 0;
+    if (!text || !engine::TryParseInt64(*text, v)) return 0;
     return v;
 }
 
-void JsonNode::set_AsLong(std::int64_t value) { set_Value(json_support::FormatInt(value)); }
+void JsonNode::set_AsLong(std::int64_t value) { set_Value(engine::FormatInt64(value)); }
 
 float JsonNode::get_AsFloat() {
     std::optional<std::string> text = get_Value();
     float v = 0;
-    if (!text || !json_support::TryParseFloat(*text, v)) return 0.0f;
+    if (!text || !engine::TryParseFloat(*text, v)) return 0.0f;
     return v;
 }
 
-void JsonNode::set_AsFloat(float value) { set_Value(json_support::FormatFloat(value)); }
+void JsonNode::set_AsFloat(float value) { set_Value(engine::FormatFloat(value)); }
 
 double JsonNode::get_AsDouble() {
     std::optional<std::string> text = get_Value();
     double v = 0;
-    if (!text || !json_support::TryParseDouble(*text, v)) return 0.0;
+    if (!text || !engine::TryParseDouble(*text, v)) return 0.0;
     return v;
 }
 
-void JsonNode::set_AsDouble(double value) { set_Value(json_support::FormatDouble(value)); }
+void JsonNode::set_AsDouble(double value) { set_Value(engine::FormatDouble(value)); }
 
 bool JsonNode::get_AsBool() {
     std::optional<std::string> text = get_Value();
     if (!text) return false;
-    std::string_view trimmed = json_support::Trim(*text);
-    if (EqualsIgnoreCaseAscii(trimmed, kTrueWord)) return true;
-    if (EqualsIgnoreCaseAscii(trimmed, kFalseWord)) return false;
+    const std::string trimmed = engine::Trim(*text);
+    if (engine::EqualsIgnoreCase(trimmed, kTrueWord)) return true;
+    if (engine::EqualsIgnoreCase(trimmed, kFalseWord)) return false;
     return !text->empty();
 }
 
@@ -270,7 +277,7 @@ void JsonObject::EraseAt(std::size_t position) {
 void JsonObject::Add(std::string key, JsonNodePtr node) {
     if (key.empty()) {
         // A keyless add always makes a new member, under a fresh GUID.
-        do key = json_support::NewGuid();
+        do key = NewGuid();
         while (IndexOf(key) >= 0);
         Append(std::move(key), std::move(node));
         return;

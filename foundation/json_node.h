@@ -165,6 +165,23 @@ public:
     virtual JsonPtr<JsonArray> get_AsArray();
     virtual JsonPtr<JsonObject> get_AsObject();
 
+    // Binary form: one tag byte per node, then its content.
+    virtual void WriteBinary(engine::BinaryWriter& writer) const;
+    static JsonNodePtr ReadBinary(engine::BinaryReader& reader);
+    void SaveBinaryToStream(std::ostream& stream) const;
+    void SaveBinaryToFile(const std::string& path) const;
+    std::string SaveBinaryToBase64() const;
+    static JsonNodePtr LoadBinaryFromStream(std::istream& stream);
+    static JsonNodePtr LoadBinaryFromFile(const std::string& path);
+    static JsonNodePtr LoadBinaryFromBase64(std::string_view text);
+    // The compressed family is not available: each fails at once.
+    void SaveCompressedToStream(std::ostream& stream) const;
+    void SaveCompressedToFile(const std::string& path) const;
+    std::string SaveCompressedToBase64() const;
+    static JsonNodePtr LoadCompressedFromStream(std::istream& stream);
+    static JsonNodePtr LoadCompressedFromFile(const std::string& path);
+    static JsonNodePtr LoadCompressedFromBase64(std::string_view text);
+
     // The lenient text parser; the root container, or absent when the text holds none.
     static JsonNodePtr Parse(std::string_view text);
     // The escaping the writers apply to keys and values.
@@ -224,6 +241,7 @@ public:
     int get_Count() const override;
     JsonNodePtr RemoveAt(int index) override;
     JsonNodePtr RemoveNode(JsonNodePtr node) override;
+    void WriteBinary(engine::BinaryWriter& writer) const override;
 
     JsonChildren GetEnumerator();
     JsonChildren::iterator begin() const { return JsonChildren::iterator(this, 0); }
@@ -291,6 +309,7 @@ public:
     JsonNodePtr RemoveByKey(std::string_view key) override;
     JsonNodePtr RemoveAt(int index) override;
     JsonNodePtr RemoveNode(JsonNodePtr node) override;
+    void WriteBinary(engine::BinaryWriter& writer) const override;
 
     Members GetEnumerator();
     MemberIterator begin() const { return MemberIterator(this, 0); }
@@ -341,6 +360,7 @@ public:
 
     std::optional<std::string> get_Value() const override { return text_; }
     void set_Value(std::optional<std::string> value) override { text_ = std::move(value); }
+    void WriteBinary(engine::BinaryWriter& writer) const override;
 
     // The text without a copy (absent: nullptr).
     const std::string* text() const noexcept { return text_ ? &*text_ : nullptr; }

@@ -1,6 +1,6 @@
 #include "foundation/json_parser.h"
 
-#include "foundation/json_support.h"
+#include "engine/runtime/text.h"
 
 #include <array>
 #include <cstdint>
@@ -19,41 +19,12 @@ constexpr std::array<bool, 256> MakeStops(bool inQuotes) {
 constexpr std::array<bool, 256> kStopsOutside = MakeStops(false);
 constexpr std::array<bool, 256> kStopsInside = MakeStops(true);
 
-// Bytes in the UTF-8 character led by `c` (1 for a stray continuation or invalid byte).
-std::size_t Utf8Length(unsigned char c) {
-    if (c < 0xC0) return 1;
-    if (c < 0xE0) return 2;
-    if (c < 0xF0) return 3;
-    if (c < 0xF8) return 4;
-    return 1;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-constexpr std::uint32_t kReplacement = 0xFFFD;
 
 class Parser {
 public:
@@ -67,8 +38,9 @@ public:
             const auto& stops = inQuotes_ ? kStopsInside : kStopsOutside;
             if (!stops[c]) {
                 std::size_t end = i + 1;
-                while (end < n && !stops[static_cast<unsigned char>(text_[end])]) ++end;
-                AppendRaw(text_.substr(i, end - i));
+                unsigned char high = c & 0x80;
+                while (end < n && !stops[static_cast<unsigned char>(text_[end])]) high |= static_cast<unsigned char>(text_[end++]) & 0x80;
+                AppendText(text_.substr(i, end - i), high != 0);
                 i = end;
                 continue;
             }
@@ -117,7 +89,7 @@ private:
         JsonNode* current = Current();
         int depth = 1;
         if (current != nullptr) {
-            std::string_view name = json_support::Trim(pendingName_);
+            const std::string name = engine::Trim(pendingName_);
             if (current->kind() == JsonNode::Kind::Array) {
                 depth = CurrentDepth() + 1;
                 CheckDepth(depth);
@@ -125,7 +97,7 @@ private:
             } else if (!name.empty()) {
                 depth = CurrentDepth() + 1;
                 CheckDepth(depth);
-                current->Add(std::string(name), node);
+                current->Add(name, node);
             }
         }
         stack_.push_back({std::move(node), depth});
@@ -143,7 +115,7 @@ private:
         stack_.pop_back();
         FlushSurrogate();
         if (!token_.empty()) {
-            std::string name(json_support::Trim(pendingName_));
+            const std::string name = engine::Trim(pendingName_);
             AddToken(closed.node.get(), name);
         }
         pendingName_.clear();
@@ -172,7 +144,9 @@ private:
         if (!inQuotes_) {
             // Outside quotes the backslash and the character after it are both dropped.
             if (i + 1 >= n) return n;
-            return std::min(n, i + 1 + Utf8Length(static_cast<unsigned char>(text_[i + 1])));
+            std::size_t next = i + 1;
+            engine::DecodeUtf8At(text_, next);
+            return next;
         }
         if (i + 1 >= n) throw engine::Error(std::string(JsonParser::kTruncatedEscape));
         const char d = text_[i + 1];
@@ -195,16 +169,23 @@ private:
             }
             default: {
                 // Any other character stands for itself.
-                std::size_t len = std::min(n - (i + 1), Utf8Length(static_cast<unsigned char>(d)));
-                AppendRaw(text_.substr(i + 1, len));
-                return i + 1 + len;
+                std::size_t next = i + 1;
+                const char32_t ch = engine::DecodeUtf8At(text_, next);
+                FlushSurrogate();
+                engine::AppendUtf8(token_, ch);
+                return next;
             }
         }
     }
 
-    void AppendRaw(std::string_view bytes) {
+    // Appends a run of text; bytes that are not UTF-8 become U+FFFD, so every text in the
+    // tree is valid UTF-8 (and writes and reads back unchanged).
+    void AppendText(std::string_view run, bool hasNonAscii) {
         FlushSurrogate();
-        token_.append(bytes);
+        if (hasNonAscii && !engine::IsValidUtf8(run))
+            token_ += engine::SanitizeUtf8(run);
+        else
+            token_.append(run);
     }
 
     // Appends one UTF-16 code unit: a surrogate pair written as two escapes becomes one
@@ -212,9 +193,9 @@ private:
     void AppendUnit(std::uint16_t unit) {
         if (highSurrogate_ != 0) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                std::uint32_t cp = 0x10000 + ((static_cast<std::uint32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00u);
+                char32_t cp = 0x10000 + ((static_cast<std::uint32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00u);
                 highSurrogate_ = 0;
-                AppendUtf8(token_, cp);
+                engine::AppendUtf8(token_, cp);
                 return;
             }
             FlushSurrogate();
@@ -222,16 +203,16 @@ private:
         if (unit >= 0xD800 && unit <= 0xDBFF) {
             highSurrogate_ = unit;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            AppendUtf8(token_, kReplacement);
+            engine::AppendUtf8(token_, engine::kReplacementCharacter);
         } else {
-            AppendUtf8(token_, unit);
+            engine::AppendUtf8(token_, unit);
         }
     }
 
     void FlushSurrogate() {
         if (highSurrogate_ != 0) {
             highSurrogate_ = 0;
-            AppendUtf8(token_, kReplacement);
+            engine::AppendUtf8(token_, engine::kReplacementCharacter);
         }
     }
 

@@ -1,10 +1,12 @@
 #include "foundation/number_util.h"
 
 #include "engine/core/application.h"
+#include "engine/runtime/culture.h"
 #include "engine/runtime/errors.h"
+#include "engine/runtime/number_text.h"
+#include "engine/runtime/rounding.h"
 #include "foundation/scene_util.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,28 +14,12 @@ namespace {
 
 constexpr const char* kNothingPickedText = "weighted pick: nothing to pick from";
 
-// Halves to the even neighbour, to `decimals` places (0 to 15).
-double RoundDecimals(double value, int decimals) {
-    if (decimals < 0 || decimals > 15) {
-        throw engine::ArgumentOutOfRangeError("Rounding digits must be between 0 and 15");
-    }
-    if (!std::isfinite(value)) return value;
-    if (decimals == 0) return std::nearbyint(value);
-    double scale = std::pow(10.0, decimals);
-    double scaled = value * scale;
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e16) return value;
-    return std::nearbyint(scaled) / scale;
-}
+double RoundDecimals(double value, int decimals) { return engine::RoundHalfEven(value, decimals); }
 
-std::string DecimalSeparator() { return "."; }
-
-std::string NumberText(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return std::string(buffer, result.ptr);
-}
-
-std::string IntText(int value) { return std::to_string(value); }
+// Texts shown to the player: numbers in the current culture.
+std::string DecimalSeparator() { return engine::Culture::Current().decimalSeparator; }
+std::string NumberText(double value) { return engine::FormatDouble(value, engine::Culture::Current()); }
+std::string IntText(int value) { return engine::FormatInt32(value, engine::Culture::Current()); }
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -69,7 +55,7 @@ Magnitude SplitMagnitude(double x) {
 // finite numbers (which have no magnitude to abbreviate).
 bool StaysWhole(double x) { return !(x > 1000.0) || std::isinf(x); }
 
-std::string WholeText(double x) { return NumberText(RoundDecimals(x, 0)); }
+std::string WholeText(double x) { return NumberText(engine::RoundHalfEven(x)); }
 
 std::string ShortMantissa(const Magnitude& m, int digits, double x) {
     double mantissa = RoundDecimals(x / std::pow(10.0, 3 * m.group), digits - m.integerDigits);

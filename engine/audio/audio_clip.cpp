@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_decoder.h"
 #include "engine/log/log.h"
+#include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
 
 #include <algorithm>
@@ -9,8 +10,29 @@
 #include <filesystem>
 
 namespace engine {
+namespace {
+
+// Lets Resources::Load(path) find clips by path alone, after text assets.
+const bool kRegistered = [] {
+    Resources::RegisterLoader([](std::string_view path) -> std::shared_ptr<Asset> {
+        return Resources::Load<AudioClip>(path);
+    });
+    return true;
+}();
+
+}  // namespace
+
 AudioClip::AudioClip(Passkey, std::string name, int channels, int frequency)
-    : name_(std::move(name)), channels_(channels), frequency_(frequency) {}
+    : Asset(std::move(name)), channels_(channels), frequency_(frequency) {}
+
+std::shared_ptr<AudioClip> AudioClip::LoadResource(std::string_view path) {
+    (void)kRegistered;
+    auto file = Resources::FindFile(path, std::span<const std::string_view>(kExtensions));
+    if (!file) return nullptr;
+    auto clip = LoadFromFile(*file);
+    if (clip) clip->set_name(std::filesystem::path(std::string(path)).filename().string());
+    return clip;
+}
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {
     if (lengthSamples < 0) throw ArgumentOutOfRangeError("AudioClip.Create: lengthSamples is negative");

@@ -1,20 +1,25 @@
 // A piece of sound: decoded from a file or a download, or made from samples in code. Clips
-// are assets, held by std::shared_ptr, not scene objects. Decoded sounds are kept as 16-bit
+// are assets (Resources::Load<AudioClip>("sounds/click") finds resources/sounds/click.wav,
+// .ogg, .flac, .mp3 or .aiff), held by std::shared_ptr, not scene objects. Decoded sounds are kept as 16-bit
 // samples (a three-minute stereo song takes about 32 MB, not the 64 MB of floats); clips
 // made by Create keep floats, so what SetData writes GetData reads back exactly.
 #pragma once
 
+#include "engine/resources/asset.h"
+
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
 struct DecodedAudio;
 
-class AudioClip {
+class AudioClip : public Asset {
     struct Passkey {};
 
 public:
@@ -26,10 +31,12 @@ public:
     static std::shared_ptr<AudioClip> LoadFromMemory(std::string name, std::span<const std::uint8_t> bytes,
                                                      std::string* error = nullptr);
 
-    AudioClip(Passkey, std::string name, int channels, int frequency);
+    // The clip at a resource path (without extension); null when there is none, and null
+    // with the reason logged when the file is not a sound.
+    static std::shared_ptr<AudioClip> LoadResource(std::string_view path);
+    static constexpr std::array<std::string_view, 6> kExtensions = {".wav", ".ogg", ".flac", ".mp3", ".aiff", ".aif"};
 
-    const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    AudioClip(Passkey, std::string name, int channels, int frequency);
     // Length in sample frames (samples per channel).
     int samples() const { return static_cast<int>(frames_); }
     int frequency() const { return frequency_; }
@@ -51,7 +58,6 @@ public:
 private:
     static std::shared_ptr<AudioClip> FromDecoded(std::string name, DecodedAudio&& decoded);
 
-    std::string name_;
     int channels_ = 1;
     int frequency_ = 44100;
     std::int64_t frames_ = 0;

@@ -53,18 +53,26 @@ bool ReadAll(SNDFILE* file, const SF_INFO& info, DecodedAudio& out, std::string&
     out.channels = info.channels;
     out.frequency = info.samplerate;
     const int ch = info.channels;
+    // Room for the frames the header announces and one block of reading beyond them.
     if (info.frames > 0 && info.frames != SF_COUNT_MAX)
-        out.samples.reserve(static_cast<std::size_t>(std::min<std::int64_t>(info.frames * ch, kMaxReserve)));
+        out.samples.reserve(static_cast<std::size_t>(std::min<std::int64_t>((info.frames + kBlockFrames) * ch, kMaxReserve)));
 
-    std::vector<float> block(static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(ch));
+    // Sources of 16 bits or fewer read straight into the result, exactly; wider and
+    // lossy ones go through floats, rounded and clipped to 16 bits.
+    const int sub = info.format & SF_FORMAT_SUBMASK;
+    const bool narrow = sub == SF_FORMAT_PCM_16 || sub == SF_FORMAT_PCM_S8 || sub == SF_FORMAT_PCM_U8;
+    std::vector<float> block(narrow ? 0 : static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(ch));
     for (;;) {
-        sf_count_t got = sf_readf_float(file, block.data(), kBlockFrames);
-        if (got <= 0) break;
-        std::size_t values = static_cast<std::size_t>(got) * static_cast<std::size_t>(ch);
         std::size_t old = out.samples.size();
-        out.samples.resize(old + values);
+        out.samples.resize(old + static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(ch));
         std::int16_t* dst = out.samples.data() + old;
-        for (std::size_t i = 0; i < values; ++i) dst[i] = FloatToSample(block[i]);
+        sf_count_t got = narrow ? sf_readf_short(file, dst, kBlockFrames) : sf_readf_float(file, block.data(), kBlockFrames);
+        if (got < 0) got = 0;
+        std::size_t values = static_cast<std::size_t>(got) * static_cast<std::size_t>(ch);
+        if (!narrow)
+            for (std::size_t i = 0; i < values; ++i) dst[i] = FloatToSample(block[i]);
+        out.samples.resize(old + values);
+        if (got == 0) break;
         if (out.samples.size() / static_cast<std::size_t>(ch) > static_cast<std::size_t>(INT_MAX)) {
             error = "the sound is too long";
             return false;

@@ -442,29 +442,10 @@ std::string FormatGeneralImpl(double value, int precision, const Culture& cultur
 std::string FormatFixedImpl(double value, int decimals, int precision, bool groups, const Culture& culture) {
     if (decimals < 0 || decimals > 99) throw FormatError("Format specifier was invalid.");
     if (!std::isfinite(value)) return NonFinite(value, culture);
-    DecimalDigits d = ToDecimalDigits(value, precision);
-    std::string digits = d.digits == "0" ? std::string() : d.digits;
-    std::int64_t scale = digits.empty() ? 0 : d.scale;
-    // Round half away from zero at the last decimal shown.
-    std::int64_t keep = scale + decimals;
-    if (keep < 0) {
-        digits.clear();
-    } else if (keep < static_cast<std::int64_t>(digits.size())) {
-        bool up = digits[static_cast<std::size_t>(keep)] >= '5';
-        digits.resize(static_cast<std::size_t>(keep));
-        if (up) {
-            std::int64_t i = keep - 1;
-            while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
-            if (i >= 0) {
-                ++digits[static_cast<std::size_t>(i)];
-            } else {
-                digits.insert(digits.begin(), '1');
-                ++scale;
-            }
-        }
-    }
-    bool zero = digits.find_first_not_of('0') == std::string::npos;
-    std::string out = (d.negative && !zero) ? culture.negativeSign : std::string();
+    DecimalDigits d = ToFixedDigits(value, decimals, precision);
+    const std::string& digits = d.digits;
+    const std::int64_t scale = d.scale;
+    std::string out = d.negative ? culture.negativeSign : std::string();
     if (scale <= 0) {
         out += '0';
     } else {
@@ -514,6 +495,39 @@ DecimalDigits ToDecimalDigits(double value, int precision) {
     exp.remove_prefix(1);
     std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
     d.scale = (negativeExponent ? -exponent : exponent) + 1;
+    return d;
+}
+
+DecimalDigits ToFixedDigits(double value, int decimals, int precision) {
+    DecimalDigits d = ToDecimalDigits(value, precision);
+    if (!d.finite) return d;
+    if (d.digits == "0") d.digits.clear();
+    std::int64_t scale = d.digits.empty() ? 0 : d.scale;
+    std::string& digits = d.digits;
+    // Round half away from zero at the last decimal kept.
+    std::int64_t keep = scale + decimals;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < static_cast<std::int64_t>(digits.size())) {
+        bool up = digits[static_cast<std::size_t>(keep)] >= '5';
+        digits.resize(static_cast<std::size_t>(keep));
+        if (up) {
+            std::int64_t i = keep - 1;
+            while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+            if (i >= 0) {
+                ++digits[static_cast<std::size_t>(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++scale;
+            }
+        }
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    if (digits.empty()) {
+        scale = 0;
+        d.negative = false;
+    }
+    d.scale = static_cast<int>(scale);
     return d;
 }
 

@@ -115,5 +115,8 @@ struct DecimalDigits {
     bool finite = true;  // false for NaN and infinities (digits then empty)
 };
 DecimalDigits ToDecimalDigits(double value, int precision);
+// The digits FormatFixed shows: `precision` significant digits rounded half away from zero
+// at `decimals` decimals, trailing zeros dropped (empty digits for zero, never negative).
+DecimalDigits ToFixedDigits(double value, int decimals, int precision = 15);
 
 }  // namespace engine

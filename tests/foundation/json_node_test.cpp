@@ -294,6 +294,30 @@ TEST(JsonModel, IntegerAndBoolViews) {
     EXPECT_EQ(Val("12abc")->get_AsFloat(), 0.0f);
 }
 
+TEST(JsonModel, RealViewsTakeAnyNumberSyntaxOfTheInvariantCulture) {
+    struct {
+        const char* text;
+        float asFloat;
+        double asDouble;
+    } cases[] = {
+        {"1.5", 1.5f, 1.5},
+        {" 1,000.5 ", 1000.5f, 1000.5},
+        {"(5)", -5.0f, -5.0},
+        {"5-", -5.0f, -5.0},
+        {"1e3", 1000.0f, 1000.0},
+        {"\xC2\xA4" "5", 5.0f, 5.0},
+        {"$5", 0.0f, 0.0},
+        {"1e39", 0.0f, 1e39},
+        {"1,5", 15.0f, 15.0},
+        {"", 0.0f, 0.0},
+        {"abc", 0.0f, 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Val(c.text)->get_AsFloat(), c.asFloat) << c.text;
+        EXPECT_EQ(Val(c.text)->get_AsDouble(), c.asDouble) << c.text;
+    }
+}
+
 TEST(JsonModel, TypedSettersWriteShortTexts) {
     auto v = MakeJson<JsonValue>(std::string());
     struct {

@@ -39,6 +39,8 @@ const ParseCase kParseCases[] = {
     {"escaped slash, quote and other letters", R"(["\/\"\q\\"])", R"(["/\"q\\"])"},
     {"surrogate pair escapes make one character", R"(["\ud83d\ude00"])", "[\"\xF0\x9F\x98\x80\"]"},
     {"lone surrogates become U+FFFD", R"(["\ud83dx", "\ude00"])", "[\"\xEF\xBF\xBDx\",\"\xEF\xBF\xBD\"]"},
+    {"bytes that are not UTF-8 become U+FFFD", "[\"a\x9e\xC3\", \"\\\xff\"]",
+     "[\"a\xEF\xBF\xBD\xEF\xBF\xBD\",\"\xEF\xBF\xBD\"]"},
     {"blanks outside quotes vanish inside a bare token", "[1 2, tr ue]", R"(["12","true"])"},
     {"tabs and blanks inside quotes survive", "[\" a\tb \"]", R"([" a\tb "])"},
     {"backslash outside quotes drops itself and the next character", R"([a\bc, \)", R"(["ac"])"},

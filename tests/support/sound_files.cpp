@@ -37,6 +37,20 @@ void WriteSound(const std::string& path, int format, int channels, int frequency
     if (wrote != frames) throw std::runtime_error("short write to " + path);
 }
 
+void WriteSoundFloat(const std::string& path, int format, int channels, int frequency,
+                     const std::vector<float>& samples) {
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = frequency;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
+    sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
+    sf_count_t wrote = sf_writef_float(f, samples.data(), frames);
+    sf_close(f);
+    if (wrote != frames) throw std::runtime_error("short write to " + path);
+}
+
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -26,6 +26,8 @@ private:
 // SF_FORMAT_WAV | SF_FORMAT_PCM_16 or SF_FORMAT_FLAC | SF_FORMAT_PCM_16.
 void WriteSound(const std::string& path, int format, int channels, int frequency,
                 const std::vector<std::int16_t>& samples);
+void WriteSoundFloat(const std::string& path, int format, int channels, int frequency,
+                     const std::vector<float>& samples);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 
 // Deterministic 16-bit test signal: value i of the interleaved data.

@@ -1,0 +1,206 @@
+#include "foundation/json_binary.h"
+
+#include "engine/runtime/base64.h"
+#include "engine/runtime/binary_io.h"
+#include "engine/runtime/number_text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+void WriteTag(engine::BinaryWriter& writer, JsonTypeTag tag) { writer.WriteByte(static_cast<std::uint8_t>(tag)); }
+
+// Placeholders and nodes of no kind write nothing; a container leaves them out of its count
+// so that what it writes always reads back.
+bool WritesSomething(const JsonNode& node) {
+    return node.kind() != JsonNode::Kind::Pending && node.kind() != JsonNode::Kind::Node;
+}
+
+// The smallest encoded node (a tag and one byte), and the smallest object member (a key
+// length byte and a node): a count that cannot fit in the remaining bytes is bad data.
+constexpr std::size_t kMinNodeBytes = 2;
+constexpr std::size_t kMinMemberBytes = 3;
+
+void CheckCount(const engine::BinaryReader& reader, std::int32_t count, std::size_t minBytes) {
+    if (count > 0 && static_cast<std::size_t>(count) > reader.Remaining() / minBytes)
+        throw engine::FormatError(std::string(JsonBinaryForm::kTruncated));
+}
+
+JsonNodePtr ReadNode(engine::BinaryReader& reader, int depth) {
+    const std::uint8_t tag = reader.ReadByte();
+    switch (static_cast<JsonTypeTag>(tag)) {
+        case JsonTypeTag::Array: {
+            if (depth > JsonBinaryForm::kMaxDepth) throw engine::FormatError(std::string(JsonBinaryForm::kTooDeep));
+            const std::int32_t count = reader.ReadInt32();
+            CheckCount(reader, count, kMinNodeBytes);
+            auto array = MakeJson<JsonArray>();
+            if (count > 0) array->Reserve(static_cast<std::size_t>(count));
+            for (std::int32_t i = 0; i < count; ++i) array->AddItem(ReadNode(reader, depth + 1));
+            return array;
+        }
+        case JsonTypeTag::Object: {
+            if (depth > JsonBinaryForm::kMaxDepth) throw engine::FormatError(std::string(JsonBinaryForm::kTooDeep));
+            const std::int32_t count = reader.ReadInt32();
+            CheckCount(reader, count, kMinMemberBytes);
+            auto object = MakeJson<JsonObject>();
+            for (std::int32_t i = 0; i < count; ++i) {
+                std::string key = reader.ReadString();
+                JsonNodePtr node = ReadNode(reader, depth + 1);
+                object->Add(std::move(key), std::move(node));
+            }
+            return object;
+        }
+        case JsonTypeTag::Value: return MakeJson<JsonValue>(reader.ReadString());
+        case JsonTypeTag::IntValue: return MakeJson<JsonValue>(reader.ReadInt32());
+        case JsonTypeTag::DoubleValue: return MakeJson<JsonValue>(reader.ReadDouble());
+        case JsonTypeTag::BoolValue: return MakeJson<JsonValue>(reader.ReadBoolean());
+        case JsonTypeTag::FloatValue: return MakeJson<JsonValue>(reader.ReadSingle());
+    }
+    throw engine::FormatError(std::string(JsonBinaryForm::kUnknownTag) + std::to_string(tag));
+}
+
+std::vector<std::uint8_t> Encode(const JsonNode& node) {
+    engine::BinaryWriter writer;
+    node.WriteBinary(writer);
+    return writer.TakeBytes();
+}
+
+JsonNodePtr Decode(std::span<const std::uint8_t> bytes) {
+    engine::BinaryReader reader = engine::BinaryReader::View(bytes);
+    return JsonNode::ReadBinary(reader);
+}
+
+[[noreturn]] void CompressionUnavailable() {
+    throw engine::Error(std::string(JsonBinaryForm::kCompressionUnavailable));
+}
+
+}  // namespace
+
+void JsonNode::WriteBinary(engine::BinaryWriter&) const {}
+
+void JsonArray::WriteBinary(engine::BinaryWriter& writer) const {
+    std::int32_t count = 0;
+    for (const auto& child : children_) count += WritesSomething(*child) ? 1 : 0;
+    WriteTag(writer, JsonTypeTag::Array);
+    writer.WriteInt32(count);
+    for (const auto& child : children_) child->WriteBinary(writer);
+}
+
+void JsonObject::WriteBinary(engine::BinaryWriter& writer) const {
+    std::int32_t count = 0;
+    for (const auto& member : members_) count += WritesSomething(*member.second) ? 1 : 0;
+    WriteTag(writer, JsonTypeTag::Object);
+    writer.WriteInt32(count);
+    for (const auto& [key, node] : members_) {
+        if (!WritesSomething(*node)) continue;
+        writer.WriteString(key);
+        node->WriteBinary(writer);
+    }
+}
+
+void JsonValue::WriteBinary(engine::BinaryWriter& writer) const {
+    if (!text_) throw engine::ArgumentError("Cannot write a JSON value whose text is absent");
+    const std::string& text = *text_;
+    // The first typed form whose setter gives back exactly this text.
+    std::int32_t i = 0;
+    if (!engine::TryParseInt32(text, i)) i = 0;
+    if (engine::FormatInt32(i) == text) {
+        WriteTag(writer, JsonTypeTag::IntValue);
+        writer.WriteInt32(i);
+        return;
+    }
+    float f = 0;
+    if (!engine::TryParseFloat(text, f)) f = 0;
+    if (engine::FormatFloat(f) == text) {
+        WriteTag(writer, JsonTypeTag::FloatValue);
+        writer.WriteSingle(f);
+        return;
+    }
+    double d = 0;
+    if (!engine::TryParseDouble(text, d)) d = 0;
+    if (engine::FormatDouble(d) == text) {
+        WriteTag(writer, JsonTypeTag::DoubleValue);
+        writer.WriteDouble(d);
+        return;
+    }
+    // The bool setter writes one of the two words, so only they survive its round trip.
+    if (text == kTrueWord || text == kFalseWord) {
+        WriteTag(writer, JsonTypeTag::BoolValue);
+        writer.WriteBoolean(text == kTrueWord);
+        return;
+    }
+    WriteTag(writer, JsonTypeTag::Value);
+    writer.WriteString(text);
+}
+
+JsonNodePtr JsonNode::ReadBinary(engine::BinaryReader& reader) {
+    try {
+        return ReadNode(reader, 1);
+    } catch (const engine::IoError&) {
+        throw engine::FormatError(std::string(JsonBinaryForm::kTruncated));
+    }
+}
+
+void JsonNode::SaveBinaryToStream(std::ostream& stream) const {
+    std::vector<std::uint8_t> bytes = Encode(*this);
+    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!stream) throw engine::IoError("Could not write JSON binary data to the stream");
+}
+
+void JsonNode::SaveBinaryToFile(const std::string& path) const {
+    namespace fs = std::filesystem;
+    std::vector<std::uint8_t> bytes = Encode(*this);
+    const fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) throw engine::IoError("Could not create the folder of " + path + ": " + ec.message());
+    }
+    // A temporary file renamed over the old one: the file holds exactly the new bytes, and a
+    // failed save leaves the old file as it was.
+    fs::path temporary = target;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw engine::IoError("Could not open " + temporary.string() + " for writing");
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            fs::remove(temporary, ec);
+            throw engine::IoError("Could not write " + temporary.string());
+        }
+    }
+    fs::rename(temporary, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw engine::IoError("Could not replace " + path + ": " + ec.message());
+    }
+}
+
+std::string JsonNode::SaveBinaryToBase64() const { return engine::Base64Encode(Encode(*this)); }
+
+JsonNodePtr JsonNode::LoadBinaryFromStream(std::istream& stream) {
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    if (stream.bad()) throw engine::IoError("Could not read JSON binary data from the stream");
+    return Decode(bytes);
+}
+
+JsonNodePtr JsonNode::LoadBinaryFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw engine::IoError("Could not open " + path + " for reading");
+    return LoadBinaryFromStream(in);
+}
+
+JsonNodePtr JsonNode::LoadBinaryFromBase64(std::string_view text) { return Decode(engine::Base64Decode(text)); }
+
+void JsonNode::SaveCompressedToStream(std::ostream&) const { CompressionUnavailable(); }
+void JsonNode::SaveCompressedToFile(const std::string&) const { CompressionUnavailable(); }
+std::string JsonNode::SaveCompressedToBase64() const { CompressionUnavailable(); }
+JsonNodePtr JsonNode::LoadCompressedFromStream(std::istream&) { CompressionUnavailable(); }
+JsonNodePtr JsonNode::LoadCompressedFromFile(const std::string&) { CompressionUnavailable(); }
+JsonNodePtr JsonNode::LoadCompressedFromBase64(std::string_view) { CompressionUnavailable(); }
