@@ -1,6 +1,7 @@
 // beatwheel: runs the main scene.
 #include "app/options.h"
 #include "app/scenes.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/application.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // Headless runs keep exact audio time without a device; a windowed run plays through the
+    // sound device when there is one (and falls back to the null output, logged, when not).
+    engine::AudioMixer::Open(options->headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
+
     RegisterScenes();
     engine::Scenes::LoadLevelNow(kMainScene);
 
@@ -58,6 +63,7 @@ int main(int argc, char** argv) {
         engine::WallClockDriver([] { return engine::Application::targetFrameRate(); }).Run(frames);
     }
     engine::PlayerLoop::Quit();
+    engine::AudioMixer::Close();
     engine::Application::set_isPlaying(false);
     return 0;
 }
