@@ -145,6 +145,21 @@ TEST_F(FileStoreTest, DamagedSegmentFilesLoadAsMissing) {
     }
 }
 
+TEST_F(FileStoreTest, TheFormatOnDiskStaysReadable) {
+    // A file written by hand from the layout: magic, version, type, payload, CRC-32.
+    const std::vector<std::uint8_t> file = ReadBytes(BW_FIXTURES_DIR "/fuzz/file_store/segments_file");
+    std::span<const std::uint8_t> payload;
+    std::string why;
+    ASSERT_EQ(FileStore::DecodeRecord(file, FileStore::FileType::SongSegments, payload, why),
+              FileStore::DecodeResult::Ok) << why;
+    std::vector<SongSegment> list;
+    ASSERT_TRUE(FileStore::DecodeSegments(payload, list, why)) << why;
+    EXPECT_EQ(list, segments_);
+    EXPECT_EQ(FileStore::EncodeRecord(FileStore::FileType::SongSegments, FileStore::EncodeSegments(segments_)), file);
+    EXPECT_EQ(FileStore::DecodeRecord(file, FileStore::FileType::Text, payload, why),
+              FileStore::DecodeResult::WrongType);
+}
+
 TEST_F(FileStoreTest, CountsBeyondTheFileAreRejectedBeforeReading) {
     // A well-formed container whose count promises far more segments than the file holds.
     std::vector<std::uint8_t> payload = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01};
