@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -158,6 +159,17 @@ TEST_F(FileStoreTest, TheFormatOnDiskStaysReadable) {
     EXPECT_EQ(FileStore::EncodeRecord(FileStore::FileType::SongSegments, FileStore::EncodeSegments(segments_)), file);
     EXPECT_EQ(FileStore::DecodeRecord(file, FileStore::FileType::Text, payload, why),
               FileStore::DecodeResult::WrongType);
+}
+
+TEST_F(FileStoreTest, SomethingOtherThanAFileIsAFailedLoadNotAHang) {
+    fs::create_directories(FileStore::GetFolderPath());
+    ASSERT_EQ(mkfifo(FileStore::GetFilePath("pipe.seg").c_str(), 0600), 0);
+    fs::create_directory(FileStore::GetFilePath("folder.seg"));
+    std::optional<std::vector<SongSegment>> list;
+    EXPECT_FALSE(FileStore::LoadSongDataList("pipe.seg", list));
+    EXPECT_FALSE(FileStore::LoadSongDataList("folder.seg", list));
+    EXPECT_FALSE(FileStore::Exists("pipe.seg"));
+    EXPECT_FALSE(FileStore::Exists("folder.seg"));
 }
 
 TEST_F(FileStoreTest, CountsBeyondTheFileAreRejectedBeforeReading) {
