@@ -323,6 +323,7 @@ public:
 
     // Direct, unchecked access to the members in order.
     const std::vector<Member>& members() const noexcept { return members_; }
+    void Reserve(std::size_t count) { members_.reserve(count); }
     // The member's node, or null when the key is not a member (no placeholder).
     const JsonNode* Find(std::string_view key) const;
 
@@ -341,10 +342,11 @@ private:
     int IndexOf(std::string_view key) const;
     void Append(std::string key, JsonNodePtr node);
     void EraseAt(std::size_t position);
+    void RebuildIndex();
 
     std::vector<Member> members_;
-    // Built once an object grows past a few members; maps a key to its position.
-    mutable std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
+    // Kept while an object has more than a few dozen members; maps a key to its position.
+    std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
 };
 
 class JsonValue : public JsonNode {

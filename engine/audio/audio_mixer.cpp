@@ -154,7 +154,9 @@ void AudioMixer::Register(AudioPlayback* playback) {
     m.sources.push_back(playback);
     if (!m.hooked) {
         m.hooked = true;
-        AddFrameHook(FramePhase::AfterUpdate, [] {
+        // Before Update, with this frame's time: a source read during Update has then played
+        // exactly the game time since it started, as timed waits count it.
+        AddFrameHook(FramePhase::BeforeUpdate, [] {
             MixerState& s = M();
             AudioMixer::Update(s.frameTime ? s.frameTime() : 0.0);
         });

@@ -32,6 +32,16 @@ bool Match(std::string_view text, std::size_t& i, const std::string& token) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The culture's positive or negative sign at i; a negative one sets negative.
+bool MatchSign(std::string_view text, std::size_t& i, const Culture& culture, bool& negative) {
+    if (Match(text, i, culture.positiveSign)) return true;
+    if (Match(text, i, culture.negativeSign)) {
+        negative = true;
+        return true;
+    }
+    return false;
+}
+
 // The shared grammar of every decimal style (the culture's separators and signs).
 bool ParseDecimal(std::string_view text, NumberStyles styles, const Culture& culture, ParsedNumber& out) {
     bool sign = false, parens = false, currency = false, anyDigits = false, nonZero = false, decimal = false;
@@ -44,16 +54,9 @@ bool ParseDecimal(std::string_view text, NumberStyles styles, const Culture& cul
             ++i;
             continue;
         }
-        if (HasStyle(styles, NumberStyles::AllowLeadingSign) && !sign) {
-            if (Match(text, i, culture.positiveSign)) {
-                sign = true;
-                continue;
-            }
-            if (Match(text, i, culture.negativeSign)) {
-                sign = true;
-                out.negative = true;
-                continue;
-            }
+        if (HasStyle(styles, NumberStyles::AllowLeadingSign) && !sign && MatchSign(text, i, culture, out.negative)) {
+            sign = true;
+            continue;
         }
         if (ch == '(' && HasStyle(styles, NumberStyles::AllowParentheses) && !sign) {
             sign = parens = true;
@@ -116,16 +119,9 @@ bool ParseDecimal(std::string_view text, NumberStyles styles, const Culture& cul
             ++i;
             continue;
         }
-        if (HasStyle(styles, NumberStyles::AllowTrailingSign) && !sign) {
-            if (Match(text, i, culture.positiveSign)) {
-                sign = true;
-                continue;
-            }
-            if (Match(text, i, culture.negativeSign)) {
-                sign = true;
-                out.negative = true;
-                continue;
-            }
+        if (HasStyle(styles, NumberStyles::AllowTrailingSign) && !sign && MatchSign(text, i, culture, out.negative)) {
+            sign = true;
+            continue;
         }
         if (ch == ')' && parens) {
             parens = false;
