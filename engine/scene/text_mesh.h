@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/color.h"
-#include "engine/scene/text_anchor.h"
+#include "engine/ui/text_anchor.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +13,9 @@ namespace engine {
 
 class Font;
 enum class FontStyle : int;
+
+// How the lines of a block of text line up with each other.
+enum class TextAlignment : int { Left = 0, Center = 1, Right = 2 };
 
 class TextMesh : public Component {
     BW_OBJECT(TextMesh, Component)
