@@ -46,6 +46,10 @@ public:
     // The product that buys a gift box.
     static constexpr const char* GiftBoxProductId = "com.beatwheel.giftbox";
 
+    // The three stage-skin categories. A chosen skin is saved by its category: the first as
+    // GameConfig's choice C, the second as choice A, the third as choice B.
+    static constexpr std::string_view StageSkinCategories[3] = {"floor", "lights", "backdrop"};
+
     // The member names of the table arrays, by asset.
     struct Tables {
         static constexpr std::string_view Items = "items";
