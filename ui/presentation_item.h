@@ -8,7 +8,10 @@
 // within about a second. The queue never times out an active item in state 1.
 #pragma once
 
+#include "engine/core/event.h"
 #include "engine/script/mono_behaviour.h"
+
+#include <utility>
 
 class PresentationItem : public engine::MonoBehaviour {
     BW_OBJECT(PresentationItem, engine::MonoBehaviour)
@@ -30,4 +33,23 @@ protected:
 
     // 0 new, 1 shown, 2 done. Never reset here: an item enqueued again sets it again.
     int state = StateNew;
+};
+
+// A ready-made item that raises Reached when the queue comes to it and finishes at once.
+class QueueCallbackItem : public PresentationItem {
+    BW_OBJECT(QueueCallbackItem, PresentationItem)
+public:
+    QueueCallbackItem() = default;
+    // Starts with `callback` among the handlers of Reached.
+    explicit QueueCallbackItem(engine::Delegate<void()> callback) { reached_.Add(std::move(callback)); }
+
+    void add_Reached(engine::Delegate<void()> handler) { reached_.Add(std::move(handler)); }
+    void remove_Reached(const engine::Delegate<void()>& handler) { reached_.Remove(handler); }
+
+    // state := 1, raises Reached (when it has handlers), then finishes through OnClosed.
+    void Show() override;
+    void OnClosed() override { state = StateDone; }
+
+private:
+    engine::Event<void()> reached_;
 };
