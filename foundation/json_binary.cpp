@@ -47,6 +47,7 @@ JsonNodePtr ReadNode(engine::BinaryReader& reader, int depth) {
             const std::int32_t count = reader.ReadInt32();
             CheckCount(reader, count, kMinMemberBytes);
             auto object = MakeJson<JsonObject>();
+            if (count > 0) object->Reserve(static_cast<std::size_t>(count));
             for (std::int32_t i = 0; i < count; ++i) {
                 std::string key = reader.ReadString();
                 JsonNodePtr node = ReadNode(reader, depth + 1);

@@ -1,31 +1,20 @@
 #include "foundation/json_node.h"
 
+#include "engine/runtime/guid.h"
 #include "engine/runtime/number_text.h"
 #include "engine/runtime/text.h"
 
 #include <algorithm>
 #include <functional>
-#include <random>
 
 namespace {
 
 // Objects up to this many members find keys by a linear scan; larger ones keep a hash index.
-constexpr std::size_t kLinearScanLimit = 8;
+constexpr std::size_t kLinearScanLimit = 32;
 
-// A random (version 4) GUID in its 36-character lower-case text form.
-std::string NewGuid() {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::uint64_t hi = (rng() & ~0xF000ULL) | 0x4000ULL;
-    const std::uint64_t lo = (rng() & ~0xC000000000000000ULL) | 0x8000000000000000ULL;
-    std::string out;
-    out.reserve(36);
-    for (int i = 0; i < 32; ++i) {
-        const std::uint64_t word = i < 16 ? hi : lo;
-        out += kHex[(word >> (60 - 4 * (i % 16))) & 0xF];
-        if (i == 7 || i == 11 || i == 15 || i == 19) out += '-';
-    }
-    return out;
+// Whether releasing this node may release further nodes (leaves can go at once).
+bool HoldsReferences(const JsonNodePtr& node) {
+    return !node.IsNull() && node->kind() != JsonNode::Kind::Value && node->kind() != JsonNode::Kind::Node;
 }
 
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
@@ -186,7 +175,8 @@ JsonArray::~JsonArray() {
 }
 
 void JsonArray::TakeReferences(std::vector<JsonNodePtr>& out) {
-    for (auto& child : children_) out.push_back(std::move(child));
+    for (auto& child : children_)
+        if (HoldsReferences(child)) out.push_back(std::move(child));
     children_.clear();
 }
 
@@ -244,40 +234,47 @@ JsonObject::~JsonObject() {
 }
 
 void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
-    for (auto& m : members_) out.push_back(std::move(m.second));
+    for (auto& m : members_)
+        if (HoldsReferences(m.second)) out.push_back(std::move(m.second));
     members_.clear();
     index_.reset();
 }
 
 int JsonObject::IndexOf(std::string_view key) const {
-    if (members_.size() <= kLinearScanLimit) {
+    if (!index_) {
         for (std::size_t i = 0; i < members_.size(); ++i)
             if (members_[i].first == key) return static_cast<int>(i);
         return -1;
-    }
-    if (!index_) {
-        index_ = std::make_unique<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>>();
-        index_->reserve(members_.size() * 2);
-        for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].first, static_cast<int>(i));
     }
     auto it = index_->find(key);
     return it == index_->end() ? -1 : it->second;
 }
 
+// The index is built and kept up to date only by changes, so reading an object from several
+// threads at once is safe.
+void JsonObject::RebuildIndex() {
+    index_.reset();
+    if (members_.size() <= kLinearScanLimit) return;
+    index_ = std::make_unique<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>>();
+    index_->reserve(members_.size() * 2);
+    for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].first, static_cast<int>(i));
+}
+
 void JsonObject::Append(std::string key, JsonNodePtr node) {
     if (index_) index_->emplace(key, static_cast<int>(members_.size()));
     members_.emplace_back(std::move(key), std::move(node));
+    if (!index_ && members_.size() > kLinearScanLimit) RebuildIndex();
 }
 
 void JsonObject::EraseAt(std::size_t position) {
     members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(position));
-    index_.reset();
+    RebuildIndex();
 }
 
 void JsonObject::Add(std::string key, JsonNodePtr node) {
     if (key.empty()) {
         // A keyless add always makes a new member, under a fresh GUID.
-        do key = NewGuid();
+        do key = engine::Guid::NewGuid().ToString();
         while (IndexOf(key) >= 0);
         Append(std::move(key), std::move(node));
         return;

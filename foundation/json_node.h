@@ -323,6 +323,7 @@ public:
 
     // Direct, unchecked access to the members in order.
     const std::vector<Member>& members() const noexcept { return members_; }
+    void Reserve(std::size_t count) { members_.reserve(count); }
     // The member's node, or null when the key is not a member (no placeholder).
     const JsonNode* Find(std::string_view key) const;
 
@@ -341,10 +342,11 @@ private:
     int IndexOf(std::string_view key) const;
     void Append(std::string key, JsonNodePtr node);
     void EraseAt(std::size_t position);
+    void RebuildIndex();
 
     std::vector<Member> members_;
-    // Built once an object grows past a few members; maps a key to its position.
-    mutable std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
+    // Kept while an object has more than a few dozen members; maps a key to its position.
+    std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
 };
 
 class JsonValue : public JsonNode {
@@ -389,7 +391,7 @@ public:
     void set_ItemByKey(std::string key, JsonNodePtr node) override;
     void Add(std::string key, JsonNodePtr node) override;
     void AddItem(JsonNodePtr node) override;
-    // Writing a text or a 64-bit number attaches too, like the other setters.
+    // Writing a text, and reading or writing a 64-bit number, attach too, like the other views.
     void set_Value(std::optional<std::string> value) override;
     std::int32_t get_AsInt() override;
     void set_AsInt(std::int32_t value) override;

@@ -1,6 +1,7 @@
 #include "foundation/number_util.h"
 
 #include "engine/core/application.h"
+#include "engine/random/random.h"
 #include "engine/runtime/culture.h"
 #include "engine/runtime/errors.h"
 #include "engine/runtime/number_text.h"
@@ -77,10 +78,7 @@ std::string PaddedMantissa(const Magnitude& m, int digits, double x) {
     return s;
 }
 
-float DefaultRandom(float min, float max) {
-    // Replaced by the engine's generator.
-    return min + (max - min) * 0.5f;
-}
+float DefaultRandom(float min, float max) { return engine::Random::Range(min, max); }
 
 }  // namespace
 

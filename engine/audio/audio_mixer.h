@@ -2,8 +2,9 @@
 //  - Device: SDL2 audio, fed from the main thread each frame (no callback thread), so that
 //    sources advance as the sound card consumes what was mixed;
 //  - Null: no sound; sources advance by the player loop's unscaled frame time, exactly.
-// The player loop advances the mixer once per frame (an AfterUpdate frame hook that the
-// first audio source installs). Until Open is called the mixer uses the null output.
+// The player loop advances the mixer once per frame, at the start of the frame with that
+// frame's unscaled time (a BeforeUpdate frame hook that the first audio source installs).
+// Until Open is called the mixer uses the null output.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,7 @@ public:
     static bool listenerPause();
     static void set_listenerPause(bool paused);
 
-    // Where the frame hook reads the unscaled frame time (the engine's clock).
+    // Where the frame hook reads the unscaled frame time (default: Time::unscaledDeltaTime).
     static void set_frameTimeSource(std::function<double()> source);
 
     // Used by AudioPlayback.

@@ -4,6 +4,7 @@
 //   CoinsChanged.Add({this, &Hud::OnCoins});        // object plus member function
 //   CoinsChanged.Add(&LogCoins);                    // free function
 //   auto token = CoinsChanged.Add([](double, int) {});   // a lambda: keep the token
+//   CoinsChanged.Add(this, [this](double, int) {});      // a lambda owned by a component
 //   CoinsChanged.Raise(10.0, 2);
 //   CoinsChanged.Remove({this, &Hud::OnCoins});
 //   CoinsChanged.Remove(token);
@@ -152,6 +153,12 @@ public:
         next->push_back(handler);
         handlers_ = std::move(next);
         return handler;
+    }
+    // A lambda owned by an engine object: dropped once the owner is destroyed.
+    template <class T, class F>
+        requires(std::is_base_of_v<Object, T> && !std::is_member_function_pointer_v<F>)
+    Handler Add(T* owner, F f) {
+        return Add(Handler(owner, std::move(f)));
     }
     // Takes out the latest handler equal to this one.
     void Remove(const Handler& handler) {

@@ -1,6 +1,8 @@
 #include "engine/input/input.h"
 
+#include "engine/core/player_loop.h"
 #include "engine/runtime/errors.h"
+#include "engine/time/time.h"
 
 #include <algorithm>
 #include <bitset>
@@ -414,6 +416,14 @@ void InputControl::Reset() {
 }
 
 }  // namespace detail
+
+namespace {
+// The player loop takes the queue at the start of every frame, before anything reads input.
+const bool kStageInstalled = [] {
+    PlayerLoop::SetInputStage([] { detail::InputControl::BeginFrame(Time::realtimeSinceStartup()); });
+    return true;
+}();
+}  // namespace
 
 // Names --------------------------------------------------------------------------------------
 

@@ -50,6 +50,24 @@ std::size_t ByteOffsetOfUnit(std::string_view text, int unit, bool roundUp) {
     return i;
 }
 
+template <typename Map>
+std::string MapChars(std::string_view text, Map map) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t before = i;
+        char32_t c = DecodeUtf8At(text, i);
+        char32_t m = map(c);
+        if (m == c && c != kReplacementCharacter) {
+            out.append(text, before, i - before);
+        } else {
+            AppendUtf8(out, m);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // --- UTF-8 and UTF-16 ------------------------------------------------------------------------
@@ -135,19 +153,7 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string SanitizeUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t before = i;
-        char32_t c = DecodeUtf8At(text, i);
-        if (c == kReplacementCharacter) {
-            AppendUtf8(out, c);
-        } else {
-            out.append(text, before, i - before);
-        }
-    }
-    return out;
+    return MapChars(text, [](char32_t c) { return c; });
 }
 
 std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
@@ -309,24 +315,6 @@ std::size_t TrimmedEnd(std::string_view text, std::size_t from) {
     return end;
 }
 
-template <typename Map>
-std::string MapCase(std::string_view text, Map map) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t before = i;
-        char32_t c = DecodeUtf8At(text, i);
-        char32_t m = map(c);
-        if (m == c && c != kReplacementCharacter) {
-            out.append(text, before, i - before);
-        } else {
-            AppendUtf8(out, m);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string Trim(std::string_view text) {
@@ -347,8 +335,8 @@ std::string Trim(std::string_view text, std::string_view characters) {
 
 bool IsNullOrWhiteSpace(std::string_view text) { return TrimmedStart(text) == text.size(); }
 
-std::string ToLower(std::string_view text) { return MapCase(text, ToLowerChar); }
-std::string ToUpper(std::string_view text) { return MapCase(text, ToUpperChar); }
+std::string ToLower(std::string_view text) { return MapChars(text, ToLowerChar); }
+std::string ToUpper(std::string_view text) { return MapChars(text, ToUpperChar); }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return ToUpper(a) == ToUpper(b); }
 

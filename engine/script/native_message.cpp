@@ -3,7 +3,6 @@
 #include "engine/core/internal.h"
 #include "engine/log/log.h"
 
-#include <deque>
 #include <mutex>
 
 namespace engine {
@@ -17,7 +16,7 @@ struct NativeMessage {
 
 struct Queue {
     std::mutex mutex;
-    std::deque<NativeMessage> messages;
+    std::vector<NativeMessage> messages;
 };
 
 Queue& Q() {
@@ -41,9 +40,10 @@ void SendNativeMessage(std::string objectName, std::string methodName, std::stri
 namespace detail {
 
 void DeliverNativeMessages() {
-    std::deque<NativeMessage> batch;
+    std::vector<NativeMessage> batch;
     {
         std::lock_guard<std::mutex> lock(Q().mutex);
+        if (Q().messages.empty()) return;
         batch.swap(Q().messages);
     }
     for (auto& m : batch) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 #include "engine/random/random.h"
 #include "engine/time/time.h"
 
@@ -9,6 +10,7 @@ namespace engine::testing {
 
 World::World(std::uint32_t seed) {
     PlayerLoop::ResetForTests();
+    detail::InputControl::Reset();
     detail::TimeControl::UseWallClock(false);
     detail::TimeControl::Reset();
     Random::InitState(seed);
@@ -17,6 +19,7 @@ World::World(std::uint32_t seed) {
 
 World::~World() {
     PlayerLoop::ResetForTests();
+    detail::InputControl::Reset();
     Debug::RemoveListener(listener_);
 }
 

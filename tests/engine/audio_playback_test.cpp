@@ -232,7 +232,7 @@ TEST(AudioDevice, QueuedMixReachesTheDevice) {
     std::string file = dir.File("out.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    setenv("SDL_DISKAUDIODELAY", "21", 1);  // about real time for 1024 frames at 48 kHz
     ASSERT_TRUE(AudioMixer::Open(engine::AudioOutputMode::Device, 48000));
     EXPECT_TRUE(AudioMixer::usingDevice());
     {
@@ -255,16 +255,16 @@ TEST(AudioDevice, QueuedMixReachesTheDevice) {
     auto bytes = bwtest::ReadBytes(file);
     std::vector<float> got(bytes.size() / sizeof(float));
     std::memcpy(got.data(), bytes.data(), got.size() * sizeof(float));
-    // The device plays silence until the first mix is queued; then the clip, unbroken.
-    std::size_t start = 0;
-    while (start < got.size() && got[start] == 0.0f) ++start;
-    ASSERT_EQ(start % 2, 0u);
-    // The mixer runs ahead of the device by its queue; what the device took is in the file.
-    ASSERT_GE(got.size(), start + 2048 * 2);
-    for (std::size_t i = 0; i < (got.size() - start) / 2; ++i) {
-        ASSERT_EQ(got[start + 2 * i], Saw(2 * i)) << i;
-        ASSERT_EQ(got[start + 2 * i + 1], Saw(2 * i + 1)) << i;
+    // The device plays silence until the first mix is queued (and whenever the queue runs
+    // dry); the clip's frames come through in order, none lost or repeated.
+    std::vector<float> heard;
+    for (std::size_t i = 0; i + 1 < got.size(); i += 2) {
+        if (got[i] == 0.0f && got[i + 1] == 0.0f) continue;
+        heard.push_back(got[i]);
+        heard.push_back(got[i + 1]);
     }
+    ASSERT_GE(heard.size(), 2048u * 2);
+    for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], Saw(i)) << i;
 }
 
 }  // namespace

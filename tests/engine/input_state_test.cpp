@@ -192,3 +192,61 @@ TEST_F(InputTest, ReleaseAllEndsEverythingNextFrame) {
 }
 
 }  // namespace
+
+// Through the player loop: a script's Update sees each frame's touches.
+#include "engine/script/mono_behaviour.h"
+#include "engine/testing/world.h"
+
+namespace {
+
+class TouchRecorder : public engine::MonoBehaviour {
+    BW_OBJECT(TouchRecorder, engine::MonoBehaviour)
+public:
+    std::vector<TouchPhase> phases;
+    std::vector<Vector2> deltas;
+    bool backPressed = false;
+    void Update() override {
+        for (const auto& t : Input::touches()) {
+            phases.push_back(t.phase);
+            deltas.push_back(t.deltaPosition);
+        }
+        if (Input::GetKeyDown(KeyCode::Escape)) backPressed = true;
+    }
+};
+
+TEST(InputLoopTest, UpdateSeesTheTouchSequenceAndTheBackKey) {
+    engine::testing::World world;
+    auto rec = engine::GameObject::Create("Recorder")->AddComponent<TouchRecorder>();
+    InputFeed::TouchDown(0, {10, 10});
+    world.Step();
+    InputFeed::TouchMove(0, {10, 40});
+    world.Step();
+    world.Step();
+    InputFeed::TouchUp(0);
+    InputFeed::KeyDown(KeyCode::Escape);
+    world.Step();
+    world.Step();
+    EXPECT_EQ(rec->phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary,
+                                                    TouchPhase::Ended}));
+    EXPECT_EQ(rec->deltas[1], Vector2(0, 30));
+    EXPECT_TRUE(rec->backPressed);
+}
+
+TEST(InputLoopTest, ANewWorldStartsWithNoInput) {
+    {
+        engine::testing::World world;
+        InputFeed::TouchDown(0, {1, 1});
+        InputFeed::KeyDown(KeyCode::A);
+        world.Step();
+        InputFeed::TouchMove(0, {2, 2});
+    }
+    engine::testing::World world;
+    world.Step();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_FALSE(Input::GetKey(KeyCode::A));
+    InputFeed::KeyDown(KeyCode::A);  // not taken for a repeat of the old world's key
+    world.Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+}
+
+}  // namespace

@@ -140,29 +140,33 @@ TEST(JsonModel, ObjectKeysEmptyAddAndSet) {
 }
 
 TEST(JsonModel, ObjectMembersKeepOrderThroughReplaceAndRemove) {
-    // Enough members to go past the linear key scan.
-    auto obj = Obj();
-    for (int i = 0; i < 20; ++i) obj->Add("k" + std::to_string(i), MakeJson<JsonValue>(i));
-    obj->Add("k3", Val("three"));
-    obj->set_ItemByKey("k4", Val("four"));
-    obj->set_ItemByIndex(5, Val("five"));
-    obj->set_ItemByIndex(20, Val("ignored"));
-    EXPECT_EQ(obj->get_Count(), 20);
-    EXPECT_EQ(obj->get_ItemByIndex(3)->get_Value(), "three");
-    EXPECT_EQ(obj->get_ItemByIndex(4)->get_Value(), "four");
-    EXPECT_EQ(obj->get_ItemByIndex(5)->get_Value(), "five");
+    // Small objects find keys by a scan, large ones through an index: cover both.
+    for (int members : {6, 50}) {
+        SCOPED_TRACE(members);
+        auto obj = Obj();
+        for (int i = 0; i < members; ++i) obj->Add("k" + std::to_string(i), MakeJson<JsonValue>(i));
+        obj->Add("k3", Val("three"));
+        obj->set_ItemByKey("k4", Val("four"));
+        obj->set_ItemByIndex(2, Val("two"));
+        obj->set_ItemByIndex(members, Val("ignored"));
+        EXPECT_EQ(obj->get_Count(), members);
+        EXPECT_EQ(obj->get_ItemByIndex(2)->get_Value(), "two");
+        EXPECT_EQ(obj->get_ItemByIndex(3)->get_Value(), "three");
+        EXPECT_EQ(obj->get_ItemByIndex(4)->get_Value(), "four");
 
-    EXPECT_EQ(obj->RemoveByKey("k0")->get_Value(), "0");
-    EXPECT_TRUE(obj->RemoveByKey("k0").IsNull());
-    EXPECT_EQ(obj->RemoveAt(0)->get_Value(), "1");
-    EXPECT_TRUE(obj->RemoveAt(18).IsNull());
-    EXPECT_EQ(obj->get_Count(), 18);
-    EXPECT_EQ(obj["k19"]->get_AsInt(), 19);
-    EXPECT_EQ(obj["k2"]->get_AsInt(), 2);
-    EXPECT_EQ(obj->GetKeys().front(), "k2");
-    obj->Add("k0", Val("back"));
-    EXPECT_EQ(obj->GetKeys().back(), "k0");
-    EXPECT_EQ(obj["k0"]->get_Value(), "back");
+        EXPECT_EQ(obj->RemoveByKey("k0")->get_Value(), "0");
+        EXPECT_TRUE(obj->RemoveByKey("k0").IsNull());
+        EXPECT_EQ(obj->RemoveAt(0)->get_Value(), "1");
+        EXPECT_TRUE(obj->RemoveAt(members - 2).IsNull());
+        EXPECT_EQ(obj->get_Count(), members - 2);
+        EXPECT_EQ(obj["k" + std::to_string(members - 1)]->get_AsInt(), members - 1);
+        EXPECT_EQ(obj["k4"]->get_Value(), "four");
+        EXPECT_EQ(obj->GetKeys().front(), "k2");
+        obj->Add("k0", Val("back"));
+        EXPECT_EQ(obj->GetKeys().back(), "k0");
+        EXPECT_EQ(obj["k0"]->get_Value(), "back");
+        EXPECT_EQ(obj->get_Count(), members - 1);
+    }
 }
 
 TEST(JsonModel, RemoveNode) {
@@ -402,7 +406,7 @@ TEST(JsonModel, SharedNodeSeenFromTwoContainers) {
 }
 
 TEST(JsonModel, DestroyingVeryDeepTreesDoesNotRecurse) {
-    constexpr int kDepth = 1'000'000;
+    constexpr int kDepth = 200000;  // far past what a recursive teardown survives on an 8 MB stack
     {
         auto root = Arr();
         JsonNode* tip = root.get();

@@ -1,11 +1,14 @@
 #include "foundation/number_util.h"
 
 #include "engine/core/application.h"
+#include "engine/random/random.h"
+#include "engine/runtime/culture.h"
 #include "engine/runtime/errors.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -41,6 +44,15 @@ TEST(NumberUtilTest, FormatShortTable) {
     for (const ShortCase& c : cases) {
         EXPECT_EQ(NumberUtil::FormatShort(c.digits, c.x), c.text) << c.digits << " " << c.x;
     }
+}
+
+TEST(NumberUtilTest, ShortTextsUseThePlayersDecimalSeparator) {
+    engine::ScopedCulture german(engine::Culture::ByName("de-DE"));
+    EXPECT_EQ(NumberUtil::FormatShort(3, 1500.0), "1,50 K");
+    EXPECT_EQ(NumberUtil::FormatShort(3, 1001.0), "1,00 K");  // the point is found and added
+    EXPECT_EQ(NumberUtil::FormatShort(3, 10000.0), "10,0 K");
+    EXPECT_EQ(NumberUtil::FormatShortPadded(3, 1500.0), "1,500 K");
+    EXPECT_EQ(NumberUtil::FormatShort(3, 2.5), "2");
 }
 
 TEST(NumberUtilTest, SplitShortGivesSuffixApart) {
@@ -140,6 +152,28 @@ TEST(NumberUtilTest, NothingToPickTakesTheLastIndex) {
     const std::vector<WeightedChoice> empty;
     EXPECT_EQ(NumberUtil::WeightedPick(empty, true, never), -1);
     EXPECT_THROW(NumberUtil::WeightedPick(empty, false, never), engine::ArgumentOutOfRangeError);
+}
+
+TEST(NumberUtilTest, SeededPicksFollowTheWeights) {
+    const std::vector<WeightedChoice> list = {{1, 1.0f}, {2, 0.0f}, {3, 3.0f}};
+    auto counts = [&](std::uint32_t seed) {
+        engine::Random::InitState(seed);
+        std::map<int, int> n;
+        for (int i = 0; i < 10000; ++i) ++n[NumberUtil::WeightedPick(list, false)];
+        return n;
+    };
+    const std::map<int, int> n = counts(42);
+    EXPECT_EQ(counts(42), n);  // the same seed draws the same sequence
+    EXPECT_EQ(n.count(2), 0u);
+    EXPECT_NEAR(n.at(1), 2500, 200);
+    EXPECT_NEAR(n.at(3), 7500, 200);
+
+    engine::Random::InitState(7);
+    std::vector<WeightedChoice> urn = {{7, 2.0f}, {9, 1.0f}};
+    std::vector<int> drawn = NumberUtil::DrawTickets(urn, 3);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<int>{7, 7, 9}));
+    EXPECT_TRUE(urn.empty());
 }
 
 TEST(NumberUtilTest, DrawTicketsEmptiesTheUrn) {

@@ -1,0 +1,54 @@
+// The beatwheel program's command line: good runs exit 0, bad flags print usage and exit 2.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct AppRun {
+    int exitCode;
+    std::string output;
+};
+
+AppRun RunApp(const std::string& args) {
+    std::string command = std::string(BW_BEATWHEEL_EXE) + " " + args + " 2>&1";
+    AppRun r{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) r.output += buffer;
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::filesystem::path TempData(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / ("beatwheel-app-test-" + std::to_string(getpid())) / name;
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+TEST(AppFlags, HeadlessRunForFramesExitsZeroAndCreatesTheDataFolder) {
+    auto data = TempData("run");
+    AppRun r = RunApp("--headless --frames 60 --seed 7 --data '" + data.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+    EXPECT_TRUE(std::filesystem::exists(data / "beatwheel.log"));
+    std::filesystem::remove_all(data.parent_path());
+}
+
+TEST(AppFlags, BadFlagsPrintUsageAndExitTwo) {
+    for (const char* args : {"--bogus", "--frames", "--frames -1", "--frames ten", "--seed", "--seed -3",
+                             "--seed 99999999999", "--data", "--headless extra"}) {
+        AppRun r = RunApp(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.output.find("usage: beatwheel"), std::string::npos) << args;
+    }
+}
+
+}  // namespace

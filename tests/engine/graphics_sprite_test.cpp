@@ -1,0 +1,117 @@
+#include "engine/graphics/sprite.h"
+#include "engine/resources/resources.h"
+#include "support/log_capture.h"
+#include "support/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using engine::Rect;
+using engine::Resources;
+using engine::Sprite;
+using engine::SpriteSheet;
+using engine::Texture2D;
+using engine::Vector2;
+using engine::Vector4;
+
+std::shared_ptr<Texture2D> Picture(int w, int h) {
+    auto t = std::make_shared<Texture2D>(w, h);
+    t->set_name("pic");
+    return t;
+}
+
+TEST(SpriteTest, CreateGivesPixelPivotBoundsAndTextureCoordinates) {
+    auto s = Sprite::Create(Picture(200, 100), Rect(50, 0, 100, 50), Vector2(0.25f, 1.0f), 50.0f, 0,
+                            engine::SpriteMeshType::FullRect, Vector4(10, 5, 20, 15));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name(), "pic");
+    EXPECT_EQ(s->rect(), Rect(50, 0, 100, 50));
+    EXPECT_EQ(s->pivot(), Vector2(25, 50));
+    EXPECT_EQ(s->bounds().size(), engine::Vector3(2, 1, 0));
+    EXPECT_EQ(s->bounds().center, engine::Vector3(0.5f, -0.5f, 0));
+    EXPECT_EQ(s->outerUV(), Vector4(0.25f, 0.0f, 0.75f, 0.5f));
+    EXPECT_EQ(s->innerUV(), Vector4(0.3f, 0.05f, 0.65f, 0.35f));
+}
+
+TEST(SpriteTest, CreateRefusesWhatCannotBeASprite) {
+    bwtest::LogCapture log;
+    auto t = Picture(64, 64);
+    EXPECT_EQ(Sprite::Create(nullptr, Rect(0, 0, 1, 1), Vector2()), nullptr);
+    EXPECT_EQ(Sprite::Create(t, Rect(32, 32, 33, 10), Vector2()), nullptr);
+    EXPECT_EQ(Sprite::Create(t, Rect(-1, 0, 10, 10), Vector2()), nullptr);
+    EXPECT_EQ(Sprite::Create(t, Rect(0, 0, 0, 10), Vector2()), nullptr);
+    EXPECT_EQ(Sprite::Create(t, Rect(0, 0, 10, 10), Vector2(), 0.0f), nullptr);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 5u);
+    // A border larger than the sprite is cut to fit it.
+    auto s = Sprite::Create(t, Rect(0, 0, 10, 10), Vector2(), 100, 0, engine::SpriteMeshType::Tight, Vector4(8, 0, 8, 30));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->border(), Vector4(8, 0, 2, 10));
+}
+
+class SpriteResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Resources::set_roots({root.path().string()}); }
+    void TearDown() override { Resources::ResetRoots(); }
+
+    void WritePicture(const std::string& path, int w, int h) {
+        auto png = Texture2D(w, h).EncodeToPNG();
+        std::filesystem::create_directories((root.path() / path).parent_path());
+        std::ofstream(root / path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    void WriteText(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+
+    bwtest::ScratchDir root;
+};
+
+TEST_F(SpriteResourcesTest, APictureIsOneSpriteFoundTypedAndUntyped) {
+    WritePicture("sprites/coin.png", 40, 20);
+    auto s = Resources::Load<Sprite>("sprites/coin");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name(), "coin");
+    EXPECT_EQ(s->rect(), Rect(0, 0, 40, 20));
+    EXPECT_EQ(s->normalizedPivot(), Vector2(0.5f, 0.5f));
+    EXPECT_EQ(s->pixelsPerUnit(), 100.0f);
+    EXPECT_EQ(std::dynamic_pointer_cast<Sprite>(Resources::Load("sprites/coin")), s);
+    EXPECT_EQ(Resources::Load<Sprite>("sprites/none"), nullptr);
+    EXPECT_EQ(Resources::Load<Sprite>("sprites/coin/none"), nullptr);
+}
+
+TEST_F(SpriteResourcesTest, ASheetCutsItsPictureByNameAndByGrid) {
+    bwtest::LogCapture log;
+    WritePicture("ui/icons.png", 64, 32);
+    WriteText("ui/icons.sheet",
+              "# icons\n"
+              "pixelsPerUnit 32\n"
+              "sprite star 0 16 16 16\n"
+              "sprite bar 16 0 48 8 0 0.5 4 0 4 0   # sliced\n"
+              "sprite broken 60 0 16 16\n"
+              "sprite short 1 2\n"
+              "wobble 3\n");
+    auto sheet = Resources::Load<SpriteSheet>("ui/icons");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->sprites().size(), 2u);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 4u);  // broken (twice: the sprite and the line), short, wobble
+    auto bar = Resources::Load<Sprite>("ui/icons/bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->rect(), Rect(16, 0, 48, 8));
+    EXPECT_EQ(bar->normalizedPivot(), Vector2(0, 0.5f));
+    EXPECT_EQ(bar->border(), Vector4(4, 0, 4, 0));
+    EXPECT_EQ(bar->pixelsPerUnit(), 32.0f);
+    EXPECT_EQ(bar->texture(), sheet->texture());
+    EXPECT_EQ(Resources::Load<Sprite>("ui/icons")->name(), "star");
+
+    WritePicture("ui/cells.png", 32, 32);
+    WriteText("ui/cells.sheet", "grid 16 16\n");
+    auto cells = Resources::Load<SpriteSheet>("ui/cells");
+    ASSERT_EQ(cells->sprites().size(), 4u);
+    // Row by row from the upper left corner.
+    EXPECT_EQ(cells->Find("cells_0")->rect(), Rect(0, 16, 16, 16));
+    EXPECT_EQ(cells->Find("cells_1")->rect(), Rect(16, 16, 16, 16));
+    EXPECT_EQ(cells->Find("cells_2")->rect(), Rect(0, 0, 16, 16));
+}
+
+}  // namespace
