@@ -5,6 +5,7 @@
 #include "foundation/game_config.h"
 #include "foundation/json_parser.h"
 #include "foundation/player_progress.h"
+#include "services/sdk_manager.h"
 
 #include <exception>
 #include <utility>
@@ -214,6 +215,10 @@ void GameDataTables::LoadShopTables() {
     step_.what = "the gift box product";
     step_.row = -1;
     addProduct(std::string(GiftBoxProductId), ProductKind::GiftBox);
+
+    // The prices arrive later; the purchase handling stores them into productPrices.
+    step_.what = "the product request";
+    SdkManager::Instance->RequestProducts(productIds_.ToArray());
 }
 
 void GameDataTables::LoadStageSkinTable() {

@@ -8,8 +8,8 @@
 // within about a second. The queue never times out an active item in state 1.
 #pragma once
 
-#include "engine/core/event.h"
 #include "engine/script/mono_behaviour.h"
+#include "foundation/callbacks.h"
 
 #include <utility>
 
@@ -41,15 +41,15 @@ class QueueCallbackItem : public PresentationItem {
 public:
     QueueCallbackItem() = default;
     // Starts with `callback` among the handlers of Reached.
-    explicit QueueCallbackItem(engine::Delegate<void()> callback) { reached_.Add(std::move(callback)); }
+    explicit QueueCallbackItem(Callback callback) { reached_.Add(std::move(callback)); }
 
-    void add_Reached(engine::Delegate<void()> handler) { reached_.Add(std::move(handler)); }
-    void remove_Reached(const engine::Delegate<void()>& handler) { reached_.Remove(handler); }
+    void add_Reached(Callback handler) { reached_.Add(std::move(handler)); }
+    void remove_Reached(const Callback& handler) { reached_.Remove(handler); }
 
     // state := 1, raises Reached (when it has handlers), then finishes through OnClosed.
     void Show() override;
     void OnClosed() override { state = StateDone; }
 
 private:
-    engine::Event<void()> reached_;
+    EventOf<Callback> reached_;
 };

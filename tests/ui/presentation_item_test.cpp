@@ -50,7 +50,7 @@ TEST_F(PresentationItems, StateGoesFromNewToShownToDone) {
 TEST_F(PresentationItems, CallbackItemRaisesReachedWhileShownThenFinishes) {
     auto item = engine::GameObject::Create("Callback")->AddComponent<CountingCallbackItem>();
     std::vector<int> seen;
-    auto handler = engine::Delegate<void()>([&] { seen.push_back(item->get_State()); });
+    auto handler = Callback([&] { seen.push_back(item->get_State()); });
     item->add_Reached(handler);
     item->add_Reached(handler);
     item->Show();
@@ -71,8 +71,8 @@ TEST_F(PresentationItems, CallbackItemFinishesWithoutHandlersAndPastAFailingOne)
 
     auto failing = engine::GameObject::Create("Failing")->AddComponent<QueueCallbackItem>();
     int after = 0;
-    failing->add_Reached(engine::Delegate<void()>([] { throw engine::InvalidOperationError("boom"); }));
-    failing->add_Reached(engine::Delegate<void()>([&] { ++after; }));
+    failing->add_Reached(Callback([] { throw engine::InvalidOperationError("boom"); }));
+    failing->add_Reached(Callback([&] { ++after; }));
     failing->Show();
     EXPECT_EQ(after, 1);
     EXPECT_EQ(failing->get_State(), PresentationItem::StateDone);
@@ -81,7 +81,7 @@ TEST_F(PresentationItems, CallbackItemFinishesWithoutHandlersAndPastAFailingOne)
 
 TEST_F(PresentationItems, ConstructedWithACallback) {
     int calls = 0;
-    QueueCallbackItem item(engine::Delegate<void()>([&] { ++calls; }));
+    QueueCallbackItem item(Callback([&] { ++calls; }));
     item.Show();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(item.get_State(), PresentationItem::StateDone);
