@@ -1,32 +1,16 @@
 #include "foundation/json_node.h"
 
+#include "engine/runtime/guid.h"
 #include "engine/runtime/number_text.h"
 #include "engine/runtime/text.h"
 
 #include <algorithm>
 #include <functional>
-#include <random>
 
 namespace {
 
 // Objects up to this many members find keys by a linear scan; larger ones keep a hash index.
 constexpr std::size_t kLinearScanLimit = 32;
-
-// A random (version 4) GUID in its 36-character lower-case text form.
-std::string NewGuid() {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::uint64_t hi = (rng() & ~0xF000ULL) | 0x4000ULL;
-    const std::uint64_t lo = (rng() & ~0xC000000000000000ULL) | 0x8000000000000000ULL;
-    std::string out;
-    out.reserve(36);
-    for (int i = 0; i < 32; ++i) {
-        const std::uint64_t word = i < 16 ? hi : lo;
-        out += kHex[(word >> (60 - 4 * (i % 16))) & 0xF];
-        if (i == 7 || i == 11 || i == 15 || i == 19) out += '-';
-    }
-    return out;
-}
 
 // Whether releasing this node may release further nodes (leaves can go at once).
 bool HoldsReferences(const JsonNodePtr& node) {
@@ -290,7 +274,7 @@ void JsonObject::EraseAt(std::size_t position) {
 void JsonObject::Add(std::string key, JsonNodePtr node) {
     if (key.empty()) {
         // A keyless add always makes a new member, under a fresh GUID.
-        do key = NewGuid();
+        do key = engine::Guid::NewGuid().ToString();
         while (IndexOf(key) >= 0);
         Append(std::move(key), std::move(node));
         return;

@@ -391,7 +391,7 @@ public:
     void set_ItemByKey(std::string key, JsonNodePtr node) override;
     void Add(std::string key, JsonNodePtr node) override;
     void AddItem(JsonNodePtr node) override;
-    // Writing a text or a 64-bit number attaches too, like the other setters.
+    // Writing a text, and reading or writing a 64-bit number, attach too, like the other views.
     void set_Value(std::optional<std::string> value) override;
     std::int32_t get_AsInt() override;
     void set_AsInt(std::int32_t value) override;

@@ -1,8 +1,9 @@
 // A piece of sound: decoded from a file or a download, or made from samples in code. Clips
 // are assets (Resources::Load<AudioClip>("sounds/click") finds resources/sounds/click.wav,
-// .ogg, .flac, .mp3 or .aiff), held by std::shared_ptr, not scene objects. Decoded sounds are kept as 16-bit
-// samples (a three-minute stereo song takes about 32 MB, not the 64 MB of floats); clips
-// made by Create keep floats, so what SetData writes GetData reads back exactly.
+// .ogg, .flac, .mp3 or .aiff), held by std::shared_ptr, not scene objects.
+// Decoded sounds are kept as 16-bit samples (a three-minute stereo song takes about 32 MB,
+// not the 64 MB of floats); clips made by Create keep floats, so what SetData writes
+// GetData reads back exactly.
 #pragma once
 
 #include "engine/resources/asset.h"

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_playback.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/log/log.h"
+#include "engine/time/time.h"
 
 #include <SDL2/SDL.h>
 
@@ -24,7 +25,7 @@ struct MixerState {
     std::int64_t clockFrames = 0;
     float listenerVolume = 1.0f;
     bool listenerPause = false;
-    std::function<double()> frameTime;
+    std::function<double()> frameTime = [] { return static_cast<double>(Time::unscaledDeltaTime()); };
     bool hooked = false;
     std::vector<float> buffer;
 };

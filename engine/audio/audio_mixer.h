@@ -44,7 +44,7 @@ public:
     static bool listenerPause();
     static void set_listenerPause(bool paused);
 
-    // Where the frame hook reads the unscaled frame time (the engine's clock).
+    // Where the frame hook reads the unscaled frame time (default: Time::unscaledDeltaTime).
     static void set_frameTimeSource(std::function<double()> source);
 
     // Used by AudioPlayback.

@@ -275,106 +275,93 @@ Status ParseHexStatus(std::string_view text, std::uint32_t& result) {
 
 // --- parsing ---------------------------------------------------------------------------------
 
+namespace {
+
+// An integer type's range check on top of the shared decimal grammar.
+template <typename Int>
+Status ParseIntegral(std::string_view text, NumberStyles styles, const Culture& culture, Int& result) {
+    std::int64_t v = 0;
+    Status s = ParseIntegerStatus(text, styles, culture, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max(), v);
+    if (s == Status::Ok) result = static_cast<Int>(v);
+    return s;
+}
+
+// The Try* forms leave the result alone on failure; the Parse* forms throw.
+template <typename T, typename Parse>
+bool TryWith(T& result, Parse parse) {
+    T v{};
+    if (parse(v) != Status::Ok) return false;
+    result = v;
+    return true;
+}
+
+template <typename T, typename Parse>
+T ParseWith(const char* type, Parse parse) {
+    T v{};
+    Status s = parse(v);
+    if (s != Status::Ok) Throw(s, type);
+    return v;
+}
+
+}  // namespace
+
 bool TryParseInt32(std::string_view text, std::int32_t& result, const Culture& culture) {
     return TryParseInt32(text, result, NumberStyles::Integer, culture);
 }
 bool TryParseInt32(std::string_view text, std::int32_t& result, NumberStyles styles, const Culture& culture) {
-    std::int64_t v = 0;
-    if (ParseIntegerStatus(text, styles, culture, std::numeric_limits<std::int32_t>::min(),
-                           std::numeric_limits<std::int32_t>::max(), v) != Status::Ok) {
-        return false;
-    }
-    result = static_cast<std::int32_t>(v);
-    return true;
+    return TryWith(result, [&](std::int32_t& v) { return ParseIntegral(text, styles, culture, v); });
 }
 bool TryParseInt64(std::string_view text, std::int64_t& result, const Culture& culture) {
     return TryParseInt64(text, result, NumberStyles::Integer, culture);
 }
 bool TryParseInt64(std::string_view text, std::int64_t& result, NumberStyles styles, const Culture& culture) {
-    std::int64_t v = 0;
-    if (ParseIntegerStatus(text, styles, culture, std::numeric_limits<std::int64_t>::min(),
-                           std::numeric_limits<std::int64_t>::max(), v) != Status::Ok) {
-        return false;
-    }
-    result = v;
-    return true;
+    return TryWith(result, [&](std::int64_t& v) { return ParseIntegral(text, styles, culture, v); });
 }
 bool TryParseUInt8(std::string_view text, std::uint8_t& result, const Culture& culture) {
-    std::int64_t v = 0;
-    if (ParseIntegerStatus(text, NumberStyles::Integer, culture, 0, 255, v) != Status::Ok) return false;
-    result = static_cast<std::uint8_t>(v);
-    return true;
+    return TryWith(result, [&](std::uint8_t& v) { return ParseIntegral(text, NumberStyles::Integer, culture, v); });
 }
 bool TryParseFloat(std::string_view text, float& result, const Culture& culture) {
     return TryParseFloat(text, result, NumberStyles::Any, culture);
 }
 bool TryParseFloat(std::string_view text, float& result, NumberStyles styles, const Culture& culture) {
-    float v = 0.0f;
-    if (ParseFloatStatus(text, styles, culture, v) != Status::Ok) return false;
-    result = v;
-    return true;
+    return TryWith(result, [&](float& v) { return ParseFloatStatus(text, styles, culture, v); });
 }
 bool TryParseDouble(std::string_view text, double& result, const Culture& culture) {
     return TryParseDouble(text, result, NumberStyles::Any, culture);
 }
 bool TryParseDouble(std::string_view text, double& result, NumberStyles styles, const Culture& culture) {
-    double v = 0.0;
-    if (ParseDoubleStatus(text, styles, culture, v) != Status::Ok) return false;
-    result = v;
-    return true;
+    return TryWith(result, [&](double& v) { return ParseDoubleStatus(text, styles, culture, v); });
 }
 bool TryParseHex(std::string_view text, std::uint32_t& result) {
-    std::uint32_t v = 0;
-    if (ParseHexStatus(text, v) != Status::Ok) return false;
-    result = v;
-    return true;
+    return TryWith(result, [&](std::uint32_t& v) { return ParseHexStatus(text, v); });
 }
 
 std::int32_t ParseInt32(std::string_view text, const Culture& culture) {
     return ParseInt32(text, NumberStyles::Integer, culture);
 }
 std::int32_t ParseInt32(std::string_view text, NumberStyles styles, const Culture& culture) {
-    std::int64_t v = 0;
-    Status s = ParseIntegerStatus(text, styles, culture, std::numeric_limits<std::int32_t>::min(),
-                                  std::numeric_limits<std::int32_t>::max(), v);
-    if (s != Status::Ok) Throw(s, "an Int32");
-    return static_cast<std::int32_t>(v);
+    return ParseWith<std::int32_t>("an Int32", [&](std::int32_t& v) { return ParseIntegral(text, styles, culture, v); });
 }
 std::int64_t ParseInt64(std::string_view text, const Culture& culture) {
     return ParseInt64(text, NumberStyles::Integer, culture);
 }
 std::int64_t ParseInt64(std::string_view text, NumberStyles styles, const Culture& culture) {
-    std::int64_t v = 0;
-    Status s = ParseIntegerStatus(text, styles, culture, std::numeric_limits<std::int64_t>::min(),
-                                  std::numeric_limits<std::int64_t>::max(), v);
-    if (s != Status::Ok) Throw(s, "an Int64");
-    return v;
+    return ParseWith<std::int64_t>("an Int64", [&](std::int64_t& v) { return ParseIntegral(text, styles, culture, v); });
 }
 std::uint8_t ParseUInt8(std::string_view text, const Culture& culture) {
-    std::int64_t v = 0;
-    Status s = ParseIntegerStatus(text, NumberStyles::Integer, culture, 0, 255, v);
-    if (s != Status::Ok) Throw(s, "an unsigned byte");
-    return static_cast<std::uint8_t>(v);
+    return ParseWith<std::uint8_t>("an unsigned byte",
+                                   [&](std::uint8_t& v) { return ParseIntegral(text, NumberStyles::Integer, culture, v); });
 }
 float ParseFloat(std::string_view text, const Culture& culture) { return ParseFloat(text, NumberStyles::Any, culture); }
 float ParseFloat(std::string_view text, NumberStyles styles, const Culture& culture) {
-    float v = 0.0f;
-    Status s = ParseFloatStatus(text, styles, culture, v);
-    if (s != Status::Ok) Throw(s, "a Single");
-    return v;
+    return ParseWith<float>("a Single", [&](float& v) { return ParseFloatStatus(text, styles, culture, v); });
 }
 double ParseDouble(std::string_view text, const Culture& culture) { return ParseDouble(text, NumberStyles::Any, culture); }
 double ParseDouble(std::string_view text, NumberStyles styles, const Culture& culture) {
-    double v = 0.0;
-    Status s = ParseDoubleStatus(text, styles, culture, v);
-    if (s != Status::Ok) Throw(s, "a Double");
-    return v;
+    return ParseWith<double>("a Double", [&](double& v) { return ParseDoubleStatus(text, styles, culture, v); });
 }
 std::uint32_t ParseHex(std::string_view text) {
-    std::uint32_t v = 0;
-    Status s = ParseHexStatus(text, v);
-    if (s != Status::Ok) Throw(s, "a UInt32");
-    return v;
+    return ParseWith<std::uint32_t>("a UInt32", [&](std::uint32_t& v) { return ParseHexStatus(text, v); });
 }
 
 // --- formatting ------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/graphics/bounds.h"
+#include "engine/math/bounds.h"
 #include "engine/math/ray.h"
 #include "engine/math/vector3.h"
 

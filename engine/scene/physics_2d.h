@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/behaviour.h"
-#include "engine/graphics/bounds.h"
+#include "engine/math/bounds.h"
 #include "engine/math/ray.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"

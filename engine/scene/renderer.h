@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/graphics/bounds.h"
+#include "engine/math/bounds.h"
 #include "engine/math/color.h"
 #include "engine/scene/material.h"
 
