@@ -5,6 +5,7 @@
 #include "foundation/game_config.h"
 #include "foundation/json_parser.h"
 #include "foundation/player_progress.h"
+#include "services/sdk_manager.h"
 
 #include <exception>
 #include <utility>
@@ -172,14 +173,13 @@ void GameDataTables::LoadShopTables() {
     JsonPtr<JsonArray> packs = TableArray(root, Tables::Packs);
     ReadTableList(packs, premiumPacks_);
     premiumPacks_.Sort(CompareById<PremiumPackRecord>);
-    step_.what = "packs, sorted by id";
-    for (int i = 0; i < premiumPacks_.Count(); ++i) {
-        step_.row = i;
-        const PremiumPackRecord& pack = premiumPacks_[i];
+    for (const PremiumPackRecord& pack : premiumPacks_) {
+        step_.what = "the pack with id " + std::to_string(pack.get_Id());
         if (pack.get_ProductId() != NoProductText) addProduct(pack.get_ProductId(), ProductKind::PremiumPack);
     }
 
     step_.what = "packs";
+    step_.row = -1;
     packAmounts_ = engine::Dictionary<std::string, int>();
     for (int i = 0; i < packs->get_Count(); ++i) {
         step_.row = i;
@@ -200,10 +200,8 @@ void GameDataTables::LoadShopTables() {
     }
     ReadTableList(storeItems, storeItems_);
     storeItems_.Sort(CompareById<StoreItemRecord>);
-    step_.what = "items, sorted by id";
-    for (int i = 0; i < storeItems_.Count(); ++i) {
-        step_.row = i;
-        const StoreItemRecord& item = storeItems_[i];
+    for (const StoreItemRecord& item : storeItems_) {
+        step_.what = "the store item with id " + std::to_string(item.get_Id());
         if (item.get_ProductId() != NoProductText) addProduct(item.get_ProductId(), ProductKind::StoreItem);
     }
 
@@ -214,6 +212,10 @@ void GameDataTables::LoadShopTables() {
     step_.what = "the gift box product";
     step_.row = -1;
     addProduct(std::string(GiftBoxProductId), ProductKind::GiftBox);
+
+    // The prices arrive later; the purchase handling stores them into productPrices.
+    step_.what = "the product request";
+    SdkManager::Instance->RequestProducts(productIds_.ToArray());
 }
 
 void GameDataTables::LoadStageSkinTable() {

@@ -9,6 +9,9 @@
 #pragma once
 
 #include "engine/script/mono_behaviour.h"
+#include "foundation/callbacks.h"
+
+#include <utility>
 
 class PresentationItem : public engine::MonoBehaviour {
     BW_OBJECT(PresentationItem, engine::MonoBehaviour)
@@ -30,4 +33,23 @@ protected:
 
     // 0 new, 1 shown, 2 done. Never reset here: an item enqueued again sets it again.
     int state = StateNew;
+};
+
+// A ready-made item that raises Reached when the queue comes to it and finishes at once.
+class QueueCallbackItem : public PresentationItem {
+    BW_OBJECT(QueueCallbackItem, PresentationItem)
+public:
+    QueueCallbackItem() = default;
+    // Starts with `callback` among the handlers of Reached.
+    explicit QueueCallbackItem(Callback callback) { reached_.Add(std::move(callback)); }
+
+    void add_Reached(Callback handler) { reached_.Add(std::move(handler)); }
+    void remove_Reached(const Callback& handler) { reached_.Remove(handler); }
+
+    // state := 1, raises Reached (when it has handlers), then finishes through OnClosed.
+    void Show() override;
+    void OnClosed() override { state = StateDone; }
+
+private:
+    EventOf<Callback> reached_;
 };

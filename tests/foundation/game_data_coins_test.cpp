@@ -251,6 +251,21 @@ TEST_F(GameDataTest, RewardDrawsNeverReturnTheRowsLeftOut) {
     EXPECT_EQ(flying, (std::map<int, int>{{10, 10000}}));
     EXPECT_EQ(video, (std::map<int, int>{{29, 10000}}));
 
+    // Owning an item lets 8 in; past stage 24 the alternative weights count.
+    PlayerProgress::RaiseItemLevel(1);
+    PlayerProgress::set_StageLevel(25);
+    PlayerProgress::set_CapacityOffset(0);
+    offer.clear();
+    flying.clear();
+    for (int i = 0; i < 10000; ++i) {
+        ++offer[tables->PickReward(4, false)];
+        ++flying[tables->PickReward(5, false)];
+    }
+    EXPECT_EQ(offer.count(1), 0u);
+    EXPECT_GT(offer[2], 4000);
+    EXPECT_GT(offer[8], 4000);
+    EXPECT_GT(flying[14], 4000);
+
     EXPECT_EQ(tables->PickReward(7, false), 15);
     EXPECT_EQ(tables->PickReward(8, false), 21);
     EXPECT_EQ(tables->PickReward(9, false), 27);

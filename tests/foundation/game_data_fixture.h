@@ -7,6 +7,7 @@
 #include "engine/resources/resources.h"
 #include "engine/testing/world.h"
 #include "foundation/game_data_tables.h"
+#include "services/sdk_manager.h"
 #include "support/prefs_store.h"
 #include "support/scratch_dir.h"
 
@@ -22,6 +23,7 @@ protected:
         PrefsStoreTest::SetUp();
         std::filesystem::create_directories(overrides.path() / "data");
         engine::Resources::set_roots({overrides.path().string(), std::string(BW_FIXTURES_DIR) + "/data/minimal"});
+        sdk = engine::GameObject::Create("Sdk")->AddComponent<SdkManager>();
         tables = engine::GameObject::Create("GameData")->AddComponent<GameDataTables>();
     }
     void TearDown() override {
@@ -42,6 +44,7 @@ protected:
 
     engine::testing::World world;
     ScratchDir overrides;
+    engine::Ref<SdkManager> sdk;
     engine::Ref<GameDataTables> tables;
 };
 

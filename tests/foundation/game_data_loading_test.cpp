@@ -63,6 +63,8 @@ TEST_F(GameDataTest, StoreProductsSkipTheNoProductRowsAndEndWithTheGiftBox) {
     EXPECT_EQ(tables->productKinds().At("i.capacity"), ProductKind::StoreItem);
     EXPECT_EQ(tables->productKinds().At(GameDataTables::GiftBoxProductId), ProductKind::GiftBox);
     EXPECT_EQ(tables->itemAmounts().At("i.capacity"), 35);
+    // The same list, in the same order, goes to the store for its prices.
+    EXPECT_EQ(sdk->get_RequestedProducts(), tables->productIds().Items());
     EXPECT_EQ(tables->productPrices.Count(), 0);
     // Looking up a product that is not there fails and adds nothing.
     EXPECT_THROW(tables->productPrices["p.big"].get(), engine::KeyNotFoundError);
@@ -167,6 +169,14 @@ TEST_F(GameDataTest, DataErrorsFailTheLoadWithTheirReason) {
         EXPECT_NE(fresh->get_LoadError()->find(c.reason), std::string::npos) << *fresh->get_LoadError();
         EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
     }
+}
+
+TEST_F(GameDataTest, TheStoreTablesNeedTheServicesHub) {
+    engine::Object::DestroyImmediate(sdk);
+    tables->LoadAll();
+    ASSERT_TRUE(tables->get_LoadError());
+    EXPECT_NE(tables->get_LoadError()->find("the product request: NullReferenceError"), std::string::npos)
+        << *tables->get_LoadError();
 }
 
 TEST_F(GameDataTest, AMissingTableAssetNamesItsPath) {

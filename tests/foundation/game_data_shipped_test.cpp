@@ -6,6 +6,7 @@
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/json_parser.h"
+#include "services/sdk_manager.h"
 #include "support/prefs_store.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         PrefsStoreTest::SetUp();
         engine::Resources::ResetRoots();
+        engine::GameObject::Create("Sdk")->AddComponent<SdkManager>();
         tables = engine::GameObject::Create("GameData")->AddComponent<GameDataTables>();
         tables->Show();
         ASSERT_EQ(tables->get_State(), PresentationItem::StateDone) << tables->get_LoadError().value_or("");

@@ -1,0 +1,227 @@
+#include "engine/render/frame_buffer.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/text_layout.h"
+
+#include "support/scratch_dir.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::Texture2D;
+using engine::Vector2;
+using namespace engine::render;
+
+RasterVertex V(float x, float y, Color c = Color::white(), float u = 0, float v = 0) { return {{x, y}, {u, v}, c}; }
+
+// Counts the pixels of each value of the red channel.
+std::map<int, int> RedHistogram(const FrameBuffer& f) {
+    std::map<int, int> h;
+    for (const Color32& p : f.pixels()) ++h[p.r];
+    return h;
+}
+
+// A quad turned by `degrees` about (cx, cy).
+std::vector<RasterVertex> TurnedQuad(float cx, float cy, float half, float degrees, Color c) {
+    float a = degrees * 3.14159265f / 180.0f, cs = std::cos(a), sn = std::sin(a);
+    std::vector<RasterVertex> q;
+    const float corners[4][2] = {{-half, -half}, {-half, half}, {half, half}, {half, -half}};
+    for (auto& k : corners) q.push_back(V(cx + k[0] * cs - k[1] * sn, cy + k[0] * sn + k[1] * cs, c));
+    return q;
+}
+
+TEST(RenderRasterTest, SharedEdgesCoverEachPixelOnceAtAnyAngle) {
+    // Half-transparent white over black: a pixel drawn twice would come out lighter than 128.
+    for (float degrees : {0.0f, 10.0f, 30.0f, 45.0f, 73.5f, 90.0f}) {
+        FrameBuffer f(64, 64);
+        f.Clear(Color::black());
+        Rasterizer r(f);
+        auto q = TurnedQuad(32.3f, 31.7f, 20.0f, degrees, Color(1, 1, 1, 0.5f));
+        // Through the triangle path as well as the quad one.
+        r.DrawTriangle(q[0], q[1], q[2], {});
+        r.DrawTriangle(q[2], q[3], q[0], {});
+        auto h = RedHistogram(f);
+        for (auto [value, count] : h) EXPECT_TRUE(value == 0 || value == 128) << degrees << " deg: " << value;
+        EXPECT_NEAR(h[128], 1600, 1600 * 0.04) << degrees;  // the quad's area
+    }
+}
+
+TEST(RenderRasterTest, AdjacentQuadsTileWithoutGapsOrOverlaps) {
+    // A 3 x 3 grid of quads on fractional edges, as a sliced image lays them.
+    FrameBuffer f(40, 40);
+    f.Clear(Color::black());
+    Rasterizer r(f);
+    const float xs[] = {2.3f, 7.5f, 30.25f, 37.9f};
+    const float ys[] = {1.5f, 9.1f, 20.5f, 38.0f};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            Color c(1, 1, 1, 0.5f);
+            r.DrawQuad(V(xs[i], ys[j], c), V(xs[i], ys[j + 1], c), V(xs[i + 1], ys[j + 1], c), V(xs[i + 1], ys[j], c), {});
+        }
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool inside = x + 0.5f >= 2.3f && x + 0.5f < 37.9f && y + 0.5f > 1.5f && y + 0.5f <= 38.0f;
+            EXPECT_EQ(f.GetPixel(x, y).r, inside ? 128 : 0) << x << "," << y;
+        }
+}
+
+TEST(RenderRasterTest, RectangleFastPathMatchesTheTrianglePath) {
+    auto tex = std::make_shared<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color(x / 3.0f, y / 3.0f, 0.5f, 1.0f));
+    const float rects[][4] = {{3.2f, 4.7f, 27.9f, 19.5f}, {0.5f, 0.5f, 16.5f, 16.5f}, {-5.f, -3.f, 12.25f, 40.f}};
+    for (auto& rc : rects) {
+        FrameBuffer a(32, 32), b(32, 32);
+        DrawState s;
+        s.texture = tex.get();
+        Color c(0.9f, 0.8f, 0.7f, 0.75f);
+        RasterVertex q[4] = {V(rc[0], rc[1], c, 0, 0), V(rc[0], rc[3], c, 0, 1), V(rc[2], rc[3], c, 1, 1),
+                             V(rc[2], rc[1], c, 1, 0)};
+        Rasterizer(a).DrawQuad(q[0], q[1], q[2], q[3], s);
+        Rasterizer rb(b);
+        rb.DrawTriangle(q[0], q[1], q[2], s);
+        rb.DrawTriangle(q[2], q[3], q[0], s);
+        int worst = 0;
+        for (std::size_t i = 0; i < a.pixels().size(); ++i) {
+            worst = std::max(worst, std::abs(int(a.pixels()[i].r) - int(b.pixels()[i].r)));
+            worst = std::max(worst, std::abs(int(a.pixels()[i].g) - int(b.pixels()[i].g)));
+        }
+        EXPECT_LE(worst, 1) << rc[0];
+    }
+}
+
+TEST(RenderRasterTest, BlendsOnStoredValuesNotLinearLight) {
+    struct Case {
+        Color dst, src;
+        int expected;
+    };
+    const Case cases[] = {
+        {Color::black(), Color(1, 1, 1, 0.5f), 128},   // linear-light blending would give 188
+        {Color::white(), Color(0, 0, 0, 0.25f), 191},
+        {Color(0.2f, 0.2f, 0.2f), Color(1, 1, 1, 1), 255},
+        {Color(0.2f, 0.2f, 0.2f), Color(1, 1, 1, 0.005f), 51},  // under the alpha cut-off: untouched
+    };
+    for (const Case& c : cases) {
+        FrameBuffer f(4, 4);
+        f.Clear(c.dst);
+        Rasterizer(f).DrawQuad(V(0, 0, c.src), V(0, 4, c.src), V(4, 4, c.src), V(4, 0, c.src), {});
+        EXPECT_EQ(f.GetPixel(1, 1).r, c.expected);
+        EXPECT_EQ(f.GetPixel(1, 1).a, 255);
+    }
+}
+
+TEST(RenderRasterTest, TexturesSampleByFilterAndWrapMode) {
+    Texture2D t(2, 1);
+    t.SetPixel(0, 0, Color::black());
+    t.SetPixel(1, 0, Color::white());
+    struct Case {
+        engine::FilterMode filter;
+        engine::TextureWrapMode wrap;
+        float u;
+        float expected;
+    };
+    const Case cases[] = {
+        {engine::FilterMode::Point, engine::TextureWrapMode::Clamp, 0.2f, 0.0f},
+        {engine::FilterMode::Point, engine::TextureWrapMode::Clamp, 0.7f, 1.0f},
+        {engine::FilterMode::Point, engine::TextureWrapMode::Repeat, 1.2f, 0.0f},
+        {engine::FilterMode::Bilinear, engine::TextureWrapMode::Clamp, 0.5f, 0.5f},
+        {engine::FilterMode::Bilinear, engine::TextureWrapMode::Clamp, 0.25f, 0.0f},
+        {engine::FilterMode::Bilinear, engine::TextureWrapMode::Clamp, 1.5f, 1.0f},
+        {engine::FilterMode::Bilinear, engine::TextureWrapMode::Repeat, 0.0f, 0.5f},  // wraps to the last texel
+        {engine::FilterMode::Bilinear, engine::TextureWrapMode::Repeat, -1e30f, 0.0f},  // far off: no overflow
+    };
+    for (const Case& c : cases) {
+        t.set_filterMode(c.filter);
+        t.set_wrapMode(c.wrap);
+        EXPECT_NEAR(Rasterizer::Sample(t, c.u, 0.5f).r, c.expected, 1e-3f) << int(c.filter) << " " << c.u;
+    }
+}
+
+TEST(RenderRasterTest, ClipRectAndStencilLimitWhatIsDrawn) {
+    FrameBuffer f(20, 20);
+    f.Clear(Color::black());
+    Rasterizer r(f);
+    // A mask shape marks the stencil (without colour), then a full-frame quad draws only
+    // where it is marked and inside the clip rect.
+    DrawState mask;
+    mask.writeColor = false;
+    mask.stencilWrite = true;
+    mask.stencilValue = 1;
+    r.DrawQuad(V(5, 5), V(5, 15), V(15, 15), V(15, 5), mask);
+    EXPECT_EQ(f.GetPixel(10, 10).r, 0);
+    DrawState inside;
+    inside.stencilTest = true;
+    inside.stencilRef = 1;
+    inside.clip = {0, 0, 10, 20};
+    r.DrawQuad(V(0, 0), V(0, 20), V(20, 20), V(20, 0), inside);
+    EXPECT_EQ(f.GetPixel(7, 7).r, 255);
+    EXPECT_EQ(f.GetPixel(12, 7).r, 0);  // marked but outside the clip
+    EXPECT_EQ(f.GetPixel(2, 7).r, 0);   // in the clip but not marked
+    f.ClearStencil();
+    EXPECT_EQ(f.stencil()[std::size_t(7 * 20 + 7)], 0);
+}
+
+TEST(RenderRasterTest, DegenerateAndNonFiniteGeometryDrawsNothing) {
+    FrameBuffer f(8, 8);
+    f.Clear(Color::black());
+    Rasterizer r(f);
+    float inf = INFINITY, nan = NAN;
+    r.DrawTriangle(V(0, 0), V(4, 4), V(8, 8), {});                  // a line
+    r.DrawTriangle(V(0, 0), V(inf, 4), V(8, 0), {});
+    r.DrawQuad(V(nan, 0), V(0, 8), V(8, 8), V(8, 0), {});
+    r.DrawTriangle(V(-1e12f, -1e12f), V(1e12f, -1e12f), V(0, 1e12f), {});  // huge: clamped, covers all
+    auto h = RedHistogram(f);
+    EXPECT_EQ(h[255], 64);
+}
+
+TEST(RenderRasterTest, PngRoundTripAndWriteFailure) {
+    bwtest::ScratchDir dir;
+    FrameBuffer f(3, 2);
+    f.SetPixel(0, 0, {255, 0, 0, 255});
+    f.SetPixel(2, 1, {0, 0, 255, 255});
+    std::string error;
+    ASSERT_TRUE(f.SavePNG(dir / "sub/shot.png", error)) << error;
+    FrameBuffer g;
+    ASSERT_TRUE(g.LoadPNG(dir / "sub/shot.png", error)) << error;
+    EXPECT_EQ(g.width(), 3);
+    EXPECT_EQ(g.height(), 2);
+    EXPECT_EQ(g.pixels(), f.pixels());  // rows from the bottom both ways
+    EXPECT_FALSE(f.SavePNG("/proc/no-such-place/shot.png", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(g.LoadPNG(dir / "missing.png", error));
+}
+
+TEST(RenderTextLayoutTest, LinesAlignAndRichTextColours) {
+    auto& font = engine::Font::Default();
+    ASSERT_TRUE(font);
+    TextLayoutSettings s;
+    s.fontSize = 20;
+    s.alignment = LineAlignment::Right;
+    TextBlock b = LayoutText(*font, "Hi <color=#ff0000>there</color>\nx", s);
+    EXPECT_EQ(b.lines, 2);
+    ASSERT_EQ(b.glyphs.size(), 8u);  // H i t h e r e x: the space has no picture
+    EXPECT_EQ(b.glyphs[0].color.r, 1.0f);
+    EXPECT_EQ(b.glyphs[0].color.g, 1.0f);
+    EXPECT_EQ(b.glyphs[3].color.g, 0.0f);  // inside the colour tag
+    // The short second line is pushed to the right edge of the first.
+    EXPECT_NEAR(b.glyphs[7].rect.xMax(), b.width, 3.0f);
+    EXPECT_LT(b.glyphs[7].rect.y, b.glyphs[0].rect.y);
+    EXPECT_GT(b.width, 40.0f);
+    EXPECT_NEAR(b.height, 2 * std::round(font->lineHeight(20)), 1.0f);
+
+    // Without rich text, or with a tag that does not read, the tag text is drawn.
+    s.richText = false;
+    EXPECT_EQ(LayoutText(*font, "<b>", s).glyphs.size(), 3u);
+    s.richText = true;
+    EXPECT_EQ(LayoutText(*font, "<b>", s).glyphs.size(), 0u);
+    EXPECT_EQ(LayoutText(*font, "<color=nope>a", s).glyphs.size(), 13u);
+}
+
+}  // namespace
