@@ -1,0 +1,17 @@
+#include "engine/render/scene_renderer.h"
+
+#include "engine/core/application.h"
+
+namespace engine::render {
+
+void SceneRenderer::Render(FrameBuffer& frame) {
+    stats_ = RenderStats{};
+    if (frame.width() != Screen::width() || frame.height() != Screen::height())
+        frame.Resize(Screen::width(), Screen::height());
+    frame.ClearStencil();
+    frame.Clear(Color::black());
+    Rasterizer raster(frame);
+    stats_.pixels = raster.pixelsTouched();
+}
+
+}  // namespace engine::render
