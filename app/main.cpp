@@ -1,6 +1,8 @@
 // beatwheel: runs the main scene.
 #include "app/options.h"
 #include "app/scenes.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/application.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
@@ -9,22 +11,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 void OnSignal(int) { engine::PlayerLoop::RequestQuit(); }
-
-std::string DefaultDataDir() {
-    if (const char* env = std::getenv("BEATWHEEL_DATA"); env && *env) return env;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/beatwheel";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/beatwheel";
-    return "beatwheel-data";
-}
 
 }  // namespace
 
@@ -37,15 +29,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string dataDir = options->dataDir.empty() ? DefaultDataDir() : options->dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "beatwheel: cannot create the data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
+    // The data folder (and the log file in it): --data, else the platform default.
+    if (!options->dataDir.empty()) engine::Application::set_persistentDataPath(options->dataDir);
+    const std::string& dataDir = engine::Application::persistentDataPath();
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "beatwheel: no usable data folder\n");
         return 1;
     }
-    if (!engine::Debug::SetLogFile(dataDir + "/player.log"))
-        std::fprintf(stderr, "beatwheel: cannot open the log file in %s\n", dataDir.c_str());
+    engine::Application::set_isPlaying(true);
+    if (options->headless) engine::Application::set_urlOpenerEnabled(false);
 
     std::uint32_t seed = options->seed ? *options->seed
                                        : static_cast<std::uint32_t>(
@@ -55,17 +47,23 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // Headless runs keep exact audio time without a device; a windowed run plays through the
+    // sound device when there is one (and falls back to the null output, logged, when not).
+    engine::AudioMixer::Open(options->headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
+
     RegisterScenes();
     engine::Scenes::LoadLevelNow(kMainScene);
 
-    // Without a display layer yet, both modes run the same loop.
+    // Until a display layer lands both modes run the same loop: headless with a frame count
+    // steps by a fixed 1/60 s, otherwise frames follow the wall clock.
     int frames = options->frames;
     if (options->headless && frames >= 0) {
         engine::FixedStepDriver(1.0f / 60.0f).Run(frames);
     } else {
-        engine::WallClockDriver([] { return 60; }).Run(frames);
+        engine::WallClockDriver([] { return engine::Application::targetFrameRate(); }).Run(frames);
     }
     engine::PlayerLoop::Quit();
-    engine::Debug::SetLogFile("");
+    engine::AudioMixer::Close();
+    engine::Application::set_isPlaying(false);
     return 0;
 }

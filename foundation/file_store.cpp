@@ -102,7 +102,8 @@ bool WriteFileReplacing(const std::string& folder, const std::string& encodedNam
 enum class ReadStatus { Ok, Missing, Failed };
 
 ReadStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that something other than a file (a pipe) cannot stall the game.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
         error = std::strerror(errno);
@@ -204,20 +205,109 @@ std::string FileStore::EncodeFileName(const std::string& fileName) {
     return out.substr(0, SafeCut(out, budget)) + hash + extension;
 }
 
-// ---- Saving and loading ----
+// ---- Encoding and decoding ----
 
-bool FileStore::SaveRecord(const std::string& fileName, FileType type,
-                           const std::vector<std::uint8_t>& payload) {
-    if (fileName.empty()) return false;
+std::vector<std::uint8_t> FileStore::EncodeRecord(FileType type, std::span<const std::uint8_t> payload) {
     engine::BinaryWriter w;
     for (int i = 0; i < 4; ++i) w.WriteByte(static_cast<std::uint8_t>(Magic[i]));
     w.WriteUInt16(FormatVersion);
     w.WriteByte(static_cast<std::uint8_t>(type));
     w.WriteBytes(payload);
     w.WriteUInt32(Crc32(w.Bytes().data(), w.Bytes().size()));
+    return w.TakeBytes();
+}
 
+FileStore::DecodeResult FileStore::DecodeRecord(std::span<const std::uint8_t> file, FileType type,
+                                                std::span<const std::uint8_t>& payload, std::string& why) {
+    payload = {};
+    if (file.size() < kHeaderSize + kChecksumSize || std::memcmp(file.data(), Magic, 4) != 0) {
+        why = "not a store file";
+        return DecodeResult::Damaged;
+    }
+    const std::size_t body = file.size() - kChecksumSize;
+    const std::uint32_t stored = static_cast<std::uint32_t>(file[body]) |
+                                 (static_cast<std::uint32_t>(file[body + 1]) << 8) |
+                                 (static_cast<std::uint32_t>(file[body + 2]) << 16) |
+                                 (static_cast<std::uint32_t>(file[body + 3]) << 24);
+    if (Crc32(file.data(), body) != stored) {
+        why = "checksum mismatch";
+        return DecodeResult::Damaged;
+    }
+    const std::uint16_t version = static_cast<std::uint16_t>(file[4] | (file[5] << 8));
+    if (version != FormatVersion) {
+        why = "format version " + std::to_string(version) + ", not " + std::to_string(FormatVersion);
+        return DecodeResult::OtherVersion;
+    }
+    if (file[6] != static_cast<std::uint8_t>(type)) {
+        why = "type " + std::to_string(file[6]) + ", not " + std::to_string(static_cast<int>(type));
+        return DecodeResult::WrongType;
+    }
+    payload = file.subspan(kHeaderSize, body - kHeaderSize);
+    return DecodeResult::Ok;
+}
+
+std::vector<std::uint8_t> FileStore::EncodeText(const std::string& text) {
+    engine::BinaryWriter w;
+    w.WriteString(text);
+    return w.TakeBytes();
+}
+
+bool FileStore::DecodeText(std::span<const std::uint8_t> payload, std::string& text, std::string& why) {
+    try {
+        engine::BinaryReader r = engine::BinaryReader::View(payload);
+        std::string value = r.ReadString();
+        if (!r.AtEnd()) throw engine::FormatError("bytes after the text");
+        text = std::move(value);
+        return true;
+    } catch (const engine::Error& e) {
+        why = e.what();
+        return false;
+    }
+}
+
+std::vector<std::uint8_t> FileStore::EncodeSegments(const std::vector<SongSegment>& segments) {
+    engine::BinaryWriter w;
+    w.WriteUInt32(static_cast<std::uint32_t>(segments.size()));
+    for (const SongSegment& s : segments) {
+        w.WriteString(s.get_Label());
+        w.WriteByte(s.get_Flag());
+        w.WriteSingle(s.get_Start());
+        w.WriteSingle(s.get_End());
+    }
+    return w.TakeBytes();
+}
+
+bool FileStore::DecodeSegments(std::span<const std::uint8_t> payload, std::vector<SongSegment>& segments,
+                               std::string& why) {
+    constexpr std::size_t kSmallestSegment = 1 + 1 + 4 + 4;  // empty label, flag, start, end
+    try {
+        engine::BinaryReader r = engine::BinaryReader::View(payload);
+        const std::uint32_t count = r.ReadUInt32();
+        if (count > r.Remaining() / kSmallestSegment) throw engine::FormatError("more segments than bytes");
+        std::vector<SongSegment> list;
+        list.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::string label = r.ReadString();
+            const std::uint8_t flag = r.ReadByte();
+            const float start = r.ReadSingle();
+            const float end = r.ReadSingle();
+            list.emplace_back(flag, std::move(label), start, end);
+        }
+        if (!r.AtEnd()) throw engine::FormatError("bytes after the last segment");
+        segments = std::move(list);
+        return true;
+    } catch (const engine::Error& e) {
+        why = e.what();
+        return false;
+    }
+}
+
+// ---- Saving and loading ----
+
+bool FileStore::SaveRecord(const std::string& fileName, FileType type, std::span<const std::uint8_t> payload) {
+    if (fileName.empty()) return false;
     std::string error;
-    if (!WriteFileReplacing(GetFolderPath(), EncodeFileName(fileName), w.Bytes(), error)) {
+    if (!WriteFileReplacing(GetFolderPath(), EncodeFileName(fileName), EncodeRecord(type, payload), error)) {
         engine::Debug::LogWarning("File store: could not save '" + fileName + "': " + error);
         return false;
     }
@@ -238,69 +328,46 @@ FileStore::LoadResult FileStore::LoadRecord(const std::string& fileName, FileTyp
         return LoadResult::Unreadable;
     }
 
-    auto broken = [&](const char* why) {
-        // A damaged file is worth nothing and would fail every later load: remove it, so the
-        // caller's next look finds it missing and fetches the content again.
-        engine::Debug::LogError("File store: '" + fileName + "' is damaged (" + why + "); removed");
-        ::unlink(path.c_str());
-        return LoadResult::Unreadable;
-    };
-    if (bytes.size() < kHeaderSize + kChecksumSize || std::memcmp(bytes.data(), Magic, 4) != 0) {
-        return broken("not a store file");
+    std::span<const std::uint8_t> body;
+    switch (DecodeRecord(bytes, type, body, error)) {
+        case DecodeResult::Ok:
+            payload.assign(body.begin(), body.end());
+            return LoadResult::Loaded;
+        case DecodeResult::Damaged:
+            // A damaged file is worth nothing and would fail every later load: remove it, so
+            // the caller's next look finds it missing and fetches the content again.
+            engine::Debug::LogError("File store: '" + fileName + "' is damaged (" + error + "); removed");
+            ::unlink(path.c_str());
+            return LoadResult::Unreadable;
+        case DecodeResult::OtherVersion:
+            engine::Debug::LogError("File store: '" + fileName + "' has " + error);
+            return LoadResult::Unreadable;
+        case DecodeResult::WrongType:
+            engine::Debug::LogError("File store: '" + fileName + "' holds " + error);
+            return LoadResult::WrongType;
     }
-    std::size_t body = bytes.size() - kChecksumSize;
-    std::uint32_t stored = static_cast<std::uint32_t>(bytes[body]) | (static_cast<std::uint32_t>(bytes[body + 1]) << 8) |
-                           (static_cast<std::uint32_t>(bytes[body + 2]) << 16) |
-                           (static_cast<std::uint32_t>(bytes[body + 3]) << 24);
-    if (Crc32(bytes.data(), body) != stored) return broken("checksum mismatch");
-
-    std::uint16_t version = static_cast<std::uint16_t>(bytes[4] | (bytes[5] << 8));
-    if (version != FormatVersion) {
-        engine::Debug::LogError("File store: '" + fileName + "' has format version " +
-                                std::to_string(version) + ", not " + std::to_string(FormatVersion));
-        return LoadResult::Unreadable;
-    }
-    if (bytes[6] != static_cast<std::uint8_t>(type)) {
-        engine::Debug::LogError("File store: '" + fileName + "' holds type " + std::to_string(bytes[6]) +
-                                ", not " + std::to_string(static_cast<int>(type)));
-        return LoadResult::WrongType;
-    }
-    payload.assign(bytes.begin() + kHeaderSize, bytes.begin() + static_cast<std::ptrdiff_t>(body));
-    return LoadResult::Loaded;
+    return LoadResult::Unreadable;
 }
 
 bool FileStore::SaveObject(const std::string& fileName, const std::string& text) {
-    engine::BinaryWriter w;
-    w.WriteString(text);
-    return SaveRecord(fileName, FileType::Text, w.Bytes());
+    return SaveRecord(fileName, FileType::Text, EncodeText(text));
 }
 
 bool FileStore::SaveObjectTo(const std::string& fileName, const std::vector<SongSegment>& segments) {
-    engine::BinaryWriter w;
-    w.WriteUInt32(static_cast<std::uint32_t>(segments.size()));
-    for (const SongSegment& s : segments) {
-        w.WriteString(s.get_Label());
-        w.WriteByte(s.get_Flag());
-        w.WriteSingle(s.get_Start());
-        w.WriteSingle(s.get_End());
-    }
-    return SaveRecord(fileName, FileType::SongSegments, w.Bytes());
+    return SaveRecord(fileName, FileType::SongSegments, EncodeSegments(segments));
 }
 
 bool FileStore::LoadText(const std::string& fileName, std::optional<std::string>& text) {
     text.reset();
     std::vector<std::uint8_t> payload;
     if (LoadRecord(fileName, FileType::Text, payload) != LoadResult::Loaded) return false;
-    try {
-        engine::BinaryReader r = engine::BinaryReader::View(payload);
-        std::string value = r.ReadString();
-        if (!r.AtEnd()) throw engine::FormatError("bytes after the text");
-        text = std::move(value);
-        return true;
-    } catch (const engine::Error& e) {
-        engine::Debug::LogError("File store: the text in '" + fileName + "' does not read back: " + e.what());
+    std::string value, why;
+    if (!DecodeText(payload, value, why)) {
+        engine::Debug::LogError("File store: the text in '" + fileName + "' does not read back: " + why);
         return false;
     }
+    text = std::move(value);
+    return true;
 }
 
 bool FileStore::LoadSongDataList(const std::string& fileName,
@@ -311,28 +378,12 @@ bool FileStore::LoadSongDataList(const std::string& fileName,
     if (result == LoadResult::Missing) return false;
     segments.emplace();
     if (result != LoadResult::Loaded) return false;
-
-    constexpr std::size_t kSmallestSegment = 1 + 1 + 4 + 4;  // empty label, flag, start, end
-    try {
-        engine::BinaryReader r = engine::BinaryReader::View(payload);
-        std::uint32_t count = r.ReadUInt32();
-        if (count > r.Remaining() / kSmallestSegment) throw engine::FormatError("more segments than bytes");
-        std::vector<SongSegment> list;
-        list.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::string label = r.ReadString();
-            std::uint8_t flag = r.ReadByte();
-            float start = r.ReadSingle();
-            float end = r.ReadSingle();
-            list.emplace_back(flag, std::move(label), start, end);
-        }
-        if (!r.AtEnd()) throw engine::FormatError("bytes after the last segment");
-        *segments = std::move(list);
-        return true;
-    } catch (const engine::Error& e) {
-        engine::Debug::LogError("File store: the segment list in '" + fileName + "' does not read back: " + e.what());
+    std::string why;
+    if (!DecodeSegments(payload, *segments, why)) {
+        engine::Debug::LogError("File store: the segment list in '" + fileName + "' does not read back: " + why);
         return false;
     }
+    return true;
 }
 
 bool FileStore::Exists(const std::string& fileName) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,23 @@ public:
     static bool Exists(const std::string& fileName);
 
     // The container around a value's bytes, for the fixed types above and later ones.
-    static bool SaveRecord(const std::string& fileName, FileType type,
-                           const std::vector<std::uint8_t>& payload);
+    static bool SaveRecord(const std::string& fileName, FileType type, std::span<const std::uint8_t> payload);
     enum class LoadResult { Loaded, Missing, WrongType, Unreadable };
     static LoadResult LoadRecord(const std::string& fileName, FileType type,
                                  std::vector<std::uint8_t>& payload);
+
+    // The file contents without the disk: a whole file around a payload, and the layouts of
+    // the two values. Decoding checks every count and length against the bytes it has; on
+    // failure `why` says what was wrong.
+    static std::vector<std::uint8_t> EncodeRecord(FileType type, std::span<const std::uint8_t> payload);
+    enum class DecodeResult { Ok, Damaged, OtherVersion, WrongType };
+    static DecodeResult DecodeRecord(std::span<const std::uint8_t> file, FileType type,
+                                     std::span<const std::uint8_t>& payload, std::string& why);
+    static std::vector<std::uint8_t> EncodeText(const std::string& text);
+    static bool DecodeText(std::span<const std::uint8_t> payload, std::string& text, std::string& why);
+    static std::vector<std::uint8_t> EncodeSegments(const std::vector<SongSegment>& segments);
+    static bool DecodeSegments(std::span<const std::uint8_t> payload, std::vector<SongSegment>& segments,
+                               std::string& why);
 
     static int get_Kilobyte() { return 1024; }
     static int get_Megabyte() { return 1048576; }

@@ -6,6 +6,7 @@
 #include "engine/runtime/errors.h"
 #include "engine/runtime/number_text.h"
 #include "foundation/pref_keys.h"
+#include "services/native/get_country_code_bridge.h"
 
 #include <algorithm>
 
@@ -78,6 +79,10 @@ std::string GameConfig::get_StoredNote() { return PlayerPrefs::GetString(PrefKey
 void GameConfig::set_StoredNote(std::string_view value) { PlayerPrefs::SetString(PrefKeys::StoredNote, value); }
 int GameConfig::get_StoredNumber() { return PlayerPrefs::GetInt(PrefKeys::StoredNumber, 0); }
 void GameConfig::set_StoredNumber(int value) { PlayerPrefs::SetInt(PrefKeys::StoredNumber, value); }
+
+std::string GameConfig::GetCatalogLink() {
+    return std::string(CatalogLinkPrefix) + GetCountryCodeBridge::get_Instance()->countryCode + CatalogLinkSuffix;
+}
 
 bool GameConfig::get_IsOnline() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;

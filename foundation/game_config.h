@@ -73,6 +73,9 @@ public:
     static int get_StoredNumber();
     static void set_StoredNumber(int value);
 
+    // The catalogue link for the store country that the store-country bridge holds.
+    static std::string GetCatalogLink();
+
     // True unless the engine reports the internet as not reachable.
     static bool get_IsOnline();
 

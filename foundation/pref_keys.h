@@ -59,6 +59,7 @@ inline constexpr const char* SavedYear = "clock.saved_year";
 // ---- Localisation ----
 inline constexpr const char* Language = "lang.name";
 inline constexpr const char* LanguageIndex = "lang.index";
+inline constexpr const char* LanguageDetected = "lang.detected";  // 1 once the device language was looked at
 
 // ---- Interface ----
 inline constexpr const char* PlayMinutes = "ui.play_minutes";

@@ -1,5 +1,7 @@
 #include "engine/core/application.h"
 
+#include "engine/core/scene.h"
+
 #include "engine/hash/sha256.h"
 #include "engine/log/log.h"
 
@@ -533,5 +535,11 @@ std::string SystemInfo::HashMachineId(std::string_view machineId) {
 }
 
 void SystemInfo::Reset() { SystemValues() = SystemState{}; }
+
+void Application::LoadLevel(std::string_view name) { Scenes::LoadLevel(name); }
+
+std::shared_ptr<AsyncOperation> Application::LoadLevelAsync(std::string_view name) {
+    return Scenes::LoadLevelAsync(name);
+}
 
 }  // namespace engine

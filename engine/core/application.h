@@ -6,11 +6,14 @@
 // decide what the game sees.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+class AsyncOperation;
 
 // Platform ids; the numbers are the ones stored values and platform checks use.
 enum class RuntimePlatform : int {
@@ -57,6 +60,10 @@ public:
     static void set_targetFrameRate(int fps);
     static bool runInBackground();
     static void set_runInBackground(bool on);
+
+    // Level loads, as game code names them: see Scenes::LoadLevel / LoadLevelAsync.
+    static void LoadLevel(std::string_view name);
+    static std::shared_ptr<AsyncOperation> LoadLevelAsync(std::string_view name);
 
     // Asks the player loop to stop after the current frame.
     static void Quit();

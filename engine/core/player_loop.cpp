@@ -1,5 +1,6 @@
 #include "engine/core/player_loop.h"
 
+#include "engine/core/application.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/core/internal.h"
 #include "engine/core/scene.h"
@@ -130,7 +131,7 @@ void PlayerLoop::SetPaused(bool paused) {
 bool PlayerLoop::paused() { return L().paused; }
 
 void PlayerLoop::RequestQuit() { L().quitRequested = true; }
-bool PlayerLoop::quitRequested() { return L().quitRequested; }
+bool PlayerLoop::quitRequested() { return L().quitRequested || Application::quitRequested(); }
 
 void PlayerLoop::Quit() {
     LoopState& l = L();
@@ -157,6 +158,7 @@ void PlayerLoop::ResetForTests() {
     l.quitRequested = false;
     l.quitDone = false;
     l.frame = 0;
+    Application::ClearQuitRequest();
 }
 
 int FixedStepDriver::Run(int frames) {
@@ -184,7 +186,8 @@ int WallClockDriver::Run(int maxFrames) {
         PlayerLoop::RunFrame(static_cast<float>(dt));
         ++run;
         int rate = targetFrameRate_ ? targetFrameRate_() : 60;
-        if (rate > 0) {
+        if (rate <= 0) rate = 60;
+        {
             auto next = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / rate));
             std::this_thread::sleep_until(next);
         }

@@ -26,7 +26,7 @@ public:
     static void SetPaused(bool paused);
     static bool paused();
 
-    // Asks the running driver to stop after the current frame (Application::Quit uses it).
+    // Asks the running driver to stop after the current frame (so does Application::Quit).
     static void RequestQuit();
     static bool quitRequested();
     // OnApplicationQuit on every live script, then the ApplicationQuit frame hooks. Once only.
@@ -59,7 +59,7 @@ private:
 // Steps the loop by the wall clock, pacing frames to a target rate.
 class WallClockDriver {
 public:
-    // `targetFrameRate` is read every frame (<= 0: as fast as possible).
+    // `targetFrameRate` is read every frame (<= 0: 60 frames per second).
     explicit WallClockDriver(std::function<int()> targetFrameRate);
     // Runs until quit is asked, or `maxFrames` frames when >= 0. Returns the frames run.
     int Run(int maxFrames = -1);

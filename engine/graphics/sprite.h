@@ -15,7 +15,7 @@
 //                                     centre) and border left bottom right top in pixels
 #pragma once
 
-#include "engine/graphics/bounds.h"
+#include "engine/math/bounds.h"
 #include "engine/graphics/texture2d.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"

@@ -2,6 +2,9 @@
 // and the random generator on construction and again on destruction, steps frames by exact
 // times, injects pauses and quits, and captures the log.
 //
+// Write it as engine::testing::World: after `using namespace engine`, a bare `testing` is
+// ambiguous with GoogleTest's namespace.
+//
 //   engine::testing::World world;
 //   auto go = engine::GameObject::Create("Player");
 //   auto p = go->AddComponent<Player>();

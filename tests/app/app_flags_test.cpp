@@ -38,7 +38,7 @@ TEST(AppFlags, HeadlessRunForFramesExitsZeroAndCreatesTheDataFolder) {
     AppRun r = RunApp("--headless --frames 60 --seed 7 --data '" + data.string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::is_directory(data));
-    EXPECT_TRUE(std::filesystem::exists(data / "player.log"));
+    EXPECT_TRUE(std::filesystem::exists(data / "beatwheel.log"));
     std::filesystem::remove_all(data.parent_path());
 }
 

@@ -196,6 +196,16 @@ TEST(CoreObject, RefEqualityAndReuseOfSlots) {
     Ref<GameObject> never;
     EXPECT_EQ(never, copy);  // both null
     EXPECT_TRUE(never == nullptr);
+    EXPECT_TRUE(nullptr == never);
+
+    auto derived = b->AddComponent<Derived>();
+    Ref<Base> asBase = derived;
+    EXPECT_TRUE(asBase == derived);
+    EXPECT_TRUE(derived == asBase);
+    EXPECT_FALSE(asBase != derived);
+    EXPECT_TRUE(asBase == derived.get());
+    EXPECT_EQ(asBase.As<Derived>(), derived);
+    EXPECT_FALSE(asBase.As<Other>());
 }
 
 }  // namespace

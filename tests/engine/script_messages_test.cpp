@@ -199,3 +199,40 @@ TEST_F(Messages, NativeMessageToUnknownObjectOrMethodIsDroppedWithAWarning) {
 }
 
 }  // namespace
+
+#include "engine/core/scene.h"
+#include "engine/script/persistent_call.h"
+
+namespace {
+
+TEST_F(Messages, PersistentCallsResolveByNameAndFollowCopies) {
+    auto go = GameObject::Create("Panel");
+    auto r = go->AddComponent<Receiver>();
+    go->AddComponent<Receiver>();
+    PersistentCall one(Ref<Component>(r), "SetLevel", 4);
+    PersistentCall all(go, "SetText");
+    EXPECT_TRUE(one.Invoke());
+    EXPECT_TRUE(all.Invoke("dynamic"));
+    EXPECT_EQ(got, (std::vector<std::string>{"level 4", "text dynamic", "text dynamic"}));
+
+    // A call held by a component of the tree points at the copy after Instantiate.
+    class Holder : public MonoBehaviour {
+        BW_OBJECT(Holder, MonoBehaviour)
+    public:
+        PersistentCall onClick;
+    };
+    auto h = go->AddComponent<Holder>();
+    h->onClick = PersistentCall(Ref<Component>(r), "Ping");
+    auto copy = Object::Instantiate(h);
+    got.clear();
+    copy->onClick.Invoke();
+    EXPECT_EQ(got, (std::vector<std::string>{"Panel(Clone).Ping@0"}));
+
+    PersistentCall missing(Ref<Component>(r), "Nope");
+    EXPECT_FALSE(missing.Invoke());
+    EXPECT_TRUE(world.Logged(LogType::Error, "Nope"));
+    Object::DestroyImmediate(go);
+    EXPECT_FALSE(one.Invoke());
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,32 @@ TEST_F(FileStoreTest, DamagedSegmentFilesLoadAsMissing) {
         // The damaged file is gone, so the caller fetches the segments again.
         EXPECT_FALSE(FileStore::Exists("good.seg")) << d.what;
     }
+}
+
+TEST_F(FileStoreTest, TheFormatOnDiskStaysReadable) {
+    // A file written by hand from the layout: magic, version, type, payload, CRC-32.
+    const std::vector<std::uint8_t> file = ReadBytes(BW_FIXTURES_DIR "/fuzz/file_store/segments_file");
+    std::span<const std::uint8_t> payload;
+    std::string why;
+    ASSERT_EQ(FileStore::DecodeRecord(file, FileStore::FileType::SongSegments, payload, why),
+              FileStore::DecodeResult::Ok) << why;
+    std::vector<SongSegment> list;
+    ASSERT_TRUE(FileStore::DecodeSegments(payload, list, why)) << why;
+    EXPECT_EQ(list, segments_);
+    EXPECT_EQ(FileStore::EncodeRecord(FileStore::FileType::SongSegments, FileStore::EncodeSegments(segments_)), file);
+    EXPECT_EQ(FileStore::DecodeRecord(file, FileStore::FileType::Text, payload, why),
+              FileStore::DecodeResult::WrongType);
+}
+
+TEST_F(FileStoreTest, SomethingOtherThanAFileIsAFailedLoadNotAHang) {
+    fs::create_directories(FileStore::GetFolderPath());
+    ASSERT_EQ(mkfifo(FileStore::GetFilePath("pipe.seg").c_str(), 0600), 0);
+    fs::create_directory(FileStore::GetFilePath("folder.seg"));
+    std::optional<std::vector<SongSegment>> list;
+    EXPECT_FALSE(FileStore::LoadSongDataList("pipe.seg", list));
+    EXPECT_FALSE(FileStore::LoadSongDataList("folder.seg", list));
+    EXPECT_FALSE(FileStore::Exists("pipe.seg"));
+    EXPECT_FALSE(FileStore::Exists("folder.seg"));
 }
 
 TEST_F(FileStoreTest, CountsBeyondTheFileAreRejectedBeforeReading) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/random/random.h"
+#include "engine/runtime/culture.h"
 #include "engine/runtime/errors.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,15 @@ TEST(NumberUtilTest, FormatShortTable) {
     for (const ShortCase& c : cases) {
         EXPECT_EQ(NumberUtil::FormatShort(c.digits, c.x), c.text) << c.digits << " " << c.x;
     }
+}
+
+TEST(NumberUtilTest, ShortTextsUseThePlayersDecimalSeparator) {
+    engine::ScopedCulture german(engine::Culture::ByName("de-DE"));
+    EXPECT_EQ(NumberUtil::FormatShort(3, 1500.0), "1,50 K");
+    EXPECT_EQ(NumberUtil::FormatShort(3, 1001.0), "1,00 K");  // the point is found and added
+    EXPECT_EQ(NumberUtil::FormatShort(3, 10000.0), "10,0 K");
+    EXPECT_EQ(NumberUtil::FormatShortPadded(3, 1500.0), "1,500 K");
+    EXPECT_EQ(NumberUtil::FormatShort(3, 2.5), "2");
 }
 
 TEST(NumberUtilTest, SplitShortGivesSuffixApart) {

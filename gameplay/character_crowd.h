@@ -1,0 +1,45 @@
+// CharacterCrowd: the characters on the stage. For now it carries the lead character's hop
+// that the flying view of the level reload asks for; the crowd's building, walking, combo
+// animations and carries join it later.
+#pragma once
+
+#include "engine/core/transform.h"
+#include "engine/math/animation_curve.h"
+#include "engine/script/mono_behaviour.h"
+#include "foundation/callbacks.h"
+
+#include <vector>
+
+class CharacterCrowd : public engine::MonoBehaviour {
+    BW_OBJECT(CharacterCrowd, engine::MonoBehaviour)
+public:
+    // Seconds before the hop moves, and seconds per step of the hop (each step advances the
+    // hop's progress by the same amount).
+    static constexpr float HopDelaySeconds = 1.5f;
+    static constexpr float HopStepSeconds = 0.04f;
+
+    // The scene's instance, published in Awake.
+    static engine::Ref<CharacterCrowd> Instance;
+
+    // Position fraction over the hop's progress in [0, 1]: linear unless the scene sets one.
+    engine::AnimationCurve moveCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    // Scale factor over the progress: 1 throughout unless the scene sets one.
+    engine::AnimationCurve scaleCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 1.0f)});
+    // One transform per character; index 0 is the lead.
+    std::vector<engine::Ref<engine::Transform>> characters;
+
+    void Awake() override;
+
+    // The lead hops to the world position (x, y, z): after a wait of HopDelaySeconds, in
+    // steps of HopStepSeconds while the progress is at most 1; then onDone runs (when set).
+    // Without a lead nothing moves, and onDone still runs when the hop's time is over.
+    void PlayHop(Callback onDone, float x, float y, float z);
+    void PlayHop(Callback onDone, engine::Vector3 position) { PlayHop(onDone, position.x, position.y, position.z); }
+
+    bool get_IsHopping() const { return hopRoutine_.isRunning(); }
+
+private:
+    engine::Coroutine HopRoutine(Callback onDone, engine::Vector3 target);
+
+    engine::CoroutineHandle hopRoutine_;
+};

@@ -1,0 +1,5 @@
+#include "services/economy_manager.h"
+
+engine::Ref<EconomyManager> EconomyManager::Instance;
+
+void EconomyManager::Awake() { Instance = this; }
