@@ -1,6 +1,7 @@
 #include "engine/ui/graphic_raycaster.h"
 
 #include "engine/core/game_object.h"
+#include "engine/scene/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
 
@@ -29,11 +30,12 @@ LocalRay IntoChild(const Transform& t, const LocalRay& r) {
             {d.x / SafeScale(s.x), d.y / SafeScale(s.y), d.z / SafeScale(s.z)}};
 }
 
-// The ray from a screen point, into the space of `t`, through every parent.
-LocalRay RayInto(const Transform& t, Vector2 screenPoint) {
+// The screen ray of a point, into the space of `t`, through every parent.
+LocalRay RayInto(const Transform& t, Vector2 screenPoint, const Camera* camera) {
     std::vector<const Transform*> chain;
     for (const Transform* p = &t; p; p = p->rawParent()) chain.push_back(p);
-    LocalRay r{{screenPoint.x, screenPoint.y, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    LocalRay r;
+    RectTransformUtility::ScreenPointToRay(camera, screenPoint, r.o, r.d);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = IntoChild(**it, r);
     return r;
 }
@@ -45,6 +47,7 @@ bool Active(const Component* c) {
 
 struct Walk {
     Vector2 screenPoint;
+    const Camera* camera;
     const Canvas* canvas;
     bool ignoreReversed;
     int order = 0;
@@ -78,7 +81,7 @@ struct Walk {
             Component* c = ref.get();
             if (!c || !Active(c)) continue;
             bool valid = (dynamic_cast<Mask*>(c) || dynamic_cast<RectMask2D*>(c)) ? inside
-                                                                                    : filter->IsRaycastLocationValid(screenPoint);
+                                                                                    : filter->IsRaycastLocationValid(screenPoint, camera);
             if (!valid) return;  // nothing here or below can be hit
         }
 
@@ -93,6 +96,16 @@ struct Walk {
 };
 
 }  // namespace
+
+Camera* GraphicRaycaster::eventCamera() const {
+    auto canvas = GetComponent<Canvas>();
+    return canvas ? canvas->eventCamera() : nullptr;
+}
+
+float GraphicRaycaster::eventCameraDepth() const {
+    Camera* cam = eventCamera();
+    return cam ? cam->depth() : 0.0f;
+}
 
 int GraphicRaycaster::sortOrderPriority() const {
     auto canvas = GetComponent<Canvas>();
@@ -121,6 +134,7 @@ void GraphicRaycaster::RaycastGraphics(Vector2 screenPoint, std::vector<std::pai
             if (above->overrideSorting()) break;
         }
     }
+    const Camera* camera = canvas->eventCamera();
     // What lies above the canvas: groups that block, and filters that refuse the point.
     bool groupAllows = true;
     bool groupsDone = false;
@@ -134,12 +148,12 @@ void GraphicRaycaster::RaycastGraphics(Vector2 screenPoint, std::vector<std::pai
         }
         for (const auto& [ref, filter] : ui.raycastFilters) {
             Component* c = ref.get();
-            if (c && Active(c) && !filter->IsRaycastLocationValid(screenPoint)) return;
+            if (c && Active(c) && !filter->IsRaycastLocationValid(screenPoint, camera)) return;
         }
         if (auto* c = static_cast<Canvas*>(ui.canvas.get()); c && c->enabled() && c->overrideSorting()) break;
     }
-    Walk walk{screenPoint, canvas, ignoreReversedGraphics_, 0, &hits};
-    walk.Visit(top, RayInto(*top, screenPoint), groupAllows);
+    Walk walk{screenPoint, camera, canvas, ignoreReversedGraphics_, 0, &hits};
+    walk.Visit(top, RayInto(*top, screenPoint, camera), groupAllows);
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 }
 
@@ -148,19 +162,31 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     RaycastGraphics(eventData.position(), hits);
     if (hits.empty()) return;
     auto canvas = GetComponent<Canvas>();
+    Camera* camera = canvas->eventCamera();
+    Vector3 origin, direction;
+    RectTransformUtility::ScreenPointToRay(camera, eventData.position(), origin, direction);
     Ref<BaseRaycaster> self(this);
     for (std::size_t i = 0; i < hits.size(); ++i) {
         RaycastResult r;
+        r.distance = 0.0f;
+        if (camera) {
+            // Along the ray to the graphic's plane; graphics behind the camera are not hit.
+            const Transform* t = hits[i].first->owner()->rawTransform();
+            Vector3 forward = t->rotation() * Vector3::forward();
+            float along = Vector3::Dot(forward, direction);
+            if (along == 0.0f) continue;
+            r.distance = Vector3::Dot(forward, t->position() - origin) / along;
+            if (r.distance < 0.0f) continue;
+        }
         r.gameObject = hits[i].first->gameObject();
         r.module = self;
-        r.distance = 0.0f;
         r.index = float(results.size());
         r.depth = hits[i].second;
         r.sortingLayer = canvas->sortingLayerID();
         r.sortingOrder = canvas->sortingOrder();
         r.screenPosition = eventData.position();
-        r.worldPosition = Vector3(eventData.position().x, eventData.position().y, 0.0f);
-        r.worldNormal = Vector3(0.0f, 0.0f, -1.0f);
+        r.worldPosition = origin + direction * r.distance;
+        r.worldNormal = -(hits[i].first->owner()->rawTransform()->rotation() * Vector3::forward());
         results.push_back(r);
     }
     hits.clear();

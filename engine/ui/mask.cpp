@@ -28,10 +28,10 @@ void Mask::Dirty() {
     if (auto g = graphic()) g->SetMaterialDirty();
 }
 
-bool Mask::IsRaycastLocationValid(Vector2 screenPoint) const {
+bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!isActiveAndEnabled()) return true;
     auto* rt = dynamic_cast<RectTransform*>(owner()->rawTransform());
-    return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint);
+    return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint, eventCamera);
 }
 
 Rect RectMask2D::worldRect() const {
@@ -39,10 +39,10 @@ Rect RectMask2D::worldRect() const {
     return rt ? WorldBounds(*rt) : Rect();
 }
 
-bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint) const {
+bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!isActiveAndEnabled()) return true;
     auto* rt = dynamic_cast<RectTransform*>(owner()->rawTransform());
-    return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint);
+    return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint, eventCamera);
 }
 
 bool FindClipRect(const Graphic& graphic, Rect& clip) {

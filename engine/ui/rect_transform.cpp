@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/internal.h"
+#include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_interfaces.h"
@@ -317,21 +318,41 @@ const detail::UIComponents& RectTransform::uiComponents() const {
     return ui;
 }
 
+void RectTransformUtility::ScreenPointToRay(const Camera* camera, Vector2 screenPoint, Vector3& origin,
+                                            Vector3& direction) {
+    if (!camera) {
+        origin = Vector3(screenPoint.x, screenPoint.y, 0.0f);
+        direction = Vector3::forward();
+        return;
+    }
+    Ray ray = camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0.0f));
+    origin = ray.origin;
+    direction = ray.direction;
+}
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 worldPoint) {
+    if (!camera) return {worldPoint.x, worldPoint.y};
+    Vector3 s = camera->WorldToScreenPoint(worldPoint);
+    return {s.x, s.y};
+}
+
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                              Vector3& worldPoint) {
+                                                              const Camera* camera, Vector3& worldPoint) {
     Vector2 local;
-    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local)) return false;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
     worldPoint = rect.TransformPoint(Vector3(local.x, local.y, 0.0f));
     return true;
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                              Vector2& localPoint) {
-    Vector3 p0 = rect.InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0.0f));
-    Vector3 p1 = rect.InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 1.0f));
+                                                              const Camera* camera, Vector2& localPoint) {
+    Vector3 origin, direction;
+    ScreenPointToRay(camera, screenPoint, origin, direction);
+    Vector3 p0 = rect.InverseTransformPoint(origin);
+    Vector3 p1 = rect.InverseTransformPoint(origin + direction);
     Vector3 d = p1 - p0;
     if (std::fabs(d.z) < 1e-6f) {
-        // Seen edge on; unless the plane collapsed onto the screen (a zero depth scale).
+        // Seen edge on; unless the plane collapsed onto the ray's start (a zero depth scale).
         if (std::fabs(p0.z) > 1e-6f) return false;
         localPoint = {p0.x, p0.y};
         return true;
@@ -341,9 +362,10 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                                        const Camera* camera) {
     Vector2 local;
-    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local)) return false;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
     return rect.rect().Contains(local);
 }
 

@@ -127,17 +127,25 @@ private:
 };
 
 // Conversions between screen points and rects. Screen points are pixels from the lower left
-// corner; an overlay canvas's world space is the screen, so these need no camera.
+// corner. Without a camera the screen is the world (overlay canvases); with one, the point is
+// a ray through the camera.
 class RectTransformUtility {
 public:
     // The point of the rect's plane under a screen point, in the rect's local space. False
     // when the plane is seen edge on.
     static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   Vector2& localPoint);
+                                                   const Camera* camera, Vector2& localPoint);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                   Vector2& localPoint) {
+        return ScreenPointToLocalPointInRectangle(rect, screenPoint, nullptr, localPoint);
+    }
     static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   Vector3& worldPoint);
-    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint);
-    static Vector2 WorldToScreenPoint(Vector3 worldPoint) { return {worldPoint.x, worldPoint.y}; }
+                                                   const Camera* camera, Vector3& worldPoint);
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                             const Camera* camera = nullptr);
+    static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);
+    // The screen ray of a point: along +z from the screen plane without a camera.
+    static void ScreenPointToRay(const Camera* camera, Vector2 screenPoint, Vector3& origin, Vector3& direction);
 };
 
 }  // namespace engine
