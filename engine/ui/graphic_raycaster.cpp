@@ -22,12 +22,22 @@ float SafeScale(float s) { return s == 0.0f ? 1.0f : s; }
 
 // The ray in the child's space, from the ray in its parent's space.
 LocalRay IntoChild(const Transform& t, const LocalRay& r) {
-    Quaternion inv = Quaternion::Inverse(t.localRotation());
+    Vector3 o = r.o - t.localPosition();
+    Vector3 d = r.d;
+    // Most UI objects are neither rotated nor scaled: skip the work for them. A quaternion
+    // with no axis part (the identity, or all zeros) turns nothing.
+    Quaternion q = t.localRotation();
+    if (q.x != 0.0f || q.y != 0.0f || q.z != 0.0f) {
+        Quaternion inv = Quaternion::Inverse(q);
+        o = inv * o;
+        d = inv * d;
+    }
     Vector3 s = t.localScale();
-    Vector3 o = inv * (r.o - t.localPosition());
-    Vector3 d = inv * r.d;
-    return {{o.x / SafeScale(s.x), o.y / SafeScale(s.y), o.z / SafeScale(s.z)},
-            {d.x / SafeScale(s.x), d.y / SafeScale(s.y), d.z / SafeScale(s.z)}};
+    if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
+        o = {o.x / SafeScale(s.x), o.y / SafeScale(s.y), o.z / SafeScale(s.z)};
+        d = {d.x / SafeScale(s.x), d.y / SafeScale(s.y), d.z / SafeScale(s.z)};
+    }
+    return {o, d};
 }
 
 // The screen ray of a point, into the space of `t`, through every parent.
@@ -40,11 +50,6 @@ LocalRay RayInto(const Transform& t, Vector2 screenPoint, const Camera* camera) 
     return r;
 }
 
-bool Active(const Component* c) {
-    auto* b = dynamic_cast<const Behaviour*>(c);
-    return b ? b->isActiveAndEnabled() : c->owner()->activeInHierarchy();
-}
-
 struct Walk {
     Vector2 screenPoint;
     const Camera* camera;
@@ -55,9 +60,11 @@ struct Walk {
 
     void Visit(const Transform* node, const LocalRay& ray, bool groupAllows) {
         if (!node->owner()->activeInHierarchy()) return;
-        const auto* rt = dynamic_cast<const RectTransform*>(node);
+        const auto* rt = &node->GetClass() == &RectTransform::StaticClass() ? static_cast<const RectTransform*>(node)
+                                                                              : dynamic_cast<const RectTransform*>(node);
         if (!rt) {
-            for (const Transform* c : node->rawChildren()) Visit(c, IntoChild(*c, ray), groupAllows);
+            for (const Transform* c : node->rawChildren())
+                if (c->owner()->activeInHierarchy()) Visit(c, IntoChild(*c, ray), groupAllows);
             return;
         }
         const detail::UIComponents& ui = rt->uiComponents();
@@ -77,11 +84,9 @@ struct Walk {
         }
         bool inside = onPlane && rt->rect().Contains(p);
 
-        for (const auto& [ref, filter] : ui.raycastFilters) {
-            Component* c = ref.get();
-            if (!c || !Active(c)) continue;
-            bool valid = (dynamic_cast<Mask*>(c) || dynamic_cast<RectMask2D*>(c)) ? inside
-                                                                                    : filter->IsRaycastLocationValid(screenPoint, camera);
+        for (const auto& f : ui.raycastFilters) {
+            if (!f.active()) continue;
+            bool valid = f.flag ? inside : f.iface->IsRaycastLocationValid(screenPoint, camera);
             if (!valid) return;  // nothing here or below can be hit
         }
 
@@ -91,7 +96,8 @@ struct Walk {
             if (g->raycastTarget() && groupAllows && inside && facing && g->Raycast(screenPoint))
                 hits->emplace_back(g, depth);
         }
-        for (const Transform* c : node->rawChildren()) Visit(c, IntoChild(*c, ray), groupAllows);
+        for (const Transform* c : node->rawChildren())
+            if (c->owner()->activeInHierarchy()) Visit(c, IntoChild(*c, ray), groupAllows);
     }
 };
 
@@ -146,10 +152,8 @@ void GraphicRaycaster::RaycastGraphics(Vector2 screenPoint, std::vector<std::pai
             groupAllows = groupAllows && g->blocksRaycasts();
             if (g->ignoreParentGroups()) groupsDone = true;
         }
-        for (const auto& [ref, filter] : ui.raycastFilters) {
-            Component* c = ref.get();
-            if (c && Active(c) && !filter->IsRaycastLocationValid(screenPoint, camera)) return;
-        }
+        for (const auto& f : ui.raycastFilters)
+            if (f.active() && !f.iface->IsRaycastLocationValid(screenPoint, camera)) return;
         if (auto* c = static_cast<Canvas*>(ui.canvas.get()); c && c->enabled() && c->overrideSorting()) break;
     }
     Walk walk{screenPoint, camera, canvas, ignoreReversedGraphics_, 0, &hits};

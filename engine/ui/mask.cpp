@@ -51,8 +51,8 @@ bool FindClipRect(const Graphic& graphic, Rect& clip) {
         auto* rt = dynamic_cast<const RectTransform*>(t);
         if (!rt) continue;
         bool clips = false;
-        for (const auto& [ref, filter] : rt->uiComponents().raycastFilters) {
-            Component* c = ref.get();
+        for (const auto& f : rt->uiComponents().raycastFilters) {
+            Component* c = f.ref.get();
             if (auto* m = dynamic_cast<RectMask2D*>(c); m && m->IsActive()) clips = true;
             // A mask clips its children; its own graphic is the mask's shape.
             if (auto* m = dynamic_cast<Mask*>(c); m && m->MaskEnabled() && t != graphic.owner()->rawTransform()) clips = true;

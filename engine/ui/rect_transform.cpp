@@ -5,6 +5,7 @@
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/ui_interfaces.h"
 
 #include <cmath>
@@ -15,7 +16,11 @@ namespace {
 
 bool SameExactly(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-RectTransform* AsRect(Transform* t) { return t ? dynamic_cast<RectTransform*>(t) : nullptr; }
+RectTransform* AsRect(Transform* t) {
+    if (!t) return nullptr;
+    if (&t->GetClass() == &RectTransform::StaticClass()) return static_cast<RectTransform*>(t);
+    return dynamic_cast<RectTransform*>(t);
+}
 
 }  // namespace
 
@@ -306,13 +311,15 @@ const detail::UIComponents& RectTransform::uiComponents() const {
         if (!ui.graphic && dynamic_cast<Graphic*>(c)) ui.graphic = ref;
         if (!ui.canvas && dynamic_cast<Canvas*>(c)) ui.canvas = ref;
         if (!ui.canvasGroup && dynamic_cast<CanvasGroup*>(c)) ui.canvasGroup = ref;
-        if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c)) ui.raycastFilters.emplace_back(ref, f);
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) ui.layoutElements.emplace_back(ref, e);
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c))
+            ui.raycastFilters.push_back({ref, f, b, dynamic_cast<Mask*>(c) || dynamic_cast<RectMask2D*>(c)});
+        if (auto* e = dynamic_cast<ILayoutElement*>(c)) ui.layoutElements.push_back({ref, e, b, false});
         if (auto* l = dynamic_cast<ILayoutController*>(c)) {
-            ui.layoutControllers.emplace_back(ref, l);
+            ui.layoutControllers.push_back({ref, l, b, dynamic_cast<ILayoutSelfController*>(c) != nullptr});
             if (dynamic_cast<ILayoutGroup*>(c)) ui.hasLayoutGroup = true;
         }
-        if (auto* g = dynamic_cast<ILayoutIgnorer*>(c)) ui.layoutIgnorers.emplace_back(ref, g);
+        if (auto* g = dynamic_cast<ILayoutIgnorer*>(c)) ui.layoutIgnorers.push_back({ref, g, b, false});
         if (dynamic_cast<UIBehaviour*>(c)) ui.behaviours.push_back(ref);
     }
     return ui;

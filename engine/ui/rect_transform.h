@@ -31,6 +31,21 @@ struct ILayoutController;
 struct ILayoutIgnorer;
 
 namespace detail {
+// A component of one of the UI's interfaces, as found on its object.
+template <class T>
+struct UIEntry {
+    Ref<Component> ref;
+    T* iface = nullptr;
+    Behaviour* behaviour = nullptr;  // set when the component is a Behaviour
+    bool flag = false;               // controllers: a self controller; filters: a rect mask
+    // Alive, and enabled on an active object.
+    bool active() const {
+        Component* c = ref.get();
+        if (!c) return false;
+        return behaviour ? behaviour->isActiveAndEnabled() : c->owner()->activeInHierarchy();
+    }
+};
+
 // What UI components an object has, found once and kept until its components change.
 struct UIComponents {
     int count = -1;
@@ -38,10 +53,10 @@ struct UIComponents {
     Ref<Component> graphic;
     Ref<Component> canvas;
     Ref<Component> canvasGroup;
-    std::vector<std::pair<Ref<Component>, ICanvasRaycastFilter*>> raycastFilters;
-    std::vector<std::pair<Ref<Component>, ILayoutElement*>> layoutElements;
-    std::vector<std::pair<Ref<Component>, ILayoutController*>> layoutControllers;
-    std::vector<std::pair<Ref<Component>, ILayoutIgnorer*>> layoutIgnorers;
+    std::vector<UIEntry<ICanvasRaycastFilter>> raycastFilters;
+    std::vector<UIEntry<ILayoutElement>> layoutElements;
+    std::vector<UIEntry<ILayoutController>> layoutControllers;
+    std::vector<UIEntry<ILayoutIgnorer>> layoutIgnorers;
     std::vector<Ref<Component>> behaviours;
     bool hasLayoutGroup = false;
 };
