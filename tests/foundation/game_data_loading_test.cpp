@@ -2,6 +2,7 @@
 
 #include "engine/runtime/errors.h"
 #include "foundation/player_progress.h"
+#include "gameplay/presentation_queue.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,29 @@ TEST_F(GameDataTest, TheStoreTablesNeedTheServicesHub) {
     ASSERT_TRUE(tables->get_LoadError());
     EXPECT_NE(tables->get_LoadError()->find("the product request: NullReferenceError"), std::string::npos)
         << *tables->get_LoadError();
+}
+
+// The start sequence queues the tables first: a load that succeeds lets the queue go on at
+// once; one that fails holds everything after it back.
+TEST_F(GameDataTest, TheStartQueueGoesOnOnlyAfterALoadThatSucceeded) {
+    for (bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken tables" : "good tables");
+        Table("goals", broken ? "broken" : R"({"goals": []})");
+        auto queue = engine::GameObject::Create("Queue")->AddComponent<PresentationQueue>();
+        auto data = engine::GameObject::Create("GameData")->AddComponent<GameDataTables>();
+        auto next = engine::GameObject::Create("Next")->AddComponent<QueueCallbackItem>();
+        int reached = 0;
+        next->add_Reached(Callback([&] { ++reached; }));
+        bwtest::LogCapture log;
+
+        PresentationQueue::EnqueueItem(data);
+        PresentationQueue::EnqueueItem(next);
+        world.RunFor(3.0f);
+        EXPECT_EQ(reached, broken ? 0 : 1);
+        EXPECT_EQ(queue->get_CurrentItem() == data, broken);
+        EXPECT_EQ(log.Count(engine::LogType::Error), broken ? 1u : 0u);
+        engine::Object::DestroyImmediate(queue->gameObject());
+    }
 }
 
 TEST_F(GameDataTest, AMissingTableAssetNamesItsPath) {
