@@ -1,0 +1,209 @@
+#include "engine/render/world_pass.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/graphics/font.h"
+#include "engine/graphics/sprite.h"
+#include "engine/render/text_layout.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/renderer.h"
+#include "engine/scene/text_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace engine::render {
+
+namespace {
+
+struct WorldItem {
+    GameObject* owner = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    TextMesh* text = nullptr;
+    int layerValue = 0;
+    int order = 0;
+    int index = 0;      // scene order
+    float depth = 0.0f;  // distance in front of the camera being drawn
+};
+
+std::vector<WorldItem> CollectItems() {
+    std::vector<WorldItem> items;
+    for (const Ref<SpriteRenderer>& ref : Object::FindObjectsOfType<SpriteRenderer>()) {
+        SpriteRenderer* r = ref.get();
+        if (!r || !r->enabled() || !r->sprite()) continue;
+        WorldItem it;
+        it.owner = r->owner();
+        it.sprite = r;
+        it.layerValue = SortingLayer::GetLayerValueFromID(r->sortingLayerID());
+        it.order = r->sortingOrder();
+        items.push_back(it);
+    }
+    for (const Ref<TextMesh>& ref : Object::FindObjectsOfType<TextMesh>()) {
+        TextMesh* t = ref.get();
+        if (!t || t->text().empty()) continue;
+        WorldItem it;
+        it.owner = t->owner();
+        it.text = t;
+        // A text mesh draws through its object's renderer (sorting and on/off) when it has one.
+        if (Ref<Renderer> r = it.owner->GetComponent<Renderer>()) {
+            if (!r->enabled()) continue;
+            it.layerValue = SortingLayer::GetLayerValueFromID(r->sortingLayerID());
+            it.order = r->sortingOrder();
+        }
+        items.push_back(it);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].index = int(i);
+    return items;
+}
+
+// Projects local points of an object to the screen; false when one lies behind the camera.
+struct Projector {
+    const Camera& camera;
+    const Transform& transform;
+    bool perspective;
+    float nearPlane;
+
+    bool operator()(Vector3 local, Vector2& out) const {
+        Vector3 s = camera.WorldToScreenPoint(transform.TransformPoint(local));
+        if (perspective && s.z < nearPlane) return false;
+        out = {s.x, s.y};
+        return std::isfinite(s.x) && std::isfinite(s.y);
+    }
+};
+
+Color MaterialTint(const Renderer& r) {
+    const auto& m = r.sharedMaterial();
+    return m && m->HasProperty("_Color") ? m->color() : Color::white();
+}
+
+void DrawSprite(const SpriteRenderer& r, const Projector& project, Rasterizer& raster, const DrawState& base) {
+    const Sprite& s = *r.sprite();
+    const Rect rect = s.rect();
+    const Vector2 pivot = s.pivot();
+    const float ppu = s.pixelsPerUnit();
+    float x0 = -pivot.x / ppu, x1 = (rect.width - pivot.x) / ppu;
+    float y0 = -pivot.y / ppu, y1 = (rect.height - pivot.y) / ppu;
+    if (r.flipX()) {
+        x0 = -x0;
+        x1 = -x1;
+    }
+    if (r.flipY()) {
+        y0 = -y0;
+        y1 = -y1;
+    }
+    const Vector4 uv = s.outerUV();
+    const Color tint = r.color() * MaterialTint(r);
+    const float corners[4][4] = {{x0, y0, uv.x, uv.y}, {x0, y1, uv.x, uv.w}, {x1, y1, uv.z, uv.w}, {x1, y0, uv.z, uv.y}};
+    RasterVertex q[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!project({corners[i][0], corners[i][1], 0.0f}, q[i].position)) return;
+        q[i].uv = {corners[i][2], corners[i][3]};
+        q[i].color = tint;
+    }
+    DrawState state = base;
+    state.texture = s.texture().get();
+    raster.DrawQuad(q[0], q[1], q[2], q[3], state);
+}
+
+LineAlignment ToLineAlignment(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::Center: return LineAlignment::Center;
+        case TextAlignment::Right: return LineAlignment::Right;
+        default: return LineAlignment::Left;
+    }
+}
+
+void DrawTextMesh(const TextMesh& t, const Projector& project, Rasterizer& raster, const DrawState& base) {
+    const std::shared_ptr<Font>& font = t.font() ? t.font() : Font::Default();
+    if (!font) return;
+    TextLayoutSettings settings;
+    settings.fontSize = t.fontSize() > 0 ? t.fontSize() : font->fontSize();
+    settings.color = t.color();
+    settings.alignment = ToLineAlignment(t.alignment());
+    settings.lineSpacing = t.lineSpacing();
+    settings.tabSize = t.tabSize();
+    settings.richText = t.richText();
+    TextBlock block = LayoutText(*font, t.text(), settings);
+    if (!block.atlas || block.glyphs.empty()) return;
+    // The anchor's point of the block sits at the object; one font pixel is a tenth of
+    // characterSize in world units.
+    const float unit = t.characterSize() * 0.1f;
+    const float ax = AnchorColumnFraction(t.anchor()) * block.width;
+    const float ay = -AnchorRowFraction(t.anchor()) * block.height;
+    DrawState state = base;
+    state.texture = block.atlas.get();
+    for (const GlyphQuad& g : block.glyphs) {
+        const float xs[2] = {(g.rect.xMin() - ax) * unit, (g.rect.xMax() - ax) * unit};
+        const float ys[2] = {(g.rect.yMin() - ay) * unit, (g.rect.yMax() - ay) * unit};
+        const float corners[4][4] = {{xs[0], ys[0], g.uvMin.x, g.uvMin.y},
+                                     {xs[0], ys[1], g.uvMin.x, g.uvMax.y},
+                                     {xs[1], ys[1], g.uvMax.x, g.uvMax.y},
+                                     {xs[1], ys[0], g.uvMax.x, g.uvMin.y}};
+        RasterVertex q[4];
+        bool visible = true;
+        for (int i = 0; i < 4 && visible; ++i) {
+            visible = project({corners[i][0], corners[i][1], t.offsetZ()}, q[i].position);
+            q[i].uv = {corners[i][2], corners[i][3]};
+            q[i].color = g.color;
+        }
+        if (visible) raster.DrawQuad(q[0], q[1], q[2], q[3], state);
+    }
+}
+
+}  // namespace
+
+PixelRect CameraPixels(const Camera& camera) {
+    Rect r = camera.pixelRect();
+    return {int(std::lround(r.xMin())), int(std::lround(r.yMin())), int(std::lround(r.xMax())),
+            int(std::lround(r.yMax()))};
+}
+
+int DrawCameras(FrameBuffer& frame, Rasterizer& raster, RenderStats& stats) {
+    std::vector<Ref<Camera>> cameras = Camera::allCameras();
+    if (cameras.empty()) return 0;
+    std::vector<WorldItem> items = CollectItems();
+    int drawn = 0;
+    for (const Ref<Camera>& ref : cameras) {
+        Camera* cam = ref.get();
+        if (!cam) continue;
+        PixelRect area = CameraPixels(*cam).Intersect(frame.bounds());
+        if (area.empty()) continue;
+        ++drawn;
+        if (cam->clearFlags() == CameraClearFlags::Skybox || cam->clearFlags() == CameraClearFlags::SolidColor)
+            frame.Clear(cam->backgroundColor(), area);
+
+        const Transform* ct = cam->owner()->rawTransform();
+        const Quaternion inverse = Quaternion::Inverse(ct->rotation());
+        const Vector3 origin = ct->position();
+        std::vector<WorldItem*> visible;
+        for (WorldItem& it : items) {
+            if ((cam->cullingMask() & (1 << (it.owner->layer() & 31))) == 0) continue;
+            it.depth = (inverse * (it.owner->rawTransform()->position() - origin)).z;
+            if (it.depth > cam->farClipPlane() || it.depth < cam->nearClipPlane()) continue;
+            visible.push_back(&it);
+        }
+        std::stable_sort(visible.begin(), visible.end(), [](const WorldItem* a, const WorldItem* b) {
+            if (a->layerValue != b->layerValue) return a->layerValue < b->layerValue;
+            if (a->order != b->order) return a->order < b->order;
+            if (a->depth != b->depth) return a->depth > b->depth;  // farther first
+            return a->index < b->index;
+        });
+
+        DrawState base;
+        base.clip = area;
+        for (WorldItem* it : visible) {
+            Projector project{*cam, *it->owner->rawTransform(), !cam->orthographic(), cam->nearClipPlane()};
+            if (it->sprite) {
+                DrawSprite(*it->sprite, project, raster, base);
+                ++stats.sprites;
+            } else if (it->text) {
+                DrawTextMesh(*it->text, project, raster, base);
+                ++stats.sprites;
+            }
+        }
+    }
+    return drawn;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,21 @@
+// The cameras' part of a frame: each camera's background and the sprites and text meshes it
+// sees (see scene_renderer.h for the order).
+#pragma once
+
+#include "engine/render/frame_buffer.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/scene_renderer.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace engine::render {
+
+// Draws every enabled camera by depth. Returns the number of cameras drawn.
+int DrawCameras(FrameBuffer& frame, Rasterizer& raster, RenderStats& stats);
+
+// A camera's part of the screen in whole pixels.
+PixelRect CameraPixels(const Camera& camera);
+
+}  // namespace engine::render
