@@ -2,6 +2,7 @@
 
 #include "engine/runtime/errors.h"
 #include "foundation/player_progress.h"
+#include "foundation/game_data_error_screen.h"
 #include "gameplay/presentation_queue.h"
 #include "support/log_capture.h"
 
@@ -54,6 +55,8 @@ TEST_F(GameDataTest, LoadsEveryTableSortedAndReportsDone) {
 
 TEST_F(GameDataTest, StoreProductsSkipTheNoProductRowsAndEndWithTheGiftBox) {
     Load();
+    world.Step();
+    EXPECT_FALSE(GameDataErrorScreen::WasDrawn(GameDataTables::LoadFailedMessage));
     // The no-product pack is listed and has an amount, but is neither requested nor typed.
     EXPECT_EQ(tables->productIds().Items(),
               (std::vector<std::string>{"p.big", "i.capacity", GameDataTables::GiftBoxProductId}));
@@ -131,6 +134,11 @@ TEST_F(GameDataTest, AFailedLoadLogsTableRowAndReasonAndStaysUnfinished) {
     EXPECT_NE(message.find("DuplicateKeyError"), std::string::npos) << message;
     EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
     EXPECT_TRUE(log.Has(engine::LogType::Error, message));
+
+    // The screen says so, with the reason.
+    world.Step();
+    EXPECT_TRUE(GameDataErrorScreen::WasDrawn(GameDataTables::LoadFailedMessage));
+    EXPECT_TRUE(GameDataErrorScreen::WasDrawn(message));
 
     // Nothing after the failing table ran: no store, no derived values, no coins.
     EXPECT_EQ(tables->get_Coins(), 0.0);
