@@ -1,5 +1,8 @@
 #include "foundation/persistent_singleton.h"
 #include "foundation/scene_util.h"
+#include "foundation/screen_anchor.h"
+
+#include "engine/core/application.h"
 
 #include "engine/core/scene.h"
 #include "engine/testing/world.h"
@@ -159,6 +162,46 @@ TEST(SceneUtilTest, SetParentKeepScaleKeepsTheScaleRelativeToTheRoot) {
     EXPECT_NEAR(child->lossyScale().x, 10.0f, 1e-4f);
 
     EXPECT_THROW(SceneUtil::SetParentKeepScale(child, nullptr), engine::NullReferenceError);
+}
+
+TEST(ScreenAnchorTest, KeepsWhatItSawWhenItWoke) {
+    engine::testing::World world;
+    engine::Screen::SetResolution(640, 1136);
+    engine::Scenes::Register("ScreenAnchorTest", [] {
+        Ref<engine::Camera> camera = GameObject::Create("Camera")->AddComponent<engine::Camera>();
+        camera->set_orthographic(true);
+        camera->set_orthographicSize(5.0f);
+        camera->transform()->set_position({0.0f, 0.0f, -10.0f});
+        Ref<engine::Transform> target = GameObject::Create("Target")->transform();
+        target->set_position({0.0f, 0.0f, 0.0f});
+        Ref<ScreenAnchor> anchor = GameObject::Create("Anchor")->AddComponent<ScreenAnchor>();
+        anchor->anchorCamera = camera;
+        anchor->target = target;
+    });
+    world.LoadScene("ScreenAnchorTest");
+    Ref<ScreenAnchor> anchor = ScreenAnchor::instance;
+    ASSERT_TRUE(anchor);
+
+    // The target at the centre of the view, 10 units in front of the camera.
+    EXPECT_NEAR(anchor->get_ScreenPosition().x, 320.0f, 1e-3f);
+    EXPECT_NEAR(anchor->get_ScreenPosition().y, 568.0f, 1e-3f);
+    EXPECT_NEAR(anchor->get_ScreenPosition().z, 10.0f, 1e-4f);
+    // The lower left corner of the screen, on the camera's plane.
+    EXPECT_NEAR(anchor->get_WorldOrigin().y, -5.0f, 1e-4f);
+    EXPECT_NEAR(anchor->get_WorldOrigin().x, -5.0f * 640.0f / 1136.0f, 1e-4f);
+
+    // Later moves change nothing.
+    engine::Vector3 before = anchor->get_ScreenPosition();
+    GameObject::Find("Target")->transform()->set_position({3.0f, 1.0f, 0.0f});
+    GameObject::Find("Camera")->transform()->set_position({1.0f, 1.0f, -10.0f});
+    world.Step();
+    EXPECT_EQ(anchor->get_ScreenPosition().x, before.x);
+    EXPECT_EQ(anchor->get_ScreenPosition().y, before.y);
+
+    // Without a camera the wake-up fails with a null reference, which the engine logs.
+    world.ClearLog();
+    GameObject::Create("Broken")->AddComponent<ScreenAnchor>();
+    EXPECT_TRUE(world.Logged(LogType::Error, "NullReferenceError"));
 }
 
 }  // namespace

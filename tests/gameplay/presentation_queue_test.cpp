@@ -75,6 +75,19 @@ TEST_F(PresentationQueueTest, EnqueueShowsAtOnceWhenIdleAndInOrderOtherwise) {
     EXPECT_EQ(shown, (std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(PresentationQueueTest, CallbackItemsRaiseWhenReachedAndPassAtOnce) {
+    auto silent = GameObject::Create("silent")->AddComponent<QueueCallbackItem>();
+    auto marker = GameObject::Create("marker")->AddComponent<QueueCallbackItem>();
+    marker->add_Reached(Callback([] { shown.push_back("reached"); }));
+    PresentationQueue::EnqueueItem(MakeItem("a"));
+    PresentationQueue::EnqueueItem(silent);
+    PresentationQueue::EnqueueItem(marker);
+    PresentationQueue::EnqueueItem(MakeItem("b"));
+    queue->get_CurrentItem()->OnClosed();
+    world.RunFor(0.15f);
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "reached", "b"}));
+}
+
 TEST_F(PresentationQueueTest, AddAndInsertFirstOnlyWhileIdle) {
     PresentationQueue::AddItem(MakeItem("b"));
     PresentationQueue::EnqueueFirst(MakeItem("a"));
