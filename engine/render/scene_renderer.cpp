@@ -1,6 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
 #include "engine/core/application.h"
+#include "engine/render/gui_pass.h"
 #include "engine/render/world_pass.h"
 
 namespace engine::render {
@@ -14,6 +15,7 @@ void SceneRenderer::Render(FrameBuffer& frame) {
     frame.Clear(Color::black());
     Rasterizer raster(frame);
     stats_.cameras = DrawCameras(frame, raster, stats_);
+    stats_.guiItems = DrawGui(frame, raster);
     stats_.pixels = raster.pixelsTouched();
 }
 
