@@ -207,7 +207,8 @@ void ScrollRect::LateUpdate() {
     float dt = Time::unscaledDeltaTime();
     Vector2 offset = CalculateOffset(Vector2::zero());
     Vector2& velocity = *velocity_;
-    if (!*dragging_ && (!SameExactly(offset, Vector2::zero()) || !SameExactly(velocity, Vector2::zero()))) {
+    // Offsets and speeds within the vectors' tolerance count as none, so motion comes to rest.
+    if (!*dragging_ && (offset != Vector2::zero() || velocity != Vector2::zero())) {
         Vector2 anchored = content->anchoredPosition();
         Vector2 position = anchored;
         for (int axis = 0; axis < 2; ++axis) {
@@ -224,7 +225,7 @@ void ScrollRect::LateUpdate() {
                 velocity[axis] = 0.0f;
             }
         }
-        if (!SameExactly(velocity, Vector2::zero())) {
+        if (velocity != Vector2::zero()) {
             if (movementType_ == MovementType::Clamped) position += CalculateOffset(position - anchored);
             SetContentAnchoredPosition(position);
         }

@@ -16,8 +16,7 @@ RectTransform* ParentRect(const Ref<RectTransform>& r) {
 }  // namespace
 
 float Slider::ClampValue(float input) const {
-    float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
-    float v = Mathf::Clamp(input, lo, hi);
+    float v = input < minValue_ ? minValue_ : (input > maxValue_ ? maxValue_ : input);
     if (wholeNumbers_) v = std::nearbyint(v);
     return v;
 }
