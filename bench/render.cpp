@@ -87,7 +87,7 @@ void BM_WorldFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     Screen::SetResolution(kWidth, kHeight);
 }
-BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Full-screen quads, textured and blended: the fill rate's ceiling.
 void BM_FillRate(benchmark::State& state) {
