@@ -6,6 +6,7 @@
 #include "engine/time/time.h"
 
 #include <algorithm>
+#include <charconv>
 #include <thread>
 
 namespace engine::render {
@@ -15,6 +16,21 @@ namespace {
 bool QuitAsked() { return PlayerLoop::quitRequested() || Application::quitRequested(); }
 
 }  // namespace
+
+bool ParseScreenSize(std::string_view text, int& width, int& height) {
+    std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return false;
+    int w = 0, h = 0;
+    auto read = [](std::string_view part, int& out) {
+        auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return ec == std::errc() && p == part.data() + part.size() && !part.empty();
+    };
+    if (!read(text.substr(0, x), w) || !read(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
 
 AppDisplay::AppDisplay() = default;
 AppDisplay::~AppDisplay() { Close(); }

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::render {
@@ -42,6 +43,9 @@ struct DisplayOptions {
     std::string replayFile;
     std::string title = "Beatwheel";
 };
+
+// Reads a screen size written "WxH" (for example "640x1136"); false unless both are 1..16384.
+bool ParseScreenSize(std::string_view text, int& width, int& height);
 
 class AppDisplay {
 public:

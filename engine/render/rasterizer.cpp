@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::render {
 
@@ -13,8 +18,6 @@ constexpr std::int64_t kHalf = 128;  // a pixel centre
 // Coordinates are clamped to this many pixels either way, which keeps the edge products
 // inside 64 bits.
 constexpr float kMaxCoordinate = float(1 << 20);
-constexpr float kAlphaCutoff = 0.01f;
-constexpr float kInv255 = 1.0f / 255.0f;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -30,24 +33,28 @@ bool Finite(const RasterVertex& v) {
            std::isfinite(v.uv.y);
 }
 
-std::uint8_t ToByte(float v) {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
-}
 
-int Wrap(std::int64_t i, int size, bool repeat) {
+int Wrap(int i, int size, bool repeat) {
+    if (i >= 0 && i < size) return i;
     if (repeat) {
-        std::int64_t m = i % size;
-        return int(m < 0 ? m + size : m);
+        int m = i % size;
+        return m < 0 ? m + size : m;
     }
-    return int(std::clamp<std::int64_t>(i, 0, size - 1));
+    return i < 0 ? 0 : size - 1;
 }
 
-// Limits far-off coordinates before they are turned into texel indices.
-float Tame(float t) { return std::isfinite(t) ? std::clamp(t, -1.0e7f, 1.0e7f) : 0.0f; }
+// Keeps far-off (or not-a-number) texel coordinates in a range that converts to int.
+float Tame(float t) { return t > -1.0e7f ? (t < 1.0e7f ? t : 1.0e7f) : -1.0e7f; }
 
-// A texture as the inner loops read it.
+int FloorToInt(float t) {
+    int i = int(t);
+    return i - (t < float(i) ? 1 : 0);
+}
+
+// A channel times a 0..255 factor, divided by 255 and rounded.
+inline int Mul255(int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// A texture as the inner loops read it. Channels come out as 0..255.
 struct TexView {
     const Color32* px = nullptr;
     int w = 1, h = 1;
@@ -65,86 +72,295 @@ struct TexView {
         white = false;
     }
 
-    void Texel(int x, int y, float out[4]) const {
-        const Color32& c = px[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-        out[0] = float(c.r);
-        out[1] = float(c.g);
-        out[2] = float(c.b);
-        out[3] = float(c.a);
+    const Color32& At(int x, int y) const { return px[std::size_t(y) * std::size_t(w) + std::size_t(x)]; }
+
+    void Point(float u, float v, int out[4]) const {
+        int x = Wrap(FloorToInt(Tame(u * float(w))), w, repeat);
+        int y = Wrap(FloorToInt(Tame(v * float(h))), h, repeat);
+        const Color32& c = At(x, y);
+        out[0] = c.r;
+        out[1] = c.g;
+        out[2] = c.b;
+        out[3] = c.a;
     }
 
-    // Channels 0..1.
-    void Sample(float u, float v, float out[4]) const {
-        if (white) {
-            out[0] = out[1] = out[2] = out[3] = 1.0f;
-            return;
-        }
-        if (!bilinear) {
-            int x = Wrap(std::int64_t(std::floor(Tame(u * float(w)))), w, repeat);
-            int y = Wrap(std::int64_t(std::floor(Tame(v * float(h)))), h, repeat);
-            Texel(x, y, out);
-            for (int i = 0; i < 4; ++i) out[i] *= kInv255;
-            return;
-        }
+    void Bilinear(float u, float v, int out[4]) const {
         float fx = Tame(u * float(w) - 0.5f), fy = Tame(v * float(h) - 0.5f);
-        float flx = std::floor(fx), fly = std::floor(fy);
-        float tx = fx - flx, ty = fy - fly;
-        std::int64_t ix = std::int64_t(flx), iy = std::int64_t(fly);
-        int x0 = Wrap(ix, w, repeat), x1 = Wrap(ix + 1, w, repeat);
-        int y0 = Wrap(iy, h, repeat), y1 = Wrap(iy + 1, h, repeat);
-        float a[4], b[4], c[4], d[4];
-        Texel(x0, y0, a);
-        Texel(x1, y0, b);
-        Texel(x0, y1, c);
-        Texel(x1, y1, d);
-        for (int i = 0; i < 4; ++i) {
-            float lo = a[i] + (b[i] - a[i]) * tx;
-            float hi = c[i] + (d[i] - c[i]) * tx;
-            out[i] = (lo + (hi - lo) * ty) * kInv255;
+        int ix = FloorToInt(fx), iy = FloorToInt(fy);
+        int wx = int((fx - float(ix)) * 256.0f), wy = int((fy - float(iy)) * 256.0f);
+        int x0, x1, y0, y1;
+        if (ix >= 0 && ix + 1 < w) {
+            x0 = ix;
+            x1 = ix + 1;
+        } else {
+            x0 = Wrap(ix, w, repeat);
+            x1 = Wrap(ix + 1, w, repeat);
         }
+        if (iy >= 0 && iy + 1 < h) {
+            y0 = iy;
+            y1 = iy + 1;
+        } else {
+            y0 = Wrap(iy, h, repeat);
+            y1 = Wrap(iy + 1, h, repeat);
+        }
+        const Color32 &a = At(x0, y0), &b = At(x1, y0), &c = At(x0, y1), &d = At(x1, y1);
+        const int ax = 256 - wx, ay = 256 - wy;
+        auto mix = [&](int p, int q, int r, int s) {
+            int lo = p * ax + q * wx, hi = r * ax + s * wx;  // 16 bits each
+            return (lo * ay + hi * wy + 32768) >> 16;
+        };
+        out[0] = mix(a.r, b.r, c.r, d.r);
+        out[1] = mix(a.g, b.g, c.g, d.g);
+        out[2] = mix(a.b, b.b, c.b, d.b);
+        out[3] = mix(a.a, b.a, c.a, d.a);
+    }
+
+#if defined(__SSE2__)
+    static __m128i Load(const Color32& p) {
+        std::int32_t v;
+        std::memcpy(&v, &p, 4);
+        return _mm_cvtsi32_si128(v);
+    }
+    // A texel's channels as four 32-bit lanes.
+    static __m128i Widen(const Color32& p) {
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(Load(p), zero), zero);
+    }
+    __m128i BilinearLanes(std::int64_t X, std::int64_t Y) const {
+        const int ix = int(X >> 16), iy = int(Y >> 16);
+        const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);
+        int x0 = ix, x1 = ix + 1, y0 = iy, y1 = iy + 1;
+        if (unsigned(ix) >= unsigned(w - 1)) {
+            x0 = Wrap(ix, w, repeat);
+            x1 = Wrap(ix + 1, w, repeat);
+        }
+        if (unsigned(iy) >= unsigned(h - 1)) {
+            y0 = Wrap(iy, h, repeat);
+            y1 = Wrap(iy + 1, h, repeat);
+        }
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i hw = _mm_set1_epi32((wx << 16) | (128 - wx));
+        const __m128i vw = _mm_set1_epi32((wy << 16) | (128 - wy));
+        // Pairs (a, b) and (c, d) channel by channel, weighted across, then the two rows down.
+        __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(Load(At(x0, y0)), Load(At(x1, y0))), zero), hw);
+        __m128i bottom =
+            _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(Load(At(x0, y1)), Load(At(x1, y1))), zero), hw);
+        __m128i rows = _mm_packs_epi32(top, bottom);
+        __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+        return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, vw), _mm_set1_epi32(8192)), 14);
+    }
+#endif
+
+    // Bilinear at 16.16 fixed-point texel coordinates (already less half a texel).
+    void BilinearFixed(std::int64_t X, std::int64_t Y, int out[4]) const {
+        const int ix = int(X >> 16), iy = int(Y >> 16);
+        const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);  // 7-bit weights
+        int x0 = ix, x1 = ix + 1, y0 = iy, y1 = iy + 1;
+        if (unsigned(ix) >= unsigned(w - 1)) {
+            x0 = Wrap(ix, w, repeat);
+            x1 = Wrap(ix + 1, w, repeat);
+        }
+        if (unsigned(iy) >= unsigned(h - 1)) {
+            y0 = Wrap(iy, h, repeat);
+            y1 = Wrap(iy + 1, h, repeat);
+        }
+        const Color32 &a = At(x0, y0), &b = At(x1, y0), &c = At(x0, y1), &d = At(x1, y1);
+#if defined(__SSE2__)
+        auto load = [](const Color32& p) {
+            std::int32_t v;
+            std::memcpy(&v, &p, 4);
+            return _mm_cvtsi32_si128(v);
+        };
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i hw = _mm_set1_epi32((wx << 16) | (128 - wx));
+        const __m128i vw = _mm_set1_epi32((wy << 16) | (128 - wy));
+        // Pairs (a, b) and (c, d) channel by channel, weighted across, then the two rows down.
+        __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(load(a), load(b)), zero), hw);
+        __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(load(c), load(d)), zero), hw);
+        __m128i rows = _mm_packs_epi32(top, bottom);
+        __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+        __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, vw), _mm_set1_epi32(8192)), 14);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sum);
+#else
+        const int ax = 128 - wx, ay = 128 - wy;
+        auto mix = [&](int p, int q, int r, int s) { return ((p * ax + q * wx) * ay + (r * ax + s * wx) * wy + 8192) >> 14; };
+        out[0] = mix(a.r, b.r, c.r, d.r);
+        out[1] = mix(a.g, b.g, c.g, d.g);
+        out[2] = mix(a.b, b.b, c.b, d.b);
+        out[3] = mix(a.a, b.a, c.a, d.a);
+#endif
     }
 };
 
-// Colours one pixel of a draw.
-struct PixelShader {
-    TexView tex;
-    const DrawState& state;
-    Color32* pixels;
-    std::uint8_t* stencil;
-    int width;
+// One row of pixels of a draw, with its attributes at the first pixel and their steps.
+struct Span {
+    int y = 0;
+    int x0 = 0;
+    int count = 0;
+    float u = 0, v = 0, du = 0, dv = 0;
+    float c[4] = {1, 1, 1, 1};
+    float dc[4] = {0, 0, 0, 0};
+    bool constantColor = true;
+};
+
+int ToFactor(float c) {  // 0..1 (and above, for brightening tints) to 0..255*16
+    float f = c * 255.0f + 0.5f;
+    return f > 0.0f ? (f < 4080.0f ? int(f) : 4080) : 0;
+}
+
+// Colours the pixels of spans.
+class SpanShader {
+public:
+    SpanShader(const DrawState& s, FrameBuffer& frame)
+        : tex_(s.texture), state_(s), pixels_(frame.pixels().data()),
+          stencil_(s.stencilTest || s.stencilWrite ? frame.stencil().data() : nullptr), width_(frame.width()) {}
+
+    void Draw(const Span& span) {
+        if (span.count <= 0) return;
+        if (tex_.white) {
+            span.constantColor ? Run<0, true>(span) : Run<0, false>(span);
+        } else if (!tex_.bilinear || TexelAligned(span)) {
+            span.constantColor ? Run<1, true>(span) : Run<1, false>(span);
+        } else {
+            span.constantColor ? Run<2, true>(span) : Run<2, false>(span);
+        }
+    }
+
     std::uint64_t touched = 0;
 
-    PixelShader(const DrawState& s, FrameBuffer& frame)
-        : tex(s.texture), state(s), pixels(frame.pixels().data()),
-          stencil(s.stencilTest || s.stencilWrite ? frame.stencil().data() : nullptr), width(frame.width()) {}
-
-    void Shade(int x, int y, float u, float v, float r, float g, float b, float a) {
-        std::size_t i = std::size_t(y) * std::size_t(width) + std::size_t(x);
-        if (state.stencilTest && stencil[i] != state.stencilRef) return;
-        float t[4];
-        tex.Sample(u, v, t);
-        float sa = t[3] * a;
-        if (sa < kAlphaCutoff) return;
-        ++touched;
-        if (state.writeColor) {
-            if (sa > 1.0f) sa = 1.0f;
-            float ia = 1.0f - sa;
-            Color32& d = pixels[i];
-            d.r = ToByte(t[0] * r * sa + float(d.r) * kInv255 * ia);
-            d.g = ToByte(t[1] * g * sa + float(d.g) * kInv255 * ia);
-            d.b = ToByte(t[2] * b * sa + float(d.b) * kInv255 * ia);
-        }
-        if (state.stencilWrite) stencil[i] = state.stencilValue;
+private:
+    // One texel per pixel, sampled at texel centres (a picture at its own size on whole
+    // pixels): bilinear filtering would give the texels themselves, so they are read directly.
+    bool TexelAligned(const Span& s) const {
+        const double fx = double(s.u) * tex_.w - 0.5, fy = double(s.v) * tex_.h - 0.5;
+        const double sx = double(s.du) * tex_.w, sy = double(s.dv) * tex_.h;
+        auto whole = [](double v) { return std::abs(v - std::nearbyint(v)) < 1e-3; };
+        return std::abs(sx - 1.0) < 1e-6 && std::abs(sy) < 1e-9 && whole(fx) && whole(fy) &&
+               std::abs(fx) < 1e7 && std::abs(fy) < 1e7;
     }
+
+#if defined(__SSE2__)
+    // Texel (four 32-bit lanes of 0..255) times the tint factors, blended over `d`. False
+    // when the fragment is dropped (alpha under 0.01).
+    static bool Blend(__m128i texel, __m128i factor, Color32& d, bool writeColor) {
+        const __m128i zero = _mm_setzero_si128();
+        // Both fit in 16 bits with zero upper halves, so madd is a 32-bit multiply here.
+        __m128i x = _mm_add_epi32(_mm_madd_epi16(texel, factor), _mm_set1_epi32(128));
+        __m128i y = _mm_srli_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 8)), 8);
+        __m128i src = _mm_min_epi16(_mm_packs_epi32(y, zero), _mm_set1_epi16(255));
+        const int a = _mm_extract_epi16(src, 3);
+        if (a * 100 < 255) return false;
+        if (!writeColor) return true;
+        const __m128i dst = _mm_unpacklo_epi8(TexView::Load(d), zero);
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(src, _mm_set1_epi16(short(a))),
+                                    _mm_mullo_epi16(dst, _mm_set1_epi16(short(255 - a))));
+        sum = _mm_add_epi16(sum, _mm_set1_epi16(128));
+        __m128i out = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_epi16(sum, 8)), 8);
+        const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, zero)));
+        d.r = std::uint8_t(bytes);
+        d.g = std::uint8_t(bytes >> 8);
+        d.b = std::uint8_t(bytes >> 16);
+        return true;
+    }
+#endif
+
+    // Texel coordinates in 16.16 fixed point (the steps too), so the inner loop stays in
+    // integers. Far-off coordinates are kept to a range that fits.
+    static std::int64_t ToFixed(float t) { return std::int64_t(double(Tame(t)) * 65536.0); }
+
+    // kSampling: 0 no texture, 1 point, 2 bilinear.
+    template <int kSampling, bool kConstant>
+    void Run(const Span& s) {
+        const std::size_t row = std::size_t(s.y) * std::size_t(width_);
+        Color32* px = pixels_ + row + s.x0;
+        std::uint8_t* st = stencil_ ? stencil_ + row + s.x0 : nullptr;
+        const float half = kSampling == 2 ? 0.5f : 0.0f;
+        std::int64_t X = ToFixed(s.u * float(tex_.w) - half), Y = ToFixed(s.v * float(tex_.h) - half);
+        const std::int64_t dX = ToFixed(s.du * float(tex_.w)), dY = ToFixed(s.dv * float(tex_.h));
+        float c0 = s.c[0], c1 = s.c[1], c2 = s.c[2], c3 = s.c[3];
+        int f[4] = {ToFactor(c0), ToFactor(c1), ToFactor(c2), ToFactor(c3)};
+        const bool testStencil = state_.stencilTest, writeStencil = state_.stencilWrite, writeColor = state_.writeColor;
+        const std::uint8_t ref = state_.stencilRef, value = state_.stencilValue;
+        for (int n = 0; n < s.count; ++n, X += dX, Y += dY) {
+            if constexpr (!kConstant) {
+                if (n > 0) {
+                    c0 += s.dc[0];
+                    c1 += s.dc[1];
+                    c2 += s.dc[2];
+                    c3 += s.dc[3];
+                    f[0] = ToFactor(c0);
+                    f[1] = ToFactor(c1);
+                    f[2] = ToFactor(c2);
+                    f[3] = ToFactor(c3);
+                }
+            }
+            if (testStencil && st[n] != ref) continue;
+#if defined(__SSE2__)
+            {
+                __m128i texel;
+                if constexpr (kSampling == 0) {
+                    texel = _mm_set1_epi32(255);
+                } else if constexpr (kSampling == 1) {
+                    texel = TexView::Widen(
+                        tex_.At(Wrap(int(X >> 16), tex_.w, tex_.repeat), Wrap(int(Y >> 16), tex_.h, tex_.repeat)));
+                } else {
+                    texel = tex_.BilinearLanes(X, Y);
+                }
+                const __m128i factor = _mm_set_epi32(f[3], f[2], f[1], f[0]);
+                if (Blend(texel, factor, px[n], writeColor)) {
+                    ++touched;
+                    if (writeStencil) st[n] = value;
+                }
+                continue;
+            }
+#endif
+            int t[4];
+            if constexpr (kSampling == 0) {
+                t[0] = t[1] = t[2] = t[3] = 255;
+            } else if constexpr (kSampling == 1) {
+                const Color32& c = tex_.At(Wrap(int(X >> 16), tex_.w, tex_.repeat), Wrap(int(Y >> 16), tex_.h, tex_.repeat));
+                t[0] = c.r;
+                t[1] = c.g;
+                t[2] = c.b;
+                t[3] = c.a;
+            } else {
+                tex_.BilinearFixed(X, Y, t);
+            }
+            int a = Mul255(t[3] * f[3]);
+            if (a > 255) a = 255;
+            // Fragments under an alpha of 0.01 are dropped.
+            if (a * 100 < 255) continue;
+            ++touched;
+            if (writeColor) {
+                Color32& d = px[n];
+                const int ia = 255 - a;
+                int r = Mul255(t[0] * f[0]), g = Mul255(t[1] * f[1]), b = Mul255(t[2] * f[2]);
+                if (r > 255) r = 255;
+                if (g > 255) g = 255;
+                if (b > 255) b = 255;
+                d.r = std::uint8_t(Mul255(r * a + d.r * ia));
+                d.g = std::uint8_t(Mul255(g * a + d.g * ia));
+                d.b = std::uint8_t(Mul255(b * a + d.b * ia));
+            }
+            if (writeStencil) st[n] = value;
+        }
+    }
+
+    TexView tex_;
+    const DrawState& state_;
+    Color32* pixels_;
+    std::uint8_t* stencil_;
+    int width_;
 };
 
 }  // namespace
 
 Color Rasterizer::Sample(const Texture2D& texture, float u, float v) {
     TexView view(&texture);
-    float out[4];
-    view.Sample(u, v, out);
-    return {out[0], out[1], out[2], out[3]};
+    int out[4] = {255, 255, 255, 255};
+    if (view.white) return Color::white();
+    view.bilinear ? view.Bilinear(u, v, out) : view.Point(u, v, out);
+    return {out[0] / 255.0f, out[1] / 255.0f, out[2] / 255.0f, out[3] / 255.0f};
 }
 
 void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -212,29 +428,39 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         base[k] = float(attr[0][k] + gx * (ix0 + 0.5 - x0) + gy * (iy0 + 0.5 - y0));
     }
 
-    PixelShader shader(state, frame_);
+    SpanShader shader(state, frame_);
+    const bool constantColor = ddx[2] == 0 && ddx[3] == 0 && ddx[4] == 0 && ddx[5] == 0 && ddy[2] == 0 &&
+                               ddy[3] == 0 && ddy[4] == 0 && ddy[5] == 0;
     const std::int64_t spanMax = ix1 - ix0;
     for (int iy = iy0; iy <= iy1; ++iy) {
         std::int64_t lo = 0, hi = spanMax;
         for (int i = 0; i < 3 && lo <= hi; ++i) {
-            std::int64_t e = rowStart[i], s = stepX[i];
-            if (s == 0) {
+            std::int64_t e = rowStart[i], st = stepX[i];
+            if (st == 0) {
                 if (e < 0) hi = -1;
-            } else if (s > 0) {
-                lo = std::max(lo, CeilDiv(-e, s));
+            } else if (st > 0) {
+                lo = std::max(lo, CeilDiv(-e, st));
             } else {
-                hi = std::min(hi, FloorDiv(e, -s));
+                hi = std::min(hi, FloorDiv(e, -st));
             }
         }
         for (int i = 0; i < 3; ++i) rowStart[i] += stepY[i];
         if (lo > hi) continue;
-        const float ry = float(iy - iy0);
-        float val[6];
-        for (int k = 0; k < 6; ++k) val[k] = base[k] + ddy[k] * ry + ddx[k] * float(lo);
-        for (std::int64_t n = lo; n <= hi; ++n) {
-            shader.Shade(ix0 + int(n), iy, val[0], val[1], val[2], val[3], val[4], val[5]);
-            for (int k = 0; k < 6; ++k) val[k] += ddx[k];
+        const float ry = float(iy - iy0), rx = float(lo);
+        Span span;
+        span.y = iy;
+        span.x0 = ix0 + int(lo);
+        span.count = int(hi - lo + 1);
+        span.u = base[0] + ddy[0] * ry + ddx[0] * rx;
+        span.v = base[1] + ddy[1] * ry + ddx[1] * rx;
+        span.du = ddx[0];
+        span.dv = ddx[1];
+        for (int k = 0; k < 4; ++k) {
+            span.c[k] = base[2 + k] + ddy[2 + k] * ry + ddx[2 + k] * rx;
+            span.dc[k] = ddx[2 + k];
         }
+        span.constantColor = constantColor;
+        shader.Draw(span);
     }
     touched_ += shader.touched;
 }
@@ -287,13 +513,21 @@ bool Rasterizer::DrawAxisAlignedQuad(const RasterVertex* q, const DrawState& sta
     const double dudx = (double(ub) - ua) / (double(X1 - X0) / kOne);
     const double dvdy = (double(vb) - va) / (double(Y1 - Y0) / kOne);
     const float u0 = float(ua + dudx * (ix0 + 0.5 - fx0));
-    const float du = float(dudx);
     const Color c = q[0].color;
-    PixelShader shader(state, frame_);
+    SpanShader shader(state, frame_);
+    Span span;
+    span.x0 = ix0;
+    span.count = ix1 - ix0 + 1;
+    span.du = float(dudx);
+    span.c[0] = c.r;
+    span.c[1] = c.g;
+    span.c[2] = c.b;
+    span.c[3] = c.a;
     for (int iy = iy0; iy <= iy1; ++iy) {
-        const float v = float(va + dvdy * (iy + 0.5 - fy0));
-        float u = u0;
-        for (int ix = ix0; ix <= ix1; ++ix, u += du) shader.Shade(ix, iy, u, v, c.r, c.g, c.b, c.a);
+        span.y = iy;
+        span.u = u0;
+        span.v = float(va + dvdy * (iy + 0.5 - fy0));
+        shader.Draw(span);
     }
     touched_ += shader.touched;
     return true;

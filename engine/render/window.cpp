@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace engine::render {
 
@@ -263,6 +264,24 @@ void Window::Translate(const SDL_Event& e, const std::function<void(const InputE
         case SDL_QUIT: emit(InputEventKind::Quit); break;
         default: break;
     }
+}
+
+bool Window::ReadBack(FrameBuffer& out) {
+    if (!renderer_ || !texture_) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopyEx(renderer_, texture_, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
+    std::vector<Color32> rows(std::size_t(w) * std::size_t(h));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(), w * 4) != 0) return false;
+    out.Resize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.SetPixel(x, y, rows[std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)]);
+    return true;
+}
+
+void Window::RequestSize(int width, int height) {
+    if (window_ && width > 0 && height > 0) SDL_SetWindowSize(window_, width, height);
 }
 
 void Window::Present(const FrameBuffer& frame) {

@@ -49,6 +49,11 @@ public:
     void Pump(const std::function<void(const InputEvent&)>& sink, int waitMilliseconds = 0);
     // Shows the frame, scaled to the window if their sizes differ.
     void Present(const FrameBuffer& frame);
+    // Draws the last frame shown into the window's back buffer again and reads it back as the
+    // window shows it (for checking what reaches the screen). False when it cannot.
+    bool ReadBack(FrameBuffer& out);
+    // Asks for a new inside size; the Resize event follows once the desktop has done it.
+    void RequestSize(int width, int height);
 
     // The inside of the window in pixels.
     int width() const { return width_; }

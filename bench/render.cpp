@@ -1,0 +1,125 @@
+// Frame time of the software renderer at the game's screen size (640 x 1136): a scene of
+// 200 pictures and 50 lines of text over a camera's background, drawn as world sprites and
+// text meshes. Also the raw fill rate of the rasteriser.
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/graphics/sprite.h"
+#include "engine/random/random.h"
+#include "engine/render/frame_buffer.h"
+#include "engine/render/rasterizer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/renderer.h"
+#include "engine/scene/text_mesh.h"
+#include "engine/testing/world.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+constexpr int kImages = 200;
+constexpr int kTexts = 50;
+
+std::shared_ptr<Texture2D> Picture(int side) {
+    auto t = std::make_shared<Texture2D>(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            float dx = (x + 0.5f) / side - 0.5f, dy = (y + 0.5f) / side - 0.5f;
+            float a = std::clamp((0.5f - std::sqrt(dx * dx + dy * dy)) * side / 2.0f, 0.0f, 1.0f);
+            t->SetPixel(x, y, Color(float(x) / side, float(y) / side, 0.6f, a));
+        }
+    t->Apply();
+    return t;
+}
+
+// 200 pictures of 64 to 128 pixels scattered over the screen, 50 text lines of 24 pixels.
+void BuildWorldScene() {
+    Screen::SetResolution(kWidth, kHeight);
+    auto camGo = GameObject::Create("Camera");
+    camGo->transform()->set_position({0, 0, -10});
+    auto cam = camGo->AddComponent<Camera>();
+    cam->set_orthographic(true);
+    cam->set_orthographicSize(kHeight / 200.0f);  // 100 pixels per unit
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color(0.1f, 0.12f, 0.2f));
+    auto sprite = Sprite::Create(Picture(96), Rect(0, 0, 96, 96), {0.5f, 0.5f}, 100);
+    for (int i = 0; i < kImages; ++i) {
+        auto go = GameObject::Create("Picture");
+        go->transform()->set_position({Random::Range(-3.0f, 3.0f), Random::Range(-5.4f, 5.4f), 0});
+        float s = Random::Range(0.66f, 1.33f);
+        go->transform()->set_localScale({s, s, 1});
+        auto r = go->AddComponent<SpriteRenderer>();
+        r->set_sprite(sprite);
+        r->set_color(Color(1, 1, 1, Random::Range(0.5f, 1.0f)));
+        r->set_sortingOrder(i);
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        auto go = GameObject::Create("Label");
+        go->transform()->set_position({Random::Range(-2.0f, 2.0f), Random::Range(-5.4f, 5.4f), 0});
+        auto t = go->AddComponent<TextMesh>();
+        t->set_text("Score " + std::to_string(i * 1234) + " coins");
+        t->set_fontSize(24);
+        t->set_characterSize(0.1f);  // one font pixel, one screen pixel
+        t->set_anchor(TextAnchor::MiddleCenter);
+    }
+}
+
+void BM_WorldFrame(benchmark::State& state) {
+    engine::testing::World world;
+    BuildWorldScene();
+    render::SceneRenderer renderer;
+    render::FrameBuffer frame;
+    renderer.Render(frame);  // glyphs into the atlas
+    for (auto _ : state) {
+        renderer.Render(frame);
+        benchmark::DoNotOptimize(frame.pixels().data());
+    }
+    state.counters["pixels_per_frame"] = double(renderer.lastStats().pixels);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    Screen::SetResolution(kWidth, kHeight);
+}
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Full-screen quads, textured and blended: the fill rate's ceiling.
+void BM_FillRate(benchmark::State& state) {
+    render::FrameBuffer frame(kWidth, kHeight);
+    render::Rasterizer raster(frame);
+    auto tex = Picture(128);
+    render::DrawState s;
+    s.texture = tex.get();
+    Color c(1, 1, 1, 0.7f);
+    const bool turned = state.range(0) != 0;
+    render::RasterVertex q[4] = {{{0, 0}, {0, 0}, c}, {{0, kHeight}, {0, 1}, c}, {{kWidth, kHeight}, {1, 1}, c},
+                                 {{kWidth, 0}, {1, 0}, c}};
+    if (turned) q[1].position.x += 0.5f;  // not a rectangle: the triangle path
+    for (auto _ : state) {
+        raster.DrawQuad(q[0], q[1], q[2], q[3], s);
+        benchmark::DoNotOptimize(frame.pixels().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_FillRate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_EncodePng(benchmark::State& state) {
+    engine::testing::World world;
+    BuildWorldScene();
+    render::SceneRenderer renderer;
+    render::FrameBuffer frame;
+    renderer.Render(frame);
+    for (auto _ : state) benchmark::DoNotOptimize(frame.EncodeToPNG());
+    Screen::SetResolution(kWidth, kHeight);
+}
+BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
