@@ -40,7 +40,7 @@ void SceneRenderer::Render(FrameBuffer& frame) {
     stats_.guiItems = DrawGui(list_);
 
     if (list_.usesStencil()) frame.stencil();  // allocated before the bands share it
-    const int bands = std::clamp(frame.height() / kMinBandRows, 1, threads_ * 2);
+    const int bands = threads_ > 1 ? std::clamp(frame.height() / kMinBandRows, 1, threads_ * 2) : 1;
     if (bands > 1 && !workers_ && threads_ > 1) workers_ = std::make_unique<BandWorkers>(threads_);
     std::atomic<std::uint64_t> touched{0};
     auto band = [&](int b) {
