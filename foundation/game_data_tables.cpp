@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/errors.h"
 #include "foundation/game_config.h"
+#include "foundation/game_data_error_screen.h"
 #include "foundation/json_parser.h"
 #include "foundation/player_progress.h"
 #include "services/sdk_manager.h"
@@ -34,6 +35,10 @@ const std::string& RequireKey(const OptionalText& key, const char* what) {
 GameDataTables::GameDataTables() = default;
 
 void GameDataTables::Awake() { Instance = engine::Ref<GameDataTables>(this); }
+
+void GameDataTables::OnGUI() {
+    if (loadError_) GameDataErrorScreen::Draw(LoadFailedMessage, *loadError_);
+}
 
 // ---- The load ------------------------------------------------------------------------------
 

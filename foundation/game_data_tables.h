@@ -14,7 +14,7 @@
 // A table that cannot be loaded (a missing or unparsable asset, a duplicate reward id or
 // product id, an absent key) stops the load where it happened: the error is logged with the
 // table, the row and the reason, the item stays in state 1 so the game never starts on broken
-// data, and get_LoadError holds the message that the start-up screen shows.
+// data, and the item covers the screen with a message saying so, the reason below it.
 #pragma once
 
 #include "engine/runtime/collections.h"
@@ -72,6 +72,12 @@ public:
     GameDataTables();
 
     void Awake() override;
+    // While a load has failed: the message over the whole screen.
+    void OnGUI() override;
+
+    // What the screen says when the data could not be loaded.
+    static constexpr const char* LoadFailedMessage =
+        "Beatwheel cannot start: its game data could not be read. Reinstalling the game should repair it.";
 
     // ---- Loading ----------------------------------------------------------------------
 
@@ -82,7 +88,8 @@ public:
     void LoadAll();
     void MarkLoaded() { state = StateDone; }
 
-    // The message of a load that failed (table, row and reason); none while none failed.
+    // The message of a load that failed (table, row and reason), also in the error log and on
+    // the screen; none while none failed.
     const std::optional<std::string>& get_LoadError() const { return loadError_; }
 
     void LoadProgressTables();

@@ -102,7 +102,7 @@ void Transform::SetParent(const Ref<Transform>& parentRef, bool worldPositionSta
         }
     }
     MarkChanged();
-    OnParentChanged();
+    OnParentChanged(worldPositionStays);
     detail::RefreshActive(owner());
 }
 

@@ -93,7 +93,7 @@ public:
 
 protected:
     // Called after the parent changed (RectTransform uses it).
-    virtual void OnParentChanged() {}
+    virtual void OnParentChanged(bool worldPositionStays) { (void)worldPositionStays; }
 
 private:
     void MarkChanged();

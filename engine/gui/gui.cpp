@@ -100,9 +100,14 @@ void Record(GUIControlKind kind, const Rect& localRect, const GUIContent& conten
             bool on) {
     State& s = S();
     const Frame& f = CurrentFrame();
+    Rect abs(localRect.x + f.offset.x, localRect.y + f.offset.y, localRect.width, localRect.height);
+    // What its clip hides entirely is not drawn (the rows of a long scroll view out of view).
+    if (abs.xMax() < f.clip.xMin() || abs.xMin() > f.clip.xMax() || abs.yMax() < f.clip.yMin() ||
+        abs.yMin() > f.clip.yMax())
+        return;
     GUIDrawCommand c;
     c.kind = kind;
-    c.rect = ToScreen(Rect(localRect.x + f.offset.x, localRect.y + f.offset.y, localRect.width, localRect.height));
+    c.rect = ToScreen(abs);
     c.clip = Intersect(ToScreen(f.clip), Rect(0, 0, float(Screen::width()), float(Screen::height())));
     c.text = content.text;
     c.image = content.image;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -33,6 +35,55 @@ size_t TagLength(std::string_view text, size_t i) {
         if (close != std::string_view::npos && close > t.size()) return close + 2;
     }
     return 0;
+}
+
+// Advances of one font at one size, measured once: text is measured several times a frame.
+class Advances {
+public:
+    struct Table {
+        const Font* font = nullptr;
+        int size = 0;
+        float ascii[128];
+        std::unordered_map<char32_t, float> other;
+
+        float Of(char32_t c) {
+            if (c < 128) {
+                float& a = ascii[c];
+                if (a < 0.0f) a = font->GetGlyph(c, size).advance;
+                return a;
+            }
+            auto it = other.find(c);
+            if (it != other.end()) return it->second;
+            float a = font->GetGlyph(c, size).advance;
+            other.emplace(c, a);
+            return a;
+        }
+    };
+    Table& TableFor(const Font& font, int size) {
+        if (last_ && last_->font == &font && last_->size == size) return *last_;
+        for (auto& t : tables_)
+            if (t->font == &font && t->size == size) return *(last_ = t.get());
+        // A handful of sizes are in use at once; the oldest table makes way.
+        if (tables_.size() >= 16) {
+            tables_.erase(tables_.begin());
+            last_ = nullptr;
+        }
+        auto t = std::make_unique<Table>();
+        t->font = &font;
+        t->size = size;
+        std::fill(std::begin(t->ascii), std::end(t->ascii), -1.0f);
+        tables_.push_back(std::move(t));
+        return *(last_ = tables_.back().get());
+    }
+
+private:
+    std::vector<std::unique_ptr<Table>> tables_;
+    Table* last_ = nullptr;
+};
+
+Advances& AdvanceCache() {
+    static Advances cache;
+    return cache;
 }
 
 const std::shared_ptr<Font>& FontOf(const GUIStyle& s) {
@@ -67,8 +118,15 @@ float GUIStyle::lineHeight() const {
 float GUIStyle::TextWidth(std::string_view text) const {
     const auto& f = FontOf(*this);
     int size = effectiveFontSize();
+    Advances::Table* table = f ? &AdvanceCache().TableFor(*f, size) : nullptr;
     float w = 0.0f;
     for (size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80 && b != '<') {
+            w += table ? table->Of(b) : 0.5f * static_cast<float>(size);
+            ++i;
+            continue;
+        }
         if (richText && text[i] == '<') {
             if (size_t n = TagLength(text, i)) {
                 i += n;
@@ -76,18 +134,18 @@ float GUIStyle::TextWidth(std::string_view text) const {
             }
         }
         char32_t c = DecodeUtf8At(text, i);
-        w += f ? f->GetGlyph(c, size).advance : 0.5f * static_cast<float>(size);
+        w += table ? table->Of(c) : 0.5f * static_cast<float>(size);
     }
     return w;
 }
 
-std::vector<std::string> GUIStyle::WrapLines(const std::string& text, float width) const {
+std::vector<std::string> GUIStyle::WrapLines(const std::string& text, float width, bool wrap) const {
     std::vector<std::string> lines;
     size_t start = 0;
     while (true) {
         size_t nl = text.find('\n', start);
         std::string_view para = std::string_view(text).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (!wordWrap || TextWidth(para) <= width) {
+        if (!wrap || TextWidth(para) <= width) {
             lines.emplace_back(para);
         } else {
             // Greedy: as many words as fit on each line; a word longer than the line stands alone.
@@ -117,11 +175,17 @@ std::vector<std::string> GUIStyle::WrapLines(const std::string& text, float widt
 Vector2 GUIStyle::CalcSize(const GUIContent& content) const {
     float w = 0.0f, h = 0.0f;
     if (!content.text.empty() && imagePosition != ImagePosition::ImageOnly) {
-        GUIStyle oneLine = *this;
-        oneLine.wordWrap = false;
-        auto lines = oneLine.WrapLines(content.text, 0.0f);
-        for (auto& l : lines) w = std::max(w, TextWidth(l));
-        h = lineHeight() * static_cast<float>(lines.size());
+        // One line per line feed.
+        const std::string& t = content.text;
+        int lines = 0;
+        for (std::size_t start = 0;;) {
+            std::size_t nl = t.find('\n', start);
+            w = std::max(w, TextWidth(std::string_view(t).substr(start, nl == std::string::npos ? std::string::npos : nl - start)));
+            ++lines;
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+        h = lineHeight() * static_cast<float>(lines);
     } else if (content.image == nullptr) {
         h = lineHeight();
     }

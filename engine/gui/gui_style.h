@@ -105,7 +105,8 @@ public:
 
     // The lines of text the content is laid out in at `width` (rich-text tags removed from
     // what is measured, kept in the lines).
-    std::vector<std::string> WrapLines(const std::string& text, float width) const;
+    std::vector<std::string> WrapLines(const std::string& text, float width) const { return WrapLines(text, width, wordWrap); }
+    std::vector<std::string> WrapLines(const std::string& text, float width, bool wrap) const;
     // The width of one line of text (tags left out when richText).
     float TextWidth(std::string_view text) const;
     int effectiveFontSize() const;

@@ -243,7 +243,8 @@ TEST(AudioDevice, QueuedMixReachesTheDevice) {
         clip->SetData(saw, 0);
         source.set_clip(clip);
         source.Play();
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        // The bound only stops a broken device from hanging the test; a loaded machine may be slow.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (source.timeSamples() < 8192 && std::chrono::steady_clock::now() < until) {
             AudioMixer::Update(0.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

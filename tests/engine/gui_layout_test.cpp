@@ -121,11 +121,13 @@ TEST_F(GuiLayoutTest, ScrollViewScrollsItsContentAndClipsWhatIsOutOfView) {
     EXPECT_FLOAT_EQ(RectOf("Below").y, 200 + 4);  // the view takes its height only
     // Rows are narrower by the scrollbar.
     EXPECT_FLOAT_EQ(row0.xMax(), 300 - GUI::skin().verticalScrollbar.fixedWidth - 4);
-    const GUIDrawCommand* row10 = GUIDrawList::Find("Row 10");
-    EXPECT_EQ(row10->clip, Rect(0, 0, 285, 200));
-    EXPECT_EQ(row10->clip.Overlaps(row10->rect), false);
+    EXPECT_EQ(GUIDrawList::Find("Row 4")->clip, Rect(0, 0, 285, 200));
+    EXPECT_EQ(GUIDrawList::Find("Row 10"), nullptr);  // out of view: not drawn
 
-    Click("Row 10");  // out of view: nothing
+    // A press below the view, where row 10 would be, presses nothing.
+    InputFeed::MouseDown(0, {100, 1136 - 10 * 44 - 20});
+    InputFeed::MouseUp(0);
+    world.Steps(2);
     EXPECT_EQ(lastClicked, -1);
 
     // Three notches of the wheel over the view.
@@ -133,7 +135,8 @@ TEST_F(GuiLayoutTest, ScrollViewScrollsItsContentAndClipsWhatIsOutOfView) {
     InputFeed::MouseScroll({0, -3});
     world.Steps(2);
     EXPECT_FLOAT_EQ(scroll.y, 60);
-    EXPECT_FLOAT_EQ(RectOf("Row 0").y, row0.y - 60);
+    EXPECT_FLOAT_EQ(RectOf("Row 2").y, row0.y + 2 * 44 - 60);
+    EXPECT_EQ(GUIDrawList::Find("Row 0"), nullptr);  // scrolled out of view
 
     // Dragging the content scrolls it by the drag, up to the end.
     InputFeed::MouseDown(0, {100, 1136 - 150});

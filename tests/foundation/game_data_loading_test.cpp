@@ -2,6 +2,8 @@
 
 #include "engine/runtime/errors.h"
 #include "foundation/player_progress.h"
+#include "foundation/game_data_error_screen.h"
+#include "gameplay/presentation_queue.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,8 @@ TEST_F(GameDataTest, LoadsEveryTableSortedAndReportsDone) {
 
 TEST_F(GameDataTest, StoreProductsSkipTheNoProductRowsAndEndWithTheGiftBox) {
     Load();
+    world.Step();
+    EXPECT_FALSE(GameDataErrorScreen::WasDrawn(GameDataTables::LoadFailedMessage));
     // The no-product pack is listed and has an amount, but is neither requested nor typed.
     EXPECT_EQ(tables->productIds().Items(),
               (std::vector<std::string>{"p.big", "i.capacity", GameDataTables::GiftBoxProductId}));
@@ -131,6 +135,11 @@ TEST_F(GameDataTest, AFailedLoadLogsTableRowAndReasonAndStaysUnfinished) {
     EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
     EXPECT_TRUE(log.Has(engine::LogType::Error, message));
 
+    // The screen says so, with the reason.
+    world.Step();
+    EXPECT_TRUE(GameDataErrorScreen::WasDrawn(GameDataTables::LoadFailedMessage));
+    EXPECT_TRUE(GameDataErrorScreen::WasDrawn(message));
+
     // Nothing after the failing table ran: no store, no derived values, no coins.
     EXPECT_EQ(tables->get_Coins(), 0.0);
     EXPECT_EQ(tables->productIds().Count(), 0);
@@ -177,6 +186,29 @@ TEST_F(GameDataTest, TheStoreTablesNeedTheServicesHub) {
     ASSERT_TRUE(tables->get_LoadError());
     EXPECT_NE(tables->get_LoadError()->find("the product request: NullReferenceError"), std::string::npos)
         << *tables->get_LoadError();
+}
+
+// The start sequence queues the tables first: a load that succeeds lets the queue go on at
+// once; one that fails holds everything after it back.
+TEST_F(GameDataTest, TheStartQueueGoesOnOnlyAfterALoadThatSucceeded) {
+    for (bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken tables" : "good tables");
+        Table("goals", broken ? "broken" : R"({"goals": []})");
+        auto queue = engine::GameObject::Create("Queue")->AddComponent<PresentationQueue>();
+        auto data = engine::GameObject::Create("GameData")->AddComponent<GameDataTables>();
+        auto next = engine::GameObject::Create("Next")->AddComponent<QueueCallbackItem>();
+        int reached = 0;
+        next->add_Reached(Callback([&] { ++reached; }));
+        bwtest::LogCapture log;
+
+        PresentationQueue::EnqueueItem(data);
+        PresentationQueue::EnqueueItem(next);
+        world.RunFor(3.0f);
+        EXPECT_EQ(reached, broken ? 0 : 1);
+        EXPECT_EQ(queue->get_CurrentItem() == data, broken);
+        EXPECT_EQ(log.Count(engine::LogType::Error), broken ? 1u : 0u);
+        engine::Object::DestroyImmediate(queue->gameObject());
+    }
 }
 
 TEST_F(GameDataTest, AMissingTableAssetNamesItsPath) {

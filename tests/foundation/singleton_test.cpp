@@ -1,6 +1,9 @@
 #include "foundation/persistent_singleton.h"
 #include "foundation/scene_util.h"
+#include "foundation/debug_label.h"
 #include "foundation/screen_anchor.h"
+
+#include "engine/gui/gui.h"
 
 #include "engine/core/application.h"
 
@@ -202,6 +205,27 @@ TEST(ScreenAnchorTest, KeepsWhatItSawWhenItWoke) {
     world.ClearLog();
     GameObject::Create("Broken")->AddComponent<ScreenAnchor>();
     EXPECT_TRUE(world.Logged(LogType::Error, "NullReferenceError"));
+}
+
+TEST(DebugLabelTest, DrawsOneFieldNearTheTopOfTheScreen) {
+    engine::testing::World world;
+    engine::Screen::SetResolution(640, 1136);
+    Ref<DebugLabel> label = GameObject::Create("Debug")->AddComponent<DebugLabel>();
+    label->skin = std::make_shared<engine::GUISkin>();
+    world.Step();
+    const engine::GUIDrawCommand* field = engine::GUIDrawList::FindField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text, DebugLabel::Text);
+    EXPECT_EQ(field->rect.x, 220.0f);  // 640 / 2 - 100
+    EXPECT_EQ(field->rect.y, 50.0f);
+    EXPECT_EQ(field->rect.width, 200.0f);
+    EXPECT_EQ(field->rect.height, 30.0f);
+
+    // Without a skin the pass fails with a null reference, which the engine logs.
+    label->skin = nullptr;
+    world.Step();
+    EXPECT_TRUE(world.Logged(LogType::Error, "NullReferenceError"));
+    engine::GUIDrawList::Reset();
 }
 
 }  // namespace

@@ -125,6 +125,21 @@ TEST_F(TweenTest, LocalSlideTakesHomeAtWakeAndStartsAtTheOffsetWhenAsked) {
     EXPECT_EQ(slide->offsetPosition, (Vector3{4, -3, 0}));
 }
 
+TEST_F(TweenTest, LocalSlidePlayingOnEnableComesHomeFromTheOffset) {
+    auto go = GameObject::Create("Hud");
+    go->SetActive(false);
+    auto slide = go->AddComponent<LocalSlideTween>();
+    slide->offset = Vector3{0, -50, 0};
+    slide->startAtOffset = true;
+    slide->playOnEnable = true;
+    go->SetActive(true);
+    EXPECT_EQ(go->transform()->localPosition(), (Vector3{0, 50, 0}));
+    world.Steps(5, Frame);
+    EXPECT_NEAR(go->transform()->localPosition().y, 25.0f, 1e-4f);
+    world.Steps(5, Frame);
+    EXPECT_EQ(go->transform()->localPosition(), Vector3::zero());
+}
+
 TEST_F(TweenTest, LocalSlideCallsBackOnceAndClearsTheCallback) {
     auto slide = GameObject::Create("Panel")->AddComponent<LocalSlideTween>();
     slide->offset = Vector3{0, 10, 0};

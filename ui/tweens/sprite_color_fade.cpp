@@ -4,10 +4,7 @@ using engine::Color;
 using engine::Color32;
 
 void SpriteColorFade::PlayWithDelay(float delay) {
-    routine = StartCoroutine(tweens::SteppedRun(
-        delay, tweens::StepCount(duration, step), step,
-        [this](float t) { target->set_color(Color(Color32::Lerp(from, to, curve.Evaluate(t)))); },
-        [this] { target->set_color(Color(to)); }));
+    StartRun(delay, [this](Color c) { target->set_color(c); });
 }
 
 void SpriteColorFade::ApplyFromColor() { target->set_color(Color(from)); }

@@ -1,0 +1,350 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/internal.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_interfaces.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+bool SameExactly(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+RectTransform* AsRect(Transform* t) { return t ? dynamic_cast<RectTransform*>(t) : nullptr; }
+
+}  // namespace
+
+RectTransform::RectTransform() = default;
+
+RectTransform::RectTransform(const RectTransform& other)
+    : Transform(other),
+      anchorMin_(other.anchorMin_),
+      anchorMax_(other.anchorMax_),
+      pivot_(other.pivot_),
+      sizeDelta_(other.sizeDelta_),
+      anchored_(other.anchoredPosition()),
+      written_(other.localPosition()),
+      synced_(true) {}
+
+RectTransform::~RectTransform() = default;
+
+Rect RectTransform::parentRect() const {
+    if (RectTransform* p = AsRect(rawParent())) return p->rect();
+    return Rect();
+}
+
+Rect RectTransform::rect() const {
+    Vector2 size = sizeDelta_;
+    if (stretched()) {
+        Vector2 parentSize = parentRect().size();
+        size.x += (anchorMax_.x - anchorMin_.x) * parentSize.x;
+        size.y += (anchorMax_.y - anchorMin_.y) * parentSize.y;
+    }
+    return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& p) const {
+    Vector2 lo(p.x + anchorMin_.x * p.width, p.y + anchorMin_.y * p.height);
+    Vector2 hi(p.x + anchorMax_.x * p.width, p.y + anchorMax_.y * p.height);
+    return {lo.x + (hi.x - lo.x) * pivot_.x, lo.y + (hi.y - lo.y) * pivot_.y};
+}
+
+void RectTransform::Sync() const {
+    Vector3 local = localPosition();
+    if (synced_ && SameExactly(local, written_)) return;
+    Vector2 ref = AnchorReference(parentRect());
+    anchored_ = {local.x - ref.x, local.y - ref.y};
+    written_ = local;
+    synced_ = true;
+}
+
+void RectTransform::WriteLocal() {
+    Vector2 ref = AnchorReference(parentRect());
+    Vector3 local = localPosition();
+    Vector3 next(ref.x + anchored_.x, ref.y + anchored_.y, local.z);
+    if (!SameExactly(local, next)) set_localPosition(next);
+    written_ = localPosition();
+    synced_ = true;
+}
+
+void RectTransform::PrepareChildren() const {
+    for (Transform* c : rawChildren()) {
+        if (RectTransform* r = AsRect(c)) {
+            r->Sync();
+            if (r->stretched()) r->PrepareChildren();
+        }
+    }
+}
+
+template <class F>
+void RectTransform::Change(F&& mutate) {
+    Sync();
+    Rect before = rect();
+    PrepareChildren();
+    mutate();
+    WriteLocal();
+    Rect after = rect();
+    if (after != before) {
+        NotifyDimensionsChanged();
+        for (Transform* c : rawChildren())
+            if (RectTransform* r = AsRect(c)) r->ParentRectChanged(before.size());
+    }
+}
+
+void RectTransform::ParentRectChanged(Vector2 oldParentSize) {
+    Vector2 oldSize = sizeDelta_;
+    if (stretched()) {
+        oldSize.x += (anchorMax_.x - anchorMin_.x) * oldParentSize.x;
+        oldSize.y += (anchorMax_.y - anchorMin_.y) * oldParentSize.y;
+    }
+    WriteLocal();
+    Rect now = rect();
+    if (!(now.width == oldSize.x && now.height == oldSize.y)) {
+        NotifyDimensionsChanged();
+        for (Transform* c : rawChildren())
+            if (RectTransform* r = AsRect(c)) r->ParentRectChanged(oldSize);
+    }
+}
+
+void RectTransform::OnParentChanged(bool worldPositionStays) {
+    // SetParent kept the local values: keep the anchored position against the new parent.
+    // Otherwise the world position was kept: read the anchored position back from it.
+    if (!worldPositionStays) {
+        Sync();
+        WriteLocal();
+    } else {
+        synced_ = false;
+        Sync();
+    }
+    NotifyDimensionsChanged();
+    for (Transform* c : rawChildren())
+        if (RectTransform* r = AsRect(c)) r->ParentRectChanged(Vector2(NAN, NAN));
+    for (const Ref<Component>& b : uiComponents().behaviours) {
+        if (auto* ui = static_cast<UIBehaviour*>(b.get()); ui && ui->isActiveAndEnabled()) {
+            detail::CallSafely(ui, "OnTransformParentChanged", [ui] { ui->OnTransformParentChanged(); });
+        }
+    }
+}
+
+void RectTransform::NotifyDimensionsChanged() {
+    const auto& behaviours = uiComponents().behaviours;
+    if (behaviours.empty()) return;
+    // A handler may add components: walk a copy.
+    std::vector<Ref<Component>> list = behaviours;
+    for (const Ref<Component>& b : list) {
+        auto* ui = static_cast<UIBehaviour*>(b.get());
+        if (!ui || !ui->isActiveAndEnabled()) continue;
+        detail::CallSafely(ui, "OnRectTransformDimensionsChange", [ui] { ui->OnRectTransformDimensionsChange(); });
+    }
+}
+
+void RectTransform::set_anchorMin(Vector2 value) {
+    Change([&] { anchorMin_ = value; });
+}
+void RectTransform::set_anchorMax(Vector2 value) {
+    Change([&] { anchorMax_ = value; });
+}
+void RectTransform::set_pivot(Vector2 value) {
+    Change([&] { pivot_ = value; });
+}
+void RectTransform::set_sizeDelta(Vector2 value) {
+    Change([&] { sizeDelta_ = value; });
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+    Sync();
+    return anchored_;
+}
+
+void RectTransform::set_anchoredPosition(Vector2 value) {
+    Sync();
+    anchored_ = value;
+    WriteLocal();
+}
+
+Vector3 RectTransform::anchoredPosition3D() const {
+    Vector2 a = anchoredPosition();
+    return {a.x, a.y, localPosition().z};
+}
+
+void RectTransform::set_anchoredPosition3D(Vector3 value) {
+    Sync();
+    anchored_ = {value.x, value.y};
+    Vector3 local = localPosition();
+    if (local.z != value.z) set_localPosition({local.x, local.y, value.z});
+    WriteLocal();
+}
+
+Vector2 RectTransform::offsetMin() const {
+    Vector2 a = anchoredPosition();
+    return {a.x - sizeDelta_.x * pivot_.x, a.y - sizeDelta_.y * pivot_.y};
+}
+
+void RectTransform::set_offsetMin(Vector2 value) {
+    Vector2 a = anchoredPosition();
+    Vector2 offset = value - Vector2(a.x - sizeDelta_.x * pivot_.x, a.y - sizeDelta_.y * pivot_.y);
+    Change([&] {
+        sizeDelta_ -= offset;
+        anchored_ += Vector2(offset.x * (1.0f - pivot_.x), offset.y * (1.0f - pivot_.y));
+    });
+}
+
+Vector2 RectTransform::offsetMax() const {
+    Vector2 a = anchoredPosition();
+    return {a.x + sizeDelta_.x * (1.0f - pivot_.x), a.y + sizeDelta_.y * (1.0f - pivot_.y)};
+}
+
+void RectTransform::set_offsetMax(Vector2 value) {
+    Vector2 a = anchoredPosition();
+    Vector2 offset = value - Vector2(a.x + sizeDelta_.x * (1.0f - pivot_.x), a.y + sizeDelta_.y * (1.0f - pivot_.y));
+    Change([&] {
+        sizeDelta_ += offset;
+        anchored_ += Vector2(offset.x * pivot_.x, offset.y * pivot_.y);
+    });
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    int i = int(axis);
+    Vector2 parentSize = parentRect().size();
+    Change([&] {
+        float span = (i == 0 ? anchorMax_.x - anchorMin_.x : anchorMax_.y - anchorMin_.y) * parentSize[i];
+        if (i == 0) sizeDelta_.x = size - span;
+        else sizeDelta_.y = size - span;
+    });
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+    int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+    bool end = edge == Edge::Top || edge == Edge::Right;
+    float anchor = end ? 1.0f : 0.0f;
+    Change([&] {
+        if (axis == 0) {
+            anchorMin_.x = anchorMax_.x = anchor;
+            sizeDelta_.x = size;
+            anchored_.x = end ? -inset - size * (1.0f - pivot_.x) : inset + size * pivot_.x;
+        } else {
+            anchorMin_.y = anchorMax_.y = anchor;
+            sizeDelta_.y = size;
+            anchored_.y = end ? -inset - size * (1.0f - pivot_.y) : inset + size * pivot_.y;
+        }
+    });
+}
+
+void RectTransform::SetAxisLayout(int axis, float anchor, float anchoredPos, float size) {
+    if (anchorMin_[axis] == anchor && anchorMax_[axis] == anchor && sizeDelta_[axis] == size) {
+        Sync();
+        if (anchored_[axis] == anchoredPos) return;
+        anchored_[axis] = anchoredPos;
+        WriteLocal();
+        return;
+    }
+    Change([&] {
+        anchorMin_[axis] = anchor;
+        anchorMax_[axis] = anchor;
+        sizeDelta_[axis] = size;
+        anchored_[axis] = anchoredPos;
+    });
+}
+
+void RectTransform::SetAxisPosition(int axis, float anchor, float anchoredPos) {
+    if (anchorMin_[axis] == anchor && anchorMax_[axis] == anchor) {
+        Sync();
+        if (anchored_[axis] == anchoredPos) return;
+        anchored_[axis] = anchoredPos;
+        WriteLocal();
+        return;
+    }
+    Change([&] {
+        anchorMin_[axis] = anchor;
+        anchorMax_[axis] = anchor;
+        anchored_[axis] = anchoredPos;
+    });
+}
+
+void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
+    Rect r = rect();
+    corners[0] = {r.xMin(), r.yMin(), 0.0f};
+    corners[1] = {r.xMin(), r.yMax(), 0.0f};
+    corners[2] = {r.xMax(), r.yMax(), 0.0f};
+    corners[3] = {r.xMax(), r.yMin(), 0.0f};
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+    GetLocalCorners(corners);
+    for (int i = 0; i < 4; ++i) corners[i] = TransformPoint(corners[i]);
+}
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+    std::array<Vector3, 4> c;
+    GetLocalCorners(c.data());
+    return c;
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    std::array<Vector3, 4> c;
+    GetWorldCorners(c.data());
+    return c;
+}
+
+const detail::UIComponents& RectTransform::uiComponents() const {
+    detail::UIComponents& ui = *ui_;
+    GameObject* go = owner();
+    int count = go ? go->componentCount() : 0;
+    int lastId = count > 0 ? go->rawComponent(count - 1)->GetInstanceID() : 0;
+    if (ui.count == count && ui.lastId == lastId) return ui;
+    ui = detail::UIComponents();
+    ui.count = count;
+    ui.lastId = lastId;
+    for (int i = 0; i < count; ++i) {
+        Component* c = go->rawComponent(i);
+        Ref<Component> ref(c);
+        if (!ui.graphic && dynamic_cast<Graphic*>(c)) ui.graphic = ref;
+        if (!ui.canvas && dynamic_cast<Canvas*>(c)) ui.canvas = ref;
+        if (!ui.canvasGroup && dynamic_cast<CanvasGroup*>(c)) ui.canvasGroup = ref;
+        if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c)) ui.raycastFilters.emplace_back(ref, f);
+        if (auto* e = dynamic_cast<ILayoutElement*>(c)) ui.layoutElements.emplace_back(ref, e);
+        if (auto* l = dynamic_cast<ILayoutController*>(c)) {
+            ui.layoutControllers.emplace_back(ref, l);
+            if (dynamic_cast<ILayoutGroup*>(c)) ui.hasLayoutGroup = true;
+        }
+        if (auto* g = dynamic_cast<ILayoutIgnorer*>(c)) ui.layoutIgnorers.emplace_back(ref, g);
+        if (dynamic_cast<UIBehaviour*>(c)) ui.behaviours.push_back(ref);
+    }
+    return ui;
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                              Vector3& worldPoint) {
+    Vector2 local;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local)) return false;
+    worldPoint = rect.TransformPoint(Vector3(local.x, local.y, 0.0f));
+    return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                              Vector2& localPoint) {
+    Vector3 p0 = rect.InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0.0f));
+    Vector3 p1 = rect.InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 1.0f));
+    Vector3 d = p1 - p0;
+    if (std::fabs(d.z) < 1e-6f) {
+        // Seen edge on; unless the plane collapsed onto the screen (a zero depth scale).
+        if (std::fabs(p0.z) > 1e-6f) return false;
+        localPoint = {p0.x, p0.y};
+        return true;
+    }
+    float t = -p0.z / d.z;
+    localPoint = {p0.x + d.x * t, p0.y + d.y * t};
+    return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint) {
+    Vector2 local;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local)) return false;
+    return rect.rect().Contains(local);
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/testing/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Canvas;
+using engine::CanvasScaler;
+using engine::GameObject;
+using engine::Rect;
+using engine::RectTransform;
+using engine::Ref;
+using engine::Vector2;
+using engine::Vector3;
+
+Ref<RectTransform> NewRect(const char* name, Ref<RectTransform> parent = nullptr) {
+    auto go = GameObject::Create<RectTransform>(name);
+    auto rt = go->GetComponent<RectTransform>();
+    if (parent) rt->SetParent(parent, false);
+    return rt;
+}
+
+class RectTransformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent = NewRect("Parent");
+        parent->set_sizeDelta({400, 200});  // centred pivot: rect (-200, -100, 400, 200)
+    }
+    engine::testing::World world;
+    Ref<RectTransform> parent;
+};
+
+struct Case {
+    const char* name;
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+    Rect rect;              // local rect
+    Vector2 localPosition;  // in the parent's space
+    Vector2 offsetMin, offsetMax;
+};
+
+TEST_F(RectTransformTest, RectsForAnchorAndPivotCases) {
+    const Case cases[] = {
+        {"centre point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {10, 20},
+         Rect(-50, -25, 100, 50), {10, 20}, {-40, -5}, {60, 45}},
+        {"lower left corner, pivot at its corner", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20},
+         Rect(0, 0, 100, 50), {-190, -80}, {10, 20}, {110, 70}},
+        {"upper right corner, pivot upper right", {1, 1}, {1, 1}, {1, 1}, {100, 50}, {-10, -20},
+         Rect(-100, -50, 100, 50), {190, 80}, {-110, -70}, {-10, -20}},
+        {"full stretch with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -40}, {0, 0},
+         Rect(-190, -80, 380, 160), {0, 0}, {10, 20}, {-10, -20}},
+        {"stretch across the top, pivot at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 30}, {0, -5},
+         Rect(-200, -30, 400, 30), {0, 95}, {0, -35}, {0, -5}},
+        {"stretch down the left, pivot left", {0, 0}, {0, 1}, {0, 0.5f}, {60, -10}, {5, 0},
+         Rect(0, -95, 60, 190), {-195, 0}, {5, 5}, {65, -5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rt = NewRect("Child", parent);
+        rt->set_anchorMin(c.anchorMin);
+        rt->set_anchorMax(c.anchorMax);
+        rt->set_pivot(c.pivot);
+        rt->set_sizeDelta(c.sizeDelta);
+        rt->set_anchoredPosition(c.anchoredPosition);
+        EXPECT_EQ(rt->rect(), c.rect);
+        EXPECT_EQ(Vector2(rt->localPosition()), c.localPosition);
+        EXPECT_EQ(rt->offsetMin(), c.offsetMin);
+        EXPECT_EQ(rt->offsetMax(), c.offsetMax);
+        EXPECT_EQ(rt->anchoredPosition(), c.anchoredPosition);
+    }
+}
+
+TEST_F(RectTransformTest, NestedRectsFollowTheirParentsSize) {
+    // A stretched child of a stretched child: both track the outer parent's size.
+    auto middle = NewRect("Middle", parent);
+    middle->set_anchorMin({0, 0});
+    middle->set_anchorMax({1, 1});
+    middle->set_sizeDelta({-40, -40});  // 360 x 160
+    auto inner = NewRect("Inner", middle);
+    inner->set_anchorMin({0.5f, 0});
+    inner->set_anchorMax({1, 1});
+    inner->set_pivot({0, 0});
+    inner->set_sizeDelta({0, 0});
+    inner->set_anchoredPosition({0, 0});
+    auto pinned = NewRect("Pinned", middle);  // upper left corner, 20 x 20
+    pinned->set_anchorMin({0, 1});
+    pinned->set_anchorMax({0, 1});
+    pinned->set_sizeDelta({20, 20});
+    pinned->set_anchoredPosition({10, -10});
+    EXPECT_EQ(inner->rect(), Rect(0, 0, 180, 160));
+    EXPECT_EQ(Vector2(inner->localPosition()), Vector2(0, -80));
+    EXPECT_EQ(Vector2(pinned->localPosition()), Vector2(-170, 70));
+
+    parent->set_sizeDelta({600, 300});  // middle becomes 560 x 260
+    EXPECT_EQ(middle->rect(), Rect(-280, -130, 560, 260));
+    EXPECT_EQ(inner->rect(), Rect(0, 0, 280, 260));
+    EXPECT_EQ(Vector2(inner->localPosition()), Vector2(0, -130));
+    EXPECT_EQ(pinned->anchoredPosition(), Vector2(10, -10));
+    EXPECT_EQ(Vector2(pinned->localPosition()), Vector2(-270, 120));
+
+    // World corners go through every parent's position and scale.
+    parent->set_localPosition({1000, 500, 0});
+    parent->set_localScale({2, 2, 1});
+    auto corners = pinned->GetWorldCorners();
+    EXPECT_EQ(corners[0], Vector3(1000 + 2 * -280, 500 + 2 * 110, 0));
+    EXPECT_EQ(corners[2], Vector3(1000 + 2 * -260, 500 + 2 * 130, 0));
+}
+
+TEST_F(RectTransformTest, OffsetsAndEdgeInsetsMoveTheRightEdges) {
+    auto rt = NewRect("Child", parent);
+    rt->set_anchorMin({0, 0});
+    rt->set_anchorMax({1, 1});
+    rt->set_offsetMin({10, 20});
+    rt->set_offsetMax({-30, -40});
+    EXPECT_EQ(rt->rect().size(), Vector2(360, 140));
+    EXPECT_EQ(rt->offsetMin(), Vector2(10, 20));
+    EXPECT_EQ(rt->offsetMax(), Vector2(-30, -40));
+    auto c = rt->GetLocalCorners();
+    EXPECT_EQ(Vector2(rt->localPosition()) + Vector2(c[0]), Vector2(-190, -80));
+
+    rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 5, 50);
+    EXPECT_EQ(rt->rect().height, 50.0f);
+    auto world = rt->GetWorldCorners();
+    EXPECT_FLOAT_EQ(world[1].y, 95.0f);  // 5 below the parent's top edge at 100
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 100);
+    EXPECT_EQ(rt->rect().width, 100.0f);
+}
+
+TEST_F(RectTransformTest, ReparentingKeepsAnchoredOrWorldPosition) {
+    auto other = NewRect("Other");
+    other->set_sizeDelta({1000, 1000});
+    auto rt = NewRect("Child", parent);
+    rt->set_anchorMin({0, 0});
+    rt->set_anchorMax({0, 0});
+    rt->set_anchoredPosition({50, 60});
+    rt->SetParent(other, false);
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(50, 60));
+    EXPECT_EQ(Vector2(rt->localPosition()), Vector2(-450, -440));
+
+    Vector3 world = rt->position();
+    rt->SetParent(parent, true);
+    EXPECT_EQ(rt->position(), world);
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(world.x + 200, world.y + 100));
+
+    // Moving it through the plain transform moves the anchored position with it.
+    rt->set_localPosition({0, 0, 7});
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(200, 100));
+    EXPECT_EQ(rt->anchoredPosition3D(), Vector3(200, 100, 7));
+}
+
+TEST(CanvasTest, AnOverlayCanvasCoversTheScreenAtItsScale) {
+    engine::testing::World world;
+    engine::Screen::SetResolution(640, 1136);
+    auto go = GameObject::Create<RectTransform, Canvas, CanvasScaler>("Canvas");
+    auto canvas = go->GetComponent<Canvas>();
+    auto rt = go->GetComponent<RectTransform>();
+    EXPECT_EQ(rt->rect().size(), Vector2(640, 1136));
+    EXPECT_EQ(rt->position(), Vector3(320, 568, 0));
+
+    auto scaler = go->GetComponent<CanvasScaler>();
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution({320, 568});
+    scaler->set_matchWidthOrHeight(0.5f);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
+    EXPECT_EQ(rt->rect().size(), Vector2(320, 568));
+    EXPECT_EQ(rt->localScale(), Vector3(2, 2, 2));
+    // Screen points land in canvas units around the centre.
+    EXPECT_EQ(canvas->ScreenToCanvasPoint({320, 568}), Vector2(0, 0));
+    EXPECT_EQ(canvas->ScreenToCanvasPoint({640, 0}), Vector2(160, -284));
+    EXPECT_EQ(canvas->CanvasToScreenPoint({160, -284}), Vector2(640, 0));
+
+    // Halfway in log scale between matching the width (x4) and the height (x1) is x2.
+    engine::Screen::SetResolution(1280, 568);
+    EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1280, 568}), 2.0f);
+    scaler->set_screenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+    EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1280, 568}), 1.0f);
+    scaler->set_screenMatchMode(CanvasScaler::ScreenMatchMode::Shrink);
+    EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1280, 568}), 4.0f);
+    scaler->set_screenMatchMode(CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+    world.Step();
+    EXPECT_EQ(rt->position(), Vector3(640, 284, 0));
+    engine::Screen::SetResolution(640, 1136);
+}
+
+}  // namespace
