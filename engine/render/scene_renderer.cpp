@@ -1,6 +1,7 @@
 #include "engine/render/scene_renderer.h"
 
 #include "engine/core/application.h"
+#include "engine/render/canvas_pass.h"
 #include "engine/render/gui_pass.h"
 #include "engine/render/world_pass.h"
 
@@ -37,10 +38,11 @@ void SceneRenderer::Render(FrameBuffer& frame) {
     // Where no camera draws the screen stays black.
     list_.Clear(Color::black(), frame.bounds());
     stats_.cameras = DrawCameras(list_, stats_);
+    stats_.graphics = DrawCanvases(list_);
     stats_.guiItems = DrawGui(list_);
 
     if (list_.usesStencil()) frame.stencil();  // allocated before the bands share it
-    const int bands = std::clamp(frame.height() / kMinBandRows, 1, threads_ * 2);
+    const int bands = threads_ > 1 ? std::clamp(frame.height() / kMinBandRows, 1, threads_ * 2) : 1;
     if (bands > 1 && !workers_ && threads_ > 1) workers_ = std::make_unique<BandWorkers>(threads_);
     std::atomic<std::uint64_t> touched{0};
     auto band = [&](int b) {
