@@ -83,6 +83,11 @@ bool Window::DisplayAvailable() {
 
 bool Window::Open(const std::string& title, int width, int height, std::string& error) {
     Close();
+    // Without a desktop session SDL would pick a driver that draws nowhere; say so instead.
+    if (!DisplayAvailable()) {
+        error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); run with --headless";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return false;
@@ -117,6 +122,9 @@ bool Window::Open(const std::string& title, int width, int height, std::string& 
     if (SDL_GetRendererOutputSize(renderer_, &width_, &height_) != 0 || width_ <= 0 || height_ <= 0)
         SDL_GetWindowSize(window_, &width_, &height_);
     SDL_StartTextInput();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Debug::Log("window: " + std::to_string(width_) + "x" + std::to_string(height_) + " through SDL's " +
+               (driver ? driver : "unknown") + " video driver and " + rendererName_ + " renderer");
     paused_ = false;
     leftHeld_ = false;
     fingers_.clear();

@@ -168,7 +168,11 @@ SDL_Event WindowEvent(Uint8 what) {
 TEST(RenderInputRecordingTest, AWindowSessionReplaysHeadlessTheSame) {
     bwtest::ScratchDir dir;
     const std::string file = dir / "session.txt";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // SDL's display-less driver, asked for as a user would, through the environment.
+    struct DummyVideo {
+        DummyVideo() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+        ~DummyVideo() { unsetenv("SDL_VIDEODRIVER"); }
+    } video;
     std::vector<std::string> live;
     {
         engine::testing::World world;
@@ -238,7 +242,6 @@ TEST(RenderInputRecordingTest, AWindowSessionReplaysHeadlessTheSame) {
         detail::TimeControl::UseWallClock(false);
         live = seen;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
 
     // What the game saw live, spot-checked.
     ASSERT_EQ(live.size(), 11u);  // nine frames, a pause and a resume

@@ -11,6 +11,9 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/renderer.h"
 #include "engine/testing/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/time/time.h"
 
 #include "support/scratch_dir.h"
@@ -64,6 +67,21 @@ void ChildRun(const std::string& outDir) {
     bar->set_sprite(Sprite::Create(tex, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 4));
     bar->set_color(Color::red());
 
+    // A green badge pinned to the upper right corner of a canvas scaled to the screen's width.
+    auto canvasGo = GameObject::Create<RectTransform, Canvas, CanvasScaler>("Canvas");
+    auto scaler = canvasGo->GetComponent<CanvasScaler>();
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution({320, 480});
+    auto badgeGo = GameObject::Create<RectTransform>("Badge");
+    auto badge = badgeGo->GetComponent<RectTransform>();
+    badge->SetParent(canvasGo->GetComponent<RectTransform>(), false);
+    badge->set_anchorMin({1, 1});
+    badge->set_anchorMax({1, 1});
+    badge->set_pivot({1, 1});
+    badge->set_sizeDelta({40, 40});
+    badge->set_anchoredPosition({0, 0});
+    badgeGo->AddComponent<Image>()->set_color(Color::green());
+
     engine::render::AppDisplay display;
     engine::render::DisplayOptions o;
     o.width = 320;
@@ -101,6 +119,10 @@ void ChildRun(const std::string& outDir) {
     EXPECT_EQ(shown.GetPixel(10, 395), Color32(255, 0, 0, 255));
     EXPECT_EQ(shown.GetPixel(10, 5), Color32(51, 102, 153, 255));
     EXPECT_EQ(shown.GetPixel(180, 200), Color32(255, 255, 255, 255));
+    // The badge followed the new size: 40 reference pixels are 45 at 360 across.
+    EXPECT_EQ(shown.GetPixel(359 - 2, 399 - 2), Color32(0, 255, 0, 255));
+    EXPECT_EQ(shown.GetPixel(359 - 43, 399 - 43), Color32(0, 255, 0, 255));
+    EXPECT_NE(shown.GetPixel(359 - 47, 399 - 20), Color32(0, 255, 0, 255));
 
     // Closing the window ends the session.
     SDL_Event quit{};
