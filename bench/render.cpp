@@ -1,6 +1,7 @@
 // Frame time of the software renderer at the game's screen size (640 x 1136): a scene of
-// 200 pictures and 50 lines of text over a camera's background, drawn as world sprites and
-// text meshes. Also the raw fill rate of the rasteriser.
+// 200 pictures and 50 lines of text over a camera's background, drawn as UI images and texts
+// on a canvas, and the same drawn as world sprites and text meshes. Also the raw fill rate of
+// the rasteriser and the cost of a screenshot's PNG.
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -13,6 +14,10 @@
 #include "engine/scene/renderer.h"
 #include "engine/scene/text_mesh.h"
 #include "engine/testing/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +92,62 @@ void BM_WorldFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     Screen::SetResolution(kWidth, kHeight);
 }
-BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 200 pictures (a quarter of them nine-sliced panels) and 50 labels on a canvas.
+void BuildCanvasScene() {
+    Screen::SetResolution(kWidth, kHeight);
+    auto camGo = GameObject::Create("Camera");
+    auto cam = camGo->AddComponent<Camera>();
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color(0.1f, 0.12f, 0.2f));
+    auto canvasGo = GameObject::Create<RectTransform, Canvas, CanvasScaler>("Canvas");
+    auto root = canvasGo->GetComponent<RectTransform>();
+    auto disc = Sprite::Create(Picture(96), Rect(0, 0, 96, 96), {0.5f, 0.5f}, 100);
+    auto panel = Sprite::Create(Picture(32), Rect(0, 0, 32, 32), {0.5f, 0.5f}, 100, 0, SpriteMeshType::FullRect,
+                                Vector4(10, 10, 10, 10));
+    auto place = [&](const char* name, Vector2 size) {
+        auto go = GameObject::Create<RectTransform>(name);
+        auto rt = go->GetComponent<RectTransform>();
+        rt->SetParent(root, false);
+        rt->set_sizeDelta(size);
+        rt->set_anchoredPosition({Random::Range(-300.0f, 300.0f), Random::Range(-540.0f, 540.0f)});
+        return go;
+    };
+    for (int i = 0; i < kImages; ++i) {
+        float side = Random::Range(64.0f, 128.0f);
+        bool sliced = i % 4 == 0;
+        auto img = place("Image", sliced ? Vector2(side * 2, side / 2) : Vector2(side, side))->AddComponent<Image>();
+        img->set_sprite(sliced ? panel : disc);
+        if (sliced) img->set_type(Image::Type::Sliced);
+        img->set_color(Color(1, 1, 1, Random::Range(0.5f, 1.0f)));
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        auto t = place("Text", {300, 40})->AddComponent<Text>();
+        t->set_text("Score " + std::to_string(i * 1234) + " coins");
+        t->set_fontSize(24);
+        t->set_alignment(TextAnchor::MiddleCenter);
+        t->set_color(Color::white());
+    }
+    Canvas::ForceUpdateCanvases();
+}
+
+void BM_CanvasFrame(benchmark::State& state) {
+    engine::testing::World world;
+    BuildCanvasScene();
+    render::SceneRenderer renderer;
+    render::FrameBuffer frame;
+    renderer.Render(frame);
+    for (auto _ : state) {
+        renderer.Render(frame);
+        benchmark::DoNotOptimize(frame.pixels().data());
+    }
+    state.counters["graphics"] = double(renderer.lastStats().graphics);
+    state.counters["pixels_per_frame"] = double(renderer.lastStats().pixels);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    Screen::SetResolution(kWidth, kHeight);
+}
+BENCHMARK(BM_CanvasFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Full-screen quads, textured and blended: the fill rate's ceiling.
 void BM_FillRate(benchmark::State& state) {

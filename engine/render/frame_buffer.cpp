@@ -77,6 +77,15 @@ void FrameBuffer::ClearStencil() {
     stencilUsed_ = false;
 }
 
+void FrameBuffer::ClearStencil(const PixelRect& area) {
+    if (stencil_.size() != pixels_.size()) return;
+    PixelRect r = area.Intersect(bounds());
+    for (int y = r.yMin; y < r.yMax; ++y) {
+        std::uint8_t* row = stencil_.data() + std::size_t(y) * std::size_t(width_);
+        std::fill(row + r.xMin, row + r.xMax, std::uint8_t(0));
+    }
+}
+
 std::vector<std::uint8_t> FrameBuffer::EncodeToPNG() const {
     std::vector<std::uint8_t> rows(std::size_t(width_) * std::size_t(height_) * 3);
     std::size_t o = 0;

@@ -51,6 +51,8 @@ public:
     // The stencil plane, all zero at the start of a frame (ClearStencil).
     std::vector<std::uint8_t>& stencil();
     void ClearStencil();
+    // Zeroes the stencil of the rows of `area` only (bands of a frame drawn at once).
+    void ClearStencil(const PixelRect& area);
 
     // The frame as a PNG (RGB, top row first).
     std::vector<std::uint8_t> EncodeToPNG() const;

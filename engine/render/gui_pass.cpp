@@ -28,7 +28,7 @@ PixelRect ToPixels(const Rect& r) {
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void FillRect(Rasterizer& raster, const Rect& r, Color c, const DrawState& state, const Texture2D* tex = nullptr,
+void FillRect(DrawList& list, const Rect& r, Color c, const DrawState& state, const Texture2D* tex = nullptr,
               Rect uv = Rect(0, 0, 1, 1)) {
     if (r.width <= 0 || r.height <= 0 || c.a <= 0) return;
     DrawState s = state;
@@ -37,20 +37,20 @@ void FillRect(Rasterizer& raster, const Rect& r, Color c, const DrawState& state
     RasterVertex b{{r.xMin(), r.yMax()}, {uv.xMin(), uv.yMax()}, c};
     RasterVertex d{{r.xMax(), r.yMax()}, {uv.xMax(), uv.yMax()}, c};
     RasterVertex e{{r.xMax(), r.yMin()}, {uv.xMax(), uv.yMin()}, c};
-    raster.DrawQuad(a, b, d, e, s);
+    list.DrawQuad(a, b, d, e, s);
 }
 
-void Frame(Rasterizer& raster, const Rect& r, Color fill, Color border, const DrawState& state) {
-    FillRect(raster, r, fill, state);
+void Frame(DrawList& list, const Rect& r, Color fill, Color border, const DrawState& state) {
+    FillRect(list, r, fill, state);
     if (border.a <= 0 || r.width < 2 || r.height < 2) return;
-    FillRect(raster, Rect(r.x, r.y, r.width, 1), border, state);
-    FillRect(raster, Rect(r.x, r.yMax() - 1, r.width, 1), border, state);
-    FillRect(raster, Rect(r.x, r.y + 1, 1, r.height - 2), border, state);
-    FillRect(raster, Rect(r.xMax() - 1, r.y + 1, 1, r.height - 2), border, state);
+    FillRect(list, Rect(r.x, r.y, r.width, 1), border, state);
+    FillRect(list, Rect(r.x, r.yMax() - 1, r.width, 1), border, state);
+    FillRect(list, Rect(r.x, r.y + 1, 1, r.height - 2), border, state);
+    FillRect(list, Rect(r.xMax() - 1, r.y + 1, 1, r.height - 2), border, state);
 }
 
 // A picture over `r`, its border (left, right, top, bottom in pixels) kept unstretched.
-void NineSlice(Rasterizer& raster, const Rect& r, const Texture2D& tex, const RectOffset& border, Color c,
+void NineSlice(DrawList& list, const Rect& r, const Texture2D& tex, const RectOffset& border, Color c,
                const DrawState& state) {
     const float tw = float(tex.width()), th = float(tex.height());
     const float l = std::min(float(border.left), r.width / 2), rr = std::min(float(border.right), r.width / 2);
@@ -61,7 +61,7 @@ void NineSlice(Rasterizer& raster, const Rect& r, const Texture2D& tex, const Re
     const float vs[4] = {0, float(border.bottom) / th, 1 - float(border.top) / th, 1};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            FillRect(raster, Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), c, state, &tex,
+            FillRect(list, Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), c, state, &tex,
                      Rect::MinMaxRect(us[i], vs[j], us[i + 1], vs[j + 1]));
 }
 
@@ -72,43 +72,43 @@ const GUIStyleState& StateOf(const GUIStyle& style, const GUIDrawCommand& c) {
 }
 
 // The look of a built-in control kind.
-void DrawPanel(const GUIDrawCommand& c, const Rect& r, float scale, Rasterizer& raster, const DrawState& state) {
+void DrawPanel(const GUIDrawCommand& c, const Rect& r, float scale, DrawList& list, const DrawState& state) {
     const Color bg = c.backgroundColor;
     switch (c.kind) {
         case GUIControlKind::Box:
-            Frame(raster, r, Times(Color(0.08f, 0.08f, 0.1f, 0.75f), bg), Times(Color(0.5f, 0.5f, 0.55f, 0.8f), bg), state);
+            Frame(list, r, Times(Color(0.08f, 0.08f, 0.1f, 0.75f), bg), Times(Color(0.5f, 0.5f, 0.55f, 0.8f), bg), state);
             break;
         case GUIControlKind::Button:
         case GUIControlKind::RepeatButton: {
             Color fill = c.active ? Color(0.12f, 0.12f, 0.16f, 0.95f)
                          : c.hover ? Color(0.36f, 0.36f, 0.42f, 0.95f)
                                    : Color(0.24f, 0.24f, 0.28f, 0.9f);
-            Frame(raster, r, Times(fill, bg), Times(Color(0.62f, 0.62f, 0.68f, 0.9f), bg), state);
+            Frame(list, r, Times(fill, bg), Times(Color(0.62f, 0.62f, 0.68f, 0.9f), bg), state);
             break;
         }
         case GUIControlKind::TextField:
         case GUIControlKind::TextArea:
-            Frame(raster, r, Times(Color(0.03f, 0.03f, 0.04f, 0.88f), bg),
+            Frame(list, r, Times(Color(0.03f, 0.03f, 0.04f, 0.88f), bg),
                   Times(c.focused ? Color(0.95f, 0.75f, 0.3f, 1.0f) : Color(0.45f, 0.45f, 0.5f, 0.9f), bg), state);
             break;
         case GUIControlKind::Toggle: {
             // A check box at the left of the label.
             float side = std::min(12.0f, r.height);
             Rect box(r.x + 1, r.yMax() - 3 - side, side, side);
-            Frame(raster, box, Times(Color(0.05f, 0.05f, 0.06f, 0.9f), bg), Times(Color(0.62f, 0.62f, 0.68f, 1), bg), state);
-            if (c.on) FillRect(raster, Rect(box.x + 3, box.y + 3, side - 6, side - 6), Times(Color(0.95f, 0.75f, 0.3f, 1), bg), state);
+            Frame(list, box, Times(Color(0.05f, 0.05f, 0.06f, 0.9f), bg), Times(Color(0.62f, 0.62f, 0.68f, 1), bg), state);
+            if (c.on) FillRect(list, Rect(box.x + 3, box.y + 3, side - 6, side - 6), Times(Color(0.95f, 0.75f, 0.3f, 1), bg), state);
             break;
         }
         case GUIControlKind::Window: {
-            Frame(raster, r, Times(Color(0.1f, 0.1f, 0.12f, 0.92f), bg), Times(Color(0.5f, 0.5f, 0.55f, 0.9f), bg), state);
+            Frame(list, r, Times(Color(0.1f, 0.1f, 0.12f, 0.92f), bg), Times(Color(0.5f, 0.5f, 0.55f, 0.9f), bg), state);
             float bar = std::min(18.0f * scale, r.height);
-            FillRect(raster, Rect(r.x + 1, r.yMax() - bar, r.width - 2, bar - 1), Times(Color(0.22f, 0.22f, 0.3f, 0.95f), bg),
+            FillRect(list, Rect(r.x + 1, r.yMax() - bar, r.width - 2, bar - 1), Times(Color(0.22f, 0.22f, 0.3f, 0.95f), bg),
                      state);
             break;
         }
         case GUIControlKind::ScrollBar: {
             bool thumb = c.style.find("thumb") != std::string::npos;
-            FillRect(raster, r, Times(thumb ? Color(0.55f, 0.55f, 0.6f, 0.9f) : Color(0.08f, 0.08f, 0.1f, 0.6f), bg), state);
+            FillRect(list, r, Times(thumb ? Color(0.55f, 0.55f, 0.6f, 0.9f) : Color(0.08f, 0.08f, 0.1f, 0.6f), bg), state);
             break;
         }
         default: break;
@@ -116,7 +116,7 @@ void DrawPanel(const GUIDrawCommand& c, const Rect& r, float scale, Rasterizer& 
 }
 
 void DrawText(const GUIDrawCommand& c, const GUIStyle* style, const Rect& inner, float scale, GuiSpace space,
-              Rasterizer& raster, const DrawState& state) {
+              DrawList& list, const DrawState& state) {
     if (c.text.empty() || c.textColor.a <= 0) return;
     std::shared_ptr<Font> font = style && style->font ? style->font : GUI::skin().font;
     if (!font) font = Font::Default();
@@ -150,6 +150,7 @@ void DrawText(const GUIDrawCommand& c, const GUIStyle* style, const Rect& inner,
         const float lineTop = top + lineStep * float(i);
         DrawState s = state;
         s.texture = block.atlas.get();
+        list.Retain(block.atlas);
         for (const GlyphQuad& g : block.glyphs) {
             // The block's y goes up from its top: GUI y = lineTop - y.
             Rect gui = Rect::MinMaxRect(left + g.rect.xMin(), lineTop - g.rect.yMax(), left + g.rect.xMax(),
@@ -159,22 +160,22 @@ void DrawText(const GUIDrawCommand& c, const GUIStyle* style, const Rect& inner,
             RasterVertex b{{f.xMin(), f.yMax()}, {g.uvMin.x, g.uvMax.y}, g.color};
             RasterVertex d{{f.xMax(), f.yMax()}, {g.uvMax.x, g.uvMax.y}, g.color};
             RasterVertex e{{f.xMax(), f.yMin()}, {g.uvMax.x, g.uvMin.y}, g.color};
-            raster.DrawQuad(a, b, d, e, s);
+            list.DrawQuad(a, b, d, e, s);
         }
         if (c.focused && i + 1 == lines.size() &&
             (c.kind == GUIControlKind::TextField || c.kind == GUIControlKind::TextArea)) {
             Rect caret = space.ToFrame(Rect(left + block.width + 1, lineTop, 1, lineStep));
-            FillRect(raster, caret, c.textColor, state);
+            FillRect(list, caret, c.textColor, state);
         }
     }
 }
 
 }  // namespace
 
-void DrawGuiCommand(const GUIDrawCommand& c, FrameBuffer& frame, Rasterizer& raster) {
-    const GuiSpace space{float(frame.height())};
+void DrawGuiCommand(const GUIDrawCommand& c, DrawList& list) {
+    const GuiSpace space{float(list.height())};
     DrawState state;
-    state.clip = ToPixels(space.ToFrame(c.clip)).Intersect(frame.bounds());
+    state.clip = ToPixels(space.ToFrame(c.clip)).Intersect(list.bounds());
     if (state.clip.empty()) return;
     const Rect r = space.ToFrame(c.rect);
     const GUIStyle* style = c.style.empty() ? nullptr : GUI::skin().FindStyle(c.style);
@@ -184,16 +185,18 @@ void DrawGuiCommand(const GUIDrawCommand& c, FrameBuffer& frame, Rasterizer& ras
 
     if (c.kind == GUIControlKind::Texture) {
         auto tex = std::dynamic_pointer_cast<Texture2D>(c.image);
-        if (tex) FillRect(raster, r, c.backgroundColor, state, tex.get());
+        list.Retain(tex);
+        if (tex) FillRect(list, r, c.backgroundColor, state, tex.get());
         return;
     }
     // A background picture of the style's state, else the built-in look.
     std::shared_ptr<Texture2D> background;
     if (style) background = std::dynamic_pointer_cast<Texture2D>(StateOf(*style, c).background);
+    list.Retain(background);
     if (background)
-        NineSlice(raster, r, *background, style->border, c.backgroundColor, state);
+        NineSlice(list, r, *background, style->border, c.backgroundColor, state);
     else
-        DrawPanel(c, r, scale, raster, state);
+        DrawPanel(c, r, scale, list, state);
 
     // The content inside the padding (in GUI space, y down).
     Rect inner = c.rect;
@@ -210,27 +213,28 @@ void DrawGuiCommand(const GUIDrawCommand& c, FrameBuffer& frame, Rasterizer& ras
         title.alignment = TextAnchor::MiddleCenter;
         title.wordWrap = false;
         DrawText(title, style, Rect(c.rect.x, c.rect.y, c.rect.width, std::min(18.0f * scale, c.rect.height)), scale,
-                 space, raster, state);
+                 space, list, state);
         return;
     }
     if (auto image = std::dynamic_pointer_cast<Texture2D>(c.image)) {
         // The picture at the left of the text (or alone), fitted to the content's height.
+        list.Retain(image);
         float h = std::min(inner.height, float(image->height()) * scale);
         float w = h * float(image->width()) / std::max(1.0f, float(image->height()));
         float x = c.text.empty() ? inner.x + (inner.width - w) / 2 : inner.x;
-        FillRect(raster, space.ToFrame(Rect(x, inner.y + (inner.height - h) / 2, w, h)), c.backgroundColor, state,
+        FillRect(list, space.ToFrame(Rect(x, inner.y + (inner.height - h) / 2, w, h)), c.backgroundColor, state,
                  image.get());
         if (!c.text.empty()) {
             inner.x += w + 2;
             inner.width -= w + 2;
         }
     }
-    DrawText(c, style, inner, scale, space, raster, state);
+    DrawText(c, style, inner, scale, space, list, state);
 }
 
-int DrawGui(FrameBuffer& frame, Rasterizer& raster) {
+int DrawGui(DrawList& list) {
     const auto& commands = GUIDrawList::commands();
-    for (const GUIDrawCommand& c : commands) DrawGuiCommand(c, frame, raster);
+    for (const GUIDrawCommand& c : commands) DrawGuiCommand(c, list);
     return int(commands.size());
 }
 

@@ -4,8 +4,7 @@
 // control's state draws that picture, nine-sliced by the style's border.
 #pragma once
 
-#include "engine/render/frame_buffer.h"
-#include "engine/render/rasterizer.h"
+#include "engine/render/draw_list.h"
 
 namespace engine {
 struct GUIDrawCommand;
@@ -14,7 +13,7 @@ struct GUIDrawCommand;
 namespace engine::render {
 
 // Returns the number of controls drawn.
-int DrawGui(FrameBuffer& frame, Rasterizer& raster);
-void DrawGuiCommand(const GUIDrawCommand& command, FrameBuffer& frame, Rasterizer& raster);
+int DrawGui(DrawList& list);
+void DrawGuiCommand(const GUIDrawCommand& command, DrawList& list);
 
 }  // namespace engine::render

@@ -418,6 +418,9 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         attr[i][4] = v[i]->color.b;
         attr[i][5] = v[i]->color.a;
     }
+    // Attributes are stepped from the triangle's own corner, not the clipped one, so that a
+    // pixel gets the same values whatever part of the triangle is being drawn.
+    const std::int64_t ox = CeilDiv(minX - kHalf, kOne), oy = CeilDiv(minY - kHalf, kOne);
     float base[6], ddx[6], ddy[6];
     for (int k = 0; k < 6; ++k) {
         double d1 = double(attr[1][k]) - attr[0][k], d2 = double(attr[2][k]) - attr[0][k];
@@ -425,7 +428,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         double gy = (d2 * e1x - d1 * e2x) / det;
         ddx[k] = float(gx);
         ddy[k] = float(gy);
-        base[k] = float(attr[0][k] + gx * (ix0 + 0.5 - x0) + gy * (iy0 + 0.5 - y0));
+        base[k] = float(attr[0][k] + gx * (ox + 0.5 - x0) + gy * (oy + 0.5 - y0));
     }
 
     SpanShader shader(state, frame_);
@@ -446,7 +449,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         }
         for (int i = 0; i < 3; ++i) rowStart[i] += stepY[i];
         if (lo > hi) continue;
-        const float ry = float(iy - iy0), rx = float(lo);
+        const float ry = float(iy - oy), rx = float(ix0 + lo - ox);
         Span span;
         span.y = iy;
         span.x0 = ix0 + int(lo);

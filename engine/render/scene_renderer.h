@@ -5,12 +5,16 @@
 //      (parents before children, siblings in order), clipped by the masks above them;
 //   3. the immediate-mode GUI's draw list on top.
 // Without any camera the frame is black.
+//
+// The passes record a DrawList, which is then rasterised in bands of rows on a few threads
+// (one for small frames); the result does not depend on the number of threads.
 #pragma once
 
+#include "engine/render/draw_list.h"
 #include "engine/render/frame_buffer.h"
-#include "engine/render/rasterizer.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace engine::render {
 
@@ -24,12 +28,20 @@ struct RenderStats {
 
 class SceneRenderer {
 public:
+    // `threads` for rasterising (0: as many as the machine has, up to 8).
+    explicit SceneRenderer(int threads = 0);
+    ~SceneRenderer();
+
     // Draws the frame at the screen's size (the frame is resized to it first).
     void Render(FrameBuffer& frame);
     const RenderStats& lastStats() const { return stats_; }
+    int threads() const;
 
 private:
     RenderStats stats_;
+    DrawList list_;
+    int threads_;
+    std::unique_ptr<BandWorkers> workers_;
 };
 
 }  // namespace engine::render

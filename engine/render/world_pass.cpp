@@ -77,7 +77,7 @@ Color MaterialTint(const Renderer& r) {
     return m && m->HasProperty("_Color") ? m->color() : Color::white();
 }
 
-void DrawSprite(const SpriteRenderer& r, const Projector& project, Rasterizer& raster, const DrawState& base) {
+void DrawSprite(const SpriteRenderer& r, const Projector& project, DrawList& list, const DrawState& base) {
     const Sprite& s = *r.sprite();
     const Rect rect = s.rect();
     const Vector2 pivot = s.pivot();
@@ -103,7 +103,8 @@ void DrawSprite(const SpriteRenderer& r, const Projector& project, Rasterizer& r
     }
     DrawState state = base;
     state.texture = s.texture().get();
-    raster.DrawQuad(q[0], q[1], q[2], q[3], state);
+    list.Retain(s.texture());
+    list.DrawQuad(q[0], q[1], q[2], q[3], state);
 }
 
 LineAlignment ToLineAlignment(TextAlignment a) {
@@ -114,7 +115,7 @@ LineAlignment ToLineAlignment(TextAlignment a) {
     }
 }
 
-void DrawTextMesh(const TextMesh& t, const Projector& project, Rasterizer& raster, const DrawState& base) {
+void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, const DrawState& base) {
     const std::shared_ptr<Font>& font = t.font() ? t.font() : Font::Default();
     if (!font) return;
     TextLayoutSettings settings;
@@ -133,6 +134,7 @@ void DrawTextMesh(const TextMesh& t, const Projector& project, Rasterizer& raste
     const float ay = -AnchorRowFraction(t.anchor()) * block.height;
     DrawState state = base;
     state.texture = block.atlas.get();
+    list.Retain(block.atlas);
     for (const GlyphQuad& g : block.glyphs) {
         const float xs[2] = {(g.rect.xMin() - ax) * unit, (g.rect.xMax() - ax) * unit};
         const float ys[2] = {(g.rect.yMin() - ay) * unit, (g.rect.yMax() - ay) * unit};
@@ -147,7 +149,7 @@ void DrawTextMesh(const TextMesh& t, const Projector& project, Rasterizer& raste
             q[i].uv = {corners[i][2], corners[i][3]};
             q[i].color = g.color;
         }
-        if (visible) raster.DrawQuad(q[0], q[1], q[2], q[3], state);
+        if (visible) list.DrawQuad(q[0], q[1], q[2], q[3], state);
     }
 }
 
@@ -159,7 +161,7 @@ PixelRect CameraPixels(const Camera& camera) {
             int(std::lround(r.yMax()))};
 }
 
-int DrawCameras(FrameBuffer& frame, Rasterizer& raster, RenderStats& stats) {
+int DrawCameras(DrawList& list, RenderStats& stats) {
     std::vector<Ref<Camera>> cameras = Camera::allCameras();
     if (cameras.empty()) return 0;
     std::vector<WorldItem> items = CollectItems();
@@ -167,11 +169,11 @@ int DrawCameras(FrameBuffer& frame, Rasterizer& raster, RenderStats& stats) {
     for (const Ref<Camera>& ref : cameras) {
         Camera* cam = ref.get();
         if (!cam) continue;
-        PixelRect area = CameraPixels(*cam).Intersect(frame.bounds());
+        PixelRect area = CameraPixels(*cam).Intersect(list.bounds());
         if (area.empty()) continue;
         ++drawn;
         if (cam->clearFlags() == CameraClearFlags::Skybox || cam->clearFlags() == CameraClearFlags::SolidColor)
-            frame.Clear(cam->backgroundColor(), area);
+            list.Clear(cam->backgroundColor(), area);
 
         const Transform* ct = cam->owner()->rawTransform();
         const Quaternion inverse = Quaternion::Inverse(ct->rotation());
@@ -195,10 +197,10 @@ int DrawCameras(FrameBuffer& frame, Rasterizer& raster, RenderStats& stats) {
         for (WorldItem* it : visible) {
             Projector project{*cam, *it->owner->rawTransform(), !cam->orthographic(), cam->nearClipPlane()};
             if (it->sprite) {
-                DrawSprite(*it->sprite, project, raster, base);
+                DrawSprite(*it->sprite, project, list, base);
                 ++stats.sprites;
             } else if (it->text) {
-                DrawTextMesh(*it->text, project, raster, base);
+                DrawTextMesh(*it->text, project, list, base);
                 ++stats.sprites;
             }
         }

@@ -2,8 +2,7 @@
 // sees (see scene_renderer.h for the order).
 #pragma once
 
-#include "engine/render/frame_buffer.h"
-#include "engine/render/rasterizer.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/scene_renderer.h"
 
 namespace engine {
@@ -13,7 +12,7 @@ class Camera;
 namespace engine::render {
 
 // Draws every enabled camera by depth. Returns the number of cameras drawn.
-int DrawCameras(FrameBuffer& frame, Rasterizer& raster, RenderStats& stats);
+int DrawCameras(DrawList& list, RenderStats& stats);
 
 // A camera's part of the screen in whole pixels.
 PixelRect CameraPixels(const Camera& camera);

@@ -145,7 +145,13 @@ char32_t InputField::Validate(const std::u32string& text, int pos, char32_t c) c
             return ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || IsAsciiDigit(c)) ? c : 0;
         case CharacterValidation::Name: {
             char32_t before = pos > 0 ? text[std::size_t(pos - 1)] : U' ';
-            if (IsLetter(c)) return before == U' ' ? ToUpperChar(c) : ToLowerChar(c);
+            if (IsLetter(c)) {
+                // Words start upper case; letters inside a word (not right after an
+                // apostrophe) are lower case.
+                if (before == U' ') return ToUpperChar(c);
+                if (before != U'\'') return ToLowerChar(c);
+                return c;
+            }
             if (c == U'\'' ) return (before != U' ' && before != U'\'' && pos > 0) ? c : 0;
             if (c == U' ') return (pos > 0 && before != U' ' && before != U'\'') ? c : 0;
             return 0;

@@ -153,7 +153,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (e.button() != PointerEventData::InputButton::Left || !IsActive() || !content_) return;
     UpdateBounds();
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), e.position(), local)) return;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), e.position(), e.pressEventCamera(), local))
+        return;
     *pointerStartLocalCursor_ = local;
     *contentStartPosition_ = content_->anchoredPosition();
     *dragging_ = true;
@@ -162,7 +163,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 void ScrollRect::OnDrag(PointerEventData& e) {
     if (e.button() != PointerEventData::InputButton::Left || !IsActive() || !*dragging_ || !content_) return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), e.position(), local)) return;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), e.position(), e.pressEventCamera(), local))
+        return;
     UpdateBounds();
     Vector2 position = *contentStartPosition_ + (local - *pointerStartLocalCursor_);
     Vector2 offset = CalculateOffset(position - content_->anchoredPosition());
@@ -207,7 +209,8 @@ void ScrollRect::LateUpdate() {
     float dt = Time::unscaledDeltaTime();
     Vector2 offset = CalculateOffset(Vector2::zero());
     Vector2& velocity = *velocity_;
-    if (!*dragging_ && (!SameExactly(offset, Vector2::zero()) || !SameExactly(velocity, Vector2::zero()))) {
+    // Offsets and speeds within the vectors' tolerance count as none, so motion comes to rest.
+    if (!*dragging_ && (offset != Vector2::zero() || velocity != Vector2::zero())) {
         Vector2 anchored = content->anchoredPosition();
         Vector2 position = anchored;
         for (int axis = 0; axis < 2; ++axis) {
@@ -224,7 +227,7 @@ void ScrollRect::LateUpdate() {
                 velocity[axis] = 0.0f;
             }
         }
-        if (!SameExactly(velocity, Vector2::zero())) {
+        if (velocity != Vector2::zero()) {
             if (movementType_ == MovementType::Clamped) position += CalculateOffset(position - anchored);
             SetContentAnchoredPosition(position);
         }

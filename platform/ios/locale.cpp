@@ -1,5 +1,7 @@
 #include "platform/ios/locale.h"
 
+#include "engine/runtime/text.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -32,18 +34,6 @@ std::string LocaleName() {
     return {};
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool AllLetters(std::string_view s) {
     for (char c : s)
         if (!std::isalpha(static_cast<unsigned char>(c))) return false;
@@ -73,13 +63,13 @@ Parts Split(std::string_view name) {
         start = sep + 1;
     }
     if (!AllLetters(pieces[0]) || pieces[0].size() < 2 || pieces[0].size() > 3) return {};
-    parts.language = Lower(pieces[0]);
+    parts.language = engine::ToLower(pieces[0]);
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         std::string_view p = pieces[i];
         if (p.size() == 4 && AllLetters(p) && parts.script.empty()) {
-            parts.script = Upper(p.substr(0, 1)) + Lower(p.substr(1));
+            parts.script = engine::ToUpper(p.substr(0, 1)) + engine::ToLower(p.substr(1));
         } else if ((p.size() == 2 && AllLetters(p)) || (p.size() == 3 && std::isdigit(static_cast<unsigned char>(p[0])))) {
-            if (parts.region.empty()) parts.region = Upper(p);
+            if (parts.region.empty()) parts.region = engine::ToUpper(p);
         }
     }
     if (parts.script.empty()) {

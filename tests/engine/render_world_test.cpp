@@ -183,3 +183,35 @@ TEST_F(RenderWorldTest, GoldenSpritesAndTextMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderWorldTest, BandsOnSeveralThreadsGiveTheSameFrameAsOne) {
+    Screen::SetResolution(200, 700);  // several bands of rows
+    MakeCamera(Color(0.2f, 0.3f, 0.4f));
+    auto disc = DiscTexture(32);
+    for (int i = 0; i < 12; ++i) {
+        auto s = MakeSprite(disc, {float(i % 3) - 1.0f, float(i) * 0.8f - 4.5f, 0}, 6.0f + float(i));
+        s->owner()->transform()->set_rotation(Quaternion::Euler(0, 0, float(i) * 17.0f));
+        s->set_color(Color(1, 1 - i / 12.0f, 0.5f, 0.75f));
+    }
+    auto label = GameObject::Create("Label");
+    auto text = label->AddComponent<TextMesh>();
+    text->set_text("bands\nof rows");
+    text->set_fontSize(30);
+    text->set_characterSize(0.3f);
+    SceneRenderer one(1), many(8);
+    FrameBuffer a, b;
+    one.Render(a);
+    many.Render(b);
+    int shown = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y) && shown++ < 8)
+                ADD_FAILURE() << "differs at " << x << "," << y << ": " << a.GetPixel(x, y).ToString() << " vs "
+                              << b.GetPixel(x, y).ToString();
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(one.lastStats().pixels, many.lastStats().pixels);
+}
+
+}  // namespace

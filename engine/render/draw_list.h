@@ -1,0 +1,95 @@
+// A frame's drawing, recorded first and rasterised afterwards: clears, triangles and quads in
+// order, each with its draw state. Recording lets the frame be rasterised in horizontal bands
+// at once on several threads, each band taking every draw in order, so every pixel still sees
+// the draws in the order they were made.
+//
+// Textures are referenced by raw pointer in the draw states; what the recording must keep
+// alive until it is rasterised (a glyph atlas, a picture of a destroyed object) is handed to
+// Retain.
+#pragma once
+
+#include "engine/render/frame_buffer.h"
+#include "engine/render/rasterizer.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace engine::render {
+
+class DrawList {
+public:
+    // Starts a new recording for a frame of that size.
+    void Reset(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    PixelRect bounds() const { return {0, 0, width_, height_}; }
+
+    void Clear(Color color, const PixelRect& area);
+    void ClearStencil();
+    void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state);
+    void DrawQuad(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterVertex& d,
+                  const DrawState& state);
+    void DrawQuads(std::span<const RasterVertex> vertices, const DrawState& state);
+    void Retain(std::shared_ptr<const void> keep);
+
+    bool empty() const { return commands_.empty(); }
+    std::size_t size() const { return commands_.size(); }
+    bool usesStencil() const { return usesStencil_; }
+
+    // Rasterises every command into the rows of `band`. Returns the pixels touched.
+    std::uint64_t Execute(FrameBuffer& frame, const PixelRect& band) const;
+
+private:
+    enum class Kind : unsigned char { Clear, ClearStencil, Triangles, Quads };
+    struct Command {
+        Kind kind;
+        DrawState state;
+        Color color;
+        PixelRect area;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Command> commands_;
+    std::vector<RasterVertex> vertices_;
+    std::vector<std::shared_ptr<const void>> retained_;
+    bool usesStencil_ = false;
+};
+
+// A few threads that run the bands of a frame; the calling thread runs one band itself.
+class BandWorkers {
+public:
+    // `threads` in all, the caller included (at least 1).
+    explicit BandWorkers(int threads);
+    ~BandWorkers();
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+
+    int threads() const { return int(workers_.size()) + 1; }
+    // Runs job(0) .. job(bands - 1) spread over the threads and returns when all are done.
+    void Run(int bands, const std::function<void(int)>& job);
+
+private:
+    void Loop(int index);
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int bands_ = 0;
+    int next_ = 0;
+    int running_ = 0;
+    std::uint64_t generation_ = 0;
+    bool stop_ = false;
+};
+
+}  // namespace engine::render
