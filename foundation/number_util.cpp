@@ -47,7 +47,8 @@ Magnitude SplitMagnitude(double x) {
     if (m.group <= NumberUtil::SuffixCount) {
         m.suffix = NumberUtil::Suffixes()[m.group - 1];
     } else {
-        m.suffix = std::string(NumberUtil::ExponentPrefix) + IntText(3 * m.group);
+        m.suffix = NumberUtil::ExponentPrefix;
+        m.suffix += IntText(3 * m.group);
     }
     return m;
 }

@@ -14,6 +14,12 @@ public:
 
     void Awake() override;
 
+    // Credits an absence of that many seconds as waiting offline earnings.
+    void AccumulateOfflineEarnings(int seconds);
+    // Adds the waiting offline earnings to the coins, clears them, and raises CoinsChanged
+    // with the amount and the offline-earnings reason.
+    void CollectOfflineEarnings();
+
     // Coins earned (positive amount) or spent (negative).
     void add_CoinsChanged(CoinsChangedHandler handler) { coinsChanged_.Add(handler); }
     void remove_CoinsChanged(const CoinsChangedHandler& handler) { coinsChanged_.Remove(handler); }

@@ -139,7 +139,7 @@ void Record(GUIControlKind kind, const Rect& localRect, const GUIContent& conten
     s.building.push_back(std::move(c));
 }
 
-void BeginPass(const Event& event) {
+void BeginPass(const GuiEvent& event) {
     State& s = S();
     s.event = event;
     s.used = false;
@@ -190,19 +190,19 @@ using namespace gui_detail;
 
 // Events -------------------------------------------------------------------------------------------
 
-Event& Event::current() { return S().event; }
+GuiEvent& GuiEvent::current() { return S().event; }
 
-Vector2 Event::mousePosition() const {
+Vector2 GuiEvent::mousePosition() const {
     if (this == &S().event) return LocalMouse();
     return screenMouse_;
 }
 
-bool Event::isMouse() const {
+bool GuiEvent::isMouse() const {
     return type_ == EventType::MouseDown || type_ == EventType::MouseUp || type_ == EventType::MouseMove ||
            type_ == EventType::MouseDrag || type_ == EventType::ScrollWheel;
 }
 
-void Event::Use() {
+void GuiEvent::Use() {
     if (type_ == EventType::Repaint || type_ == EventType::Layout) return;
     type_ = EventType::Used;
 }
@@ -293,7 +293,7 @@ namespace {
 // The press-and-release logic of buttons and toggles: true in the pass of a click.
 bool Clickable(int id, const Rect& position, bool& pressedNow) {
     State& s = S();
-    Event& e = s.event;
+    GuiEvent& e = s.event;
     pressedNow = false;
     switch (e.type()) {
         case EventType::MouseDown:
@@ -385,7 +385,7 @@ std::size_t NextBoundary(const std::string& t, std::size_t i) {
 
 std::string EditField(const Rect& position, std::string text, int maxLength, const GUIStyle& style, bool multiline) {
     State& s = S();
-    Event& e = s.event;
+    GuiEvent& e = s.event;
     int id = GUIUtility::GetControlID(FocusType::Keyboard);
     bool focused = s.keyboardControl == id;
     switch (e.type()) {
@@ -484,7 +484,7 @@ Vector2 GUI::BeginScrollView(const Rect& position, Vector2 scroll, const Rect& v
                              bool alwaysShowVertical) {
     (void)alwaysShowHorizontal;
     State& s = S();
-    Event& e = s.event;
+    GuiEvent& e = s.event;
     int id = GUIUtility::GetControlID(FocusType::Passive);
     const GUIStyle& barStyle = skin().verticalScrollbar;
     float barWidth = barStyle.fixedWidth > 0.0f ? barStyle.fixedWidth : 15.0f;
@@ -570,7 +570,7 @@ void GUI::EndScrollView() {
     s.scrolls.pop_back();
     PopFrame();
     // A press on the content that no control inside took starts dragging the content.
-    Event& e = s.event;
+    GuiEvent& e = s.event;
     if (e.type() == EventType::MouseDown && s.enabled && MouseOver(info.visible) &&
         info.viewRect.height > info.visible.height) {
         s.scrollDrag = ScrollDrag{info.id, false, LocalMouse().y, info.scroll.y, true};
@@ -612,7 +612,7 @@ Rect GUI::Window(int id, const Rect& clientRect, const WindowFunction& func, con
     EndLayoutRoot();
     PopFrame();
     // The window's own surface takes the presses its controls left.
-    Event& e = s.event;
+    GuiEvent& e = s.event;
     if (e.type() == EventType::MouseDown && MouseOver(r)) e.Use();
     s.windows[id].rect = r;
     return r;
@@ -634,7 +634,7 @@ void GUI::DragWindow(const Rect& position) {
         Debug::LogWarning("GUI: DragWindow outside a window function");
         return;
     }
-    Event& e = s.event;
+    GuiEvent& e = s.event;
     switch (e.type()) {
         case EventType::MouseDown:
             if (MouseOver(position)) {
@@ -710,13 +710,13 @@ void GUIDrawList::Reset() {
 
 namespace {
 
-std::vector<Event> CollectEvents() {
+std::vector<GuiEvent> CollectEvents() {
     State& s = S();
-    std::vector<Event> events;
+    std::vector<GuiEvent> events;
     Vector3 m = Input::mousePosition();
     Vector2 gui(m.x, static_cast<float>(Screen::height()) - m.y);
     auto make = [&](EventType t) {
-        Event e(t);
+        GuiEvent e(t);
         e.set_mousePosition(gui);
         e.set_delta(gui - s.lastMouse);
         return e;
@@ -724,7 +724,7 @@ std::vector<Event> CollectEvents() {
     bool anyDown = false, anyHeld = false;
     for (int b = 0; b < 3; ++b) {
         if (Input::GetMouseButtonDown(b)) {
-            Event e = make(EventType::MouseDown);
+            GuiEvent e = make(EventType::MouseDown);
             e.set_button(b);
             e.set_clickCount(1);
             events.push_back(e);
@@ -735,14 +735,14 @@ std::vector<Event> CollectEvents() {
     if (anyHeld && !anyDown && !(gui == s.lastMouse)) events.push_back(make(EventType::MouseDrag));
     for (int b = 0; b < 3; ++b) {
         if (Input::GetMouseButtonUp(b)) {
-            Event e = make(EventType::MouseUp);
+            GuiEvent e = make(EventType::MouseUp);
             e.set_button(b);
             events.push_back(e);
         }
     }
     Vector2 wheel = Input::mouseScrollDelta();
     if (wheel.x != 0.0f || wheel.y != 0.0f) {
-        Event e = make(EventType::ScrollWheel);
+        GuiEvent e = make(EventType::ScrollWheel);
         e.set_delta(Vector2(-wheel.x, -wheel.y));
         events.push_back(e);
     }
@@ -750,7 +750,7 @@ std::vector<Event> CollectEvents() {
     const std::string& typed = Input::inputString();
     for (std::size_t i = 0; i < typed.size();) {
         char32_t c = DecodeUtf8At(typed, i);
-        Event e = make(EventType::KeyDown);
+        GuiEvent e = make(EventType::KeyDown);
         if (c == U'\b') {
             e.set_keyCode(KeyCode::Backspace);
         } else if (c == U'\n' || c == U'\r') {
@@ -766,7 +766,7 @@ std::vector<Event> CollectEvents() {
                                             KeyCode::Tab,       KeyCode::PageUp,     KeyCode::PageDown};
     for (KeyCode k : kEditKeys) {
         if (!Input::GetKeyDown(k)) continue;
-        Event e = make(EventType::KeyDown);
+        GuiEvent e = make(EventType::KeyDown);
         e.set_keyCode(k);
         events.push_back(e);
     }
@@ -774,7 +774,7 @@ std::vector<Event> CollectEvents() {
     return events;
 }
 
-void RunPass(const Event& e, const std::function<void()>& runPass) {
+void RunPass(const GuiEvent& e, const std::function<void()>& runPass) {
     BeginPass(e);
     runPass();
     EndPass();
@@ -788,15 +788,15 @@ void GuiStage(const std::function<void()>& runPass) {
     s.lastFrame = frame;
     Vector3 m = Input::mousePosition();
     Vector2 mouse(m.x, static_cast<float>(Screen::height()) - m.y);
-    std::vector<Event> events = CollectEvents();
+    std::vector<GuiEvent> events = CollectEvents();
     // The first layout pass also finds out whether any script draws GUI at all; when none
     // does, that one pass is the frame's only OnGUI call.
-    Event layout(EventType::Layout);
+    GuiEvent layout(EventType::Layout);
     layout.set_mousePosition(events.empty() ? mouse : events.front().screenMousePosition());
     RunPass(layout, runPass);
     if (!s.used) {
         s.published.clear();
-        s.event = Event(EventType::Repaint);
+        s.event = GuiEvent(EventType::Repaint);
         return;
     }
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -810,11 +810,11 @@ void GuiStage(const std::function<void()>& runPass) {
         layout.set_mousePosition(mouse);
         RunPass(layout, runPass);
     }
-    Event repaint(EventType::Repaint);
+    GuiEvent repaint(EventType::Repaint);
     repaint.set_mousePosition(mouse);
     RunPass(repaint, runPass);
-    // Outside of passes, Event::current() reads as a repaint with nothing in it.
-    s.event = Event(EventType::Repaint);
+    // Outside of passes, GuiEvent::current() reads as a repaint with nothing in it.
+    s.event = GuiEvent(EventType::Repaint);
 }
 
 const bool kStageInstalled = [] {

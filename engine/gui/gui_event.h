@@ -28,13 +28,13 @@ enum class EventType : int {
 
 enum class FocusType : int { Native = 0, Keyboard = 1, Passive = 2 };
 
-class Event {
+class GuiEvent {
 public:
-    Event() = default;
-    Event(EventType type) : type_(type), rawType_(type) {}
+    GuiEvent() = default;
+    GuiEvent(EventType type) : type_(type), rawType_(type) {}
 
     // The event of the pass being run (a Repaint outside of passes).
-    static Event& current();
+    static GuiEvent& current();
 
     EventType type() const { return type_; }
     void set_type(EventType type) { type_ = type; }

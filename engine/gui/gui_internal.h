@@ -93,7 +93,7 @@ struct ScrollInfo {
 
 struct State {
     // Per pass.
-    Event event;
+    GuiEvent event;
     bool used = false;  // some GUI call happened in this pass
     int nextId = 1;
     Color color = Color::white(), backgroundColor = Color::white(), contentColor = Color::white();
@@ -160,7 +160,7 @@ void BeginLayoutRoot(const Rect& area, Vector2 origin);
 void EndLayoutRoot();
 
 // The state's defaults at the start of a pass.
-void BeginPass(const Event& event);
+void BeginPass(const GuiEvent& event);
 void EndPass();
 
 }  // namespace engine::gui_detail

@@ -1,6 +1,5 @@
 #include "engine/scene/physics_raycaster.h"
 
-#if __has_include("engine/ui/raycaster.h")
 
 #include "engine/scene/physics.h"
 #include "engine/scene/physics_2d.h"
@@ -70,4 +69,3 @@ void Physics2DRaycaster::Raycast(const PointerEventData& eventData, std::vector<
 
 }  // namespace engine
 
-#endif

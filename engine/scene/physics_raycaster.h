@@ -4,8 +4,6 @@
 // A result behind a sprite renderer sorts by that renderer's sorting layer and order.
 #pragma once
 
-#if __has_include("engine/ui/raycaster.h")
-
 #include "engine/scene/camera.h"
 #include "engine/ui/raycaster.h"
 
@@ -47,4 +45,3 @@ public:
 
 }  // namespace engine
 
-#endif

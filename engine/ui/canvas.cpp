@@ -4,6 +4,7 @@
 #include "engine/core/frame_hooks.h"
 #include "engine/core/internal.h"
 #include "engine/log/log.h"
+#include "engine/scene/camera.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 
@@ -148,16 +149,34 @@ Rect Canvas::pixelRect() const {
     return rt ? rt->rect() : Rect();
 }
 
+Ref<Camera> Canvas::worldCamera() const { return worldCamera_.As<Camera>(); }
+
+void Canvas::set_worldCamera(const Ref<Camera>& value) {
+    worldCamera_ = Ref<Component>(value.get());
+    DriveRootRect();
+}
+
+Camera* Canvas::eventCamera() const {
+    auto* cam = dynamic_cast<Camera*>(worldCamera_.get());
+    switch (renderMode_) {
+        case RenderMode::ScreenSpaceOverlay: return nullptr;
+        case RenderMode::ScreenSpaceCamera: return cam;
+        case RenderMode::WorldSpace: return cam ? cam : Camera::main().get();
+    }
+    return nullptr;
+}
+
 Vector2 Canvas::ScreenToCanvasPoint(Vector2 screenPoint) const {
     auto* rt = dynamic_cast<RectTransform*>(owner()->rawTransform());
     Vector2 local;
-    if (!rt || !RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, screenPoint, local)) return Vector2();
+    if (!rt || !RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, screenPoint, eventCamera(), local))
+        return Vector2();
     return local;
 }
 
 Vector2 Canvas::CanvasToScreenPoint(Vector2 canvasPoint) const {
     Vector3 w = owner()->rawTransform()->TransformPoint(Vector3(canvasPoint.x, canvasPoint.y, 0.0f));
-    return {w.x, w.y};
+    return RectTransformUtility::WorldToScreenPoint(eventCamera(), w);
 }
 
 void Canvas::DriveRootRect() {
@@ -171,6 +190,20 @@ void Canvas::DriveRootRect() {
     if (!SameExactly(rt->anchorMax(), Vector2::zero())) rt->set_anchorMax(Vector2::zero());
     if (!SameExactly(rt->pivot(), Vector2(0.5f, 0.5f))) rt->set_pivot(Vector2(0.5f, 0.5f));
     if (!SameExactly(rt->sizeDelta(), size)) rt->set_sizeDelta(size);
+    Camera* cam = renderMode_ == RenderMode::ScreenSpaceCamera ? dynamic_cast<Camera*>(worldCamera_.get()) : nullptr;
+    if (cam) {
+        // In front of the camera at the plane distance, one canvas unit a pixel over the factor.
+        float d = Mathf::Clamp(planeDistance_, cam->nearClipPlane(), cam->farClipPlane());
+        Vector3 centre = cam->ScreenToWorldPoint(Vector3(screen.x * 0.5f, screen.y * 0.5f, d));
+        Vector3 right = cam->ScreenToWorldPoint(Vector3(screen.x * 0.5f + 1.0f, screen.y * 0.5f, d));
+        float pixel = (right - centre).magnitude() * s;
+        Vector3 scale(pixel, pixel, pixel);
+        if (!SameExactly(rt->localScale(), scale)) rt->set_localScale(scale);
+        if (!(rt->position() == centre)) rt->set_position(centre);
+        Quaternion rotation = cam->transform()->rotation();
+        if (!(rt->rotation() == rotation)) rt->set_rotation(rotation);
+        return;
+    }
     Vector3 scale(s, s, s);
     if (!SameExactly(rt->localScale(), scale)) rt->set_localScale(scale);
     if (rt->rawParent()) {

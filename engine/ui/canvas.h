@@ -2,7 +2,9 @@
 //
 // Canvas: the root of a UI tree. A root canvas in screen-space overlay mode covers the screen:
 // its RectTransform is driven to the screen's size divided by the scale factor, centred, and
-// scaled by the factor, so the canvas's world space is screen pixels (origin lower left).
+// scaled by the factor, so the canvas's world space is screen pixels (origin lower left). In
+// screen-space camera mode it covers its camera's view at planeDistance in front of the camera
+// (without a camera it behaves as an overlay); in world space it is left where it is.
 // CanvasScaler sets that factor: constant, or from a reference resolution.
 // CanvasGroup: alpha, interactable and raycast blocking for an object and everything below.
 // CanvasRenderer: what a graphic hands to the renderer (vertices, colour, texture).
@@ -28,6 +30,7 @@
 namespace engine {
 
 class Graphic;
+class Camera;
 
 enum class RenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -82,7 +85,13 @@ public:
     bool pixelPerfect() const { return pixelPerfect_; }
     void set_pixelPerfect(bool value) { pixelPerfect_ = value; }
     float planeDistance() const { return planeDistance_; }
-    void set_planeDistance(float value) { planeDistance_ = value; }
+    void set_planeDistance(float value) { planeDistance_ = value; DriveRootRect(); }
+    // The camera of screen-space camera and world-space canvases.
+    Ref<Camera> worldCamera() const;
+    void set_worldCamera(const Ref<Camera>& value);
+    // The camera that raycasts and screen conversions go through: none for an overlay (or a
+    // camera canvas without a camera); a world-space canvas without one uses the main camera.
+    Camera* eventCamera() const;
     // Draw order: root canvases by sortingOrder (then creation); a nested canvas with
     // overrideSorting is sorted like a root.
     bool overrideSorting() const { return overrideSorting_; }
@@ -124,7 +133,7 @@ private:
     bool overrideSorting_ = false;
     int sortingOrder_ = 0;
     std::string sortingLayerName_ = "Default";
-    detail::Uncopied<std::uint64_t> enableOrder_;
+    Ref<Component> worldCamera_;
 };
 
 class CanvasScaler : public UIBehaviour {

@@ -28,10 +28,14 @@ public:
     void set_blockingObjects(BlockingObjects value) { blockingObjects_ = value; }
 
     void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) override;
+    // The canvas's camera (none for an overlay canvas).
+    Camera* eventCamera() const override;
+    float eventCameraDepth() const override;
     int sortOrderPriority() const override;
     int renderOrderPriority() const override;
 
-    // The graphics of this raycaster's canvas under a screen point, topmost first.
+    // The graphics of this raycaster's canvas under a screen point, topmost first, with the
+    // draw order of each.
     void RaycastGraphics(Vector2 screenPoint, std::vector<std::pair<Graphic*, int>>& hits) const;
 
 private:

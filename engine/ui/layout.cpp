@@ -14,28 +14,23 @@ namespace engine {
 
 namespace {
 
-bool ComponentActive(const Component* c) {
-    if (auto* b = dynamic_cast<const Behaviour*>(c)) return b->isActiveAndEnabled();
-    return c->owner()->activeInHierarchy();
+RectTransform* AsRect(Transform* t) {
+    if (!t) return nullptr;
+    if (&t->GetClass() == &RectTransform::StaticClass()) return static_cast<RectTransform*>(t);
+    return dynamic_cast<RectTransform*>(t);
 }
-
-RectTransform* AsRect(Transform* t) { return t ? dynamic_cast<RectTransform*>(t) : nullptr; }
 
 bool HasActiveLayoutGroup(const RectTransform* rt) {
     const auto& ui = rt->uiComponents();
     if (!ui.hasLayoutGroup) return false;
-    for (const auto& [ref, controller] : ui.layoutControllers) {
-        Component* c = ref.get();
-        if (c && dynamic_cast<ILayoutGroup*>(controller) && ComponentActive(c)) return true;
-    }
+    for (const auto& c : ui.layoutControllers)
+        if (!c.flag && c.active() && dynamic_cast<ILayoutGroup*>(c.iface)) return true;
     return false;
 }
 
 bool HasActiveController(const RectTransform* rt) {
-    for (const auto& [ref, controller] : rt->uiComponents().layoutControllers) {
-        Component* c = ref.get();
-        if (c && ComponentActive(c)) return true;
-    }
+    for (const auto& c : rt->uiComponents().layoutControllers)
+        if (c.active()) return true;
     return false;
 }
 
@@ -46,33 +41,34 @@ void PerformCalculation(RectTransform* rect, F&& action) {
     if (ui.layoutElements.empty() && !ui.hasLayoutGroup) return;
     // Children first: a parent's sizes come from its children's.
     for (Transform* c : rect->rawChildren()) PerformCalculation(AsRect(c), action);
-    auto elements = ui.layoutElements;  // an element may add components
-    for (const auto& [ref, element] : elements) {
-        Component* c = ref.get();
-        if (c && ComponentActive(c)) action(*element);
+    if (ui.layoutElements.size() == 1) {
+        auto e = ui.layoutElements.front();  // a copy: an element may add components
+        if (e.active()) action(*e.iface);
+        return;
     }
+    auto elements = ui.layoutElements;
+    for (const auto& e : elements)
+        if (e.active()) action(*e.iface);
 }
 
 template <class F>
 void PerformControl(RectTransform* rect, F&& action) {
     if (!rect || !rect->owner()->activeInHierarchy()) return;
-    auto controllers = rect->uiComponents().layoutControllers;
+    const auto& found = rect->uiComponents().layoutControllers;
+    if (found.empty()) return;
+    auto controllers = found;  // a controller may add components
     bool any = false;
     // A rect's own size first, then its children's.
-    for (const auto& [ref, controller] : controllers) {
-        Component* c = ref.get();
-        if (c && ComponentActive(c) && dynamic_cast<ILayoutSelfController*>(controller)) {
-            action(*controller);
+    for (const auto& c : controllers)
+        if (c.flag && c.active()) {
+            action(*c.iface);
             any = true;
         }
-    }
-    for (const auto& [ref, controller] : controllers) {
-        Component* c = ref.get();
-        if (c && ComponentActive(c) && !dynamic_cast<ILayoutSelfController*>(controller)) {
-            action(*controller);
+    for (const auto& c : controllers)
+        if (!c.flag && c.active()) {
+            action(*c.iface);
             any = true;
         }
-    }
     if (!any) return;
     for (Transform* c : rect->rawChildren()) PerformControl(AsRect(c), action);
 }
@@ -111,12 +107,11 @@ float LayoutUtility::GetLayoutProperty(const RectTransform& rect, float (*proper
                                        float defaultValue) {
     float value = defaultValue;
     int best = INT_MIN;
-    for (const auto& [ref, element] : rect.uiComponents().layoutElements) {
-        Component* c = ref.get();
-        if (!c || !ComponentActive(c)) continue;
-        int priority = element->layoutPriority();
+    for (const auto& e : rect.uiComponents().layoutElements) {
+        if (!e.active()) continue;
+        int priority = e.iface->layoutPriority();
         if (priority < best) continue;
-        float v = property(*element);
+        float v = property(*e.iface);
         if (v < 0.0f) continue;
         if (priority > best) {
             value = v;
@@ -194,9 +189,8 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
         RectTransform* child = AsRect(t);
         if (!child || !child->owner()->activeInHierarchy()) continue;
         bool ignored = false;
-        for (const auto& [ref, ignorer] : child->uiComponents().layoutIgnorers) {
-            Component* c = ref.get();
-            if (c && ComponentActive(c) && ignorer->ignoreLayout()) {
+        for (const auto& g : child->uiComponents().layoutIgnorers) {
+            if (g.active() && g.iface->ignoreLayout()) {
                 ignored = true;
                 break;
             }

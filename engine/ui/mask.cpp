@@ -28,10 +28,10 @@ void Mask::Dirty() {
     if (auto g = graphic()) g->SetMaterialDirty();
 }
 
-bool Mask::IsRaycastLocationValid(Vector2 screenPoint) const {
+bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!isActiveAndEnabled()) return true;
     auto* rt = dynamic_cast<RectTransform*>(owner()->rawTransform());
-    return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint);
+    return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint, eventCamera);
 }
 
 Rect RectMask2D::worldRect() const {
@@ -39,10 +39,10 @@ Rect RectMask2D::worldRect() const {
     return rt ? WorldBounds(*rt) : Rect();
 }
 
-bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint) const {
+bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!isActiveAndEnabled()) return true;
     auto* rt = dynamic_cast<RectTransform*>(owner()->rawTransform());
-    return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint);
+    return !rt || RectTransformUtility::RectangleContainsScreenPoint(*rt, screenPoint, eventCamera);
 }
 
 bool FindClipRect(const Graphic& graphic, Rect& clip) {
@@ -51,8 +51,8 @@ bool FindClipRect(const Graphic& graphic, Rect& clip) {
         auto* rt = dynamic_cast<const RectTransform*>(t);
         if (!rt) continue;
         bool clips = false;
-        for (const auto& [ref, filter] : rt->uiComponents().raycastFilters) {
-            Component* c = ref.get();
+        for (const auto& f : rt->uiComponents().raycastFilters) {
+            Component* c = f.ref.get();
             if (auto* m = dynamic_cast<RectMask2D*>(c); m && m->IsActive()) clips = true;
             // A mask clips its children; its own graphic is the mask's shape.
             if (auto* m = dynamic_cast<Mask*>(c); m && m->MaskEnabled() && t != graphic.owner()->rawTransform()) clips = true;

@@ -22,7 +22,7 @@ public:
     Ref<Graphic> graphic() const { return GetComponent<Graphic>(); }
     // Masking needs an active mask with a graphic.
     bool MaskEnabled() const { return IsActive() && graphic(); }
-    bool IsRaycastLocationValid(Vector2 screenPoint) const override;
+    bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const override;
 
     void OnEnable() override { Dirty(); }
     void OnDisable() override { Dirty(); }
@@ -41,7 +41,7 @@ public:
 
     // The rect in world space (screen pixels on an overlay canvas), for the renderer's clip.
     Rect worldRect() const;
-    bool IsRaycastLocationValid(Vector2 screenPoint) const override;
+    bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const override;
 };
 
 // The clip rect in world space for a graphic: the intersection of the rects of every active

@@ -2,8 +2,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/internal.h"
+#include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/ui_interfaces.h"
 
 #include <cmath>
@@ -14,7 +16,11 @@ namespace {
 
 bool SameExactly(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-RectTransform* AsRect(Transform* t) { return t ? dynamic_cast<RectTransform*>(t) : nullptr; }
+RectTransform* AsRect(Transform* t) {
+    if (!t) return nullptr;
+    if (&t->GetClass() == &RectTransform::StaticClass()) return static_cast<RectTransform*>(t);
+    return dynamic_cast<RectTransform*>(t);
+}
 
 }  // namespace
 
@@ -305,33 +311,55 @@ const detail::UIComponents& RectTransform::uiComponents() const {
         if (!ui.graphic && dynamic_cast<Graphic*>(c)) ui.graphic = ref;
         if (!ui.canvas && dynamic_cast<Canvas*>(c)) ui.canvas = ref;
         if (!ui.canvasGroup && dynamic_cast<CanvasGroup*>(c)) ui.canvasGroup = ref;
-        if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c)) ui.raycastFilters.emplace_back(ref, f);
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) ui.layoutElements.emplace_back(ref, e);
+        auto* b = dynamic_cast<Behaviour*>(c);
+        if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c))
+            ui.raycastFilters.push_back({ref, f, b, dynamic_cast<Mask*>(c) || dynamic_cast<RectMask2D*>(c)});
+        if (auto* e = dynamic_cast<ILayoutElement*>(c)) ui.layoutElements.push_back({ref, e, b, false});
         if (auto* l = dynamic_cast<ILayoutController*>(c)) {
-            ui.layoutControllers.emplace_back(ref, l);
+            ui.layoutControllers.push_back({ref, l, b, dynamic_cast<ILayoutSelfController*>(c) != nullptr});
             if (dynamic_cast<ILayoutGroup*>(c)) ui.hasLayoutGroup = true;
         }
-        if (auto* g = dynamic_cast<ILayoutIgnorer*>(c)) ui.layoutIgnorers.emplace_back(ref, g);
+        if (auto* g = dynamic_cast<ILayoutIgnorer*>(c)) ui.layoutIgnorers.push_back({ref, g, b, false});
         if (dynamic_cast<UIBehaviour*>(c)) ui.behaviours.push_back(ref);
     }
     return ui;
 }
 
+void RectTransformUtility::ScreenPointToRay(const Camera* camera, Vector2 screenPoint, Vector3& origin,
+                                            Vector3& direction) {
+    if (!camera) {
+        origin = Vector3(screenPoint.x, screenPoint.y, 0.0f);
+        direction = Vector3::forward();
+        return;
+    }
+    Ray ray = camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0.0f));
+    origin = ray.origin;
+    direction = ray.direction;
+}
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 worldPoint) {
+    if (!camera) return {worldPoint.x, worldPoint.y};
+    Vector3 s = camera->WorldToScreenPoint(worldPoint);
+    return {s.x, s.y};
+}
+
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                              Vector3& worldPoint) {
+                                                              const Camera* camera, Vector3& worldPoint) {
     Vector2 local;
-    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local)) return false;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
     worldPoint = rect.TransformPoint(Vector3(local.x, local.y, 0.0f));
     return true;
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                              Vector2& localPoint) {
-    Vector3 p0 = rect.InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 0.0f));
-    Vector3 p1 = rect.InverseTransformPoint(Vector3(screenPoint.x, screenPoint.y, 1.0f));
+                                                              const Camera* camera, Vector2& localPoint) {
+    Vector3 origin, direction;
+    ScreenPointToRay(camera, screenPoint, origin, direction);
+    Vector3 p0 = rect.InverseTransformPoint(origin);
+    Vector3 p1 = rect.InverseTransformPoint(origin + direction);
     Vector3 d = p1 - p0;
     if (std::fabs(d.z) < 1e-6f) {
-        // Seen edge on; unless the plane collapsed onto the screen (a zero depth scale).
+        // Seen edge on; unless the plane collapsed onto the ray's start (a zero depth scale).
         if (std::fabs(p0.z) > 1e-6f) return false;
         localPoint = {p0.x, p0.y};
         return true;
@@ -341,9 +369,10 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                                        const Camera* camera) {
     Vector2 local;
-    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, local)) return false;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
     return rect.rect().Contains(local);
 }
 

@@ -31,6 +31,21 @@ struct ILayoutController;
 struct ILayoutIgnorer;
 
 namespace detail {
+// A component of one of the UI's interfaces, as found on its object.
+template <class T>
+struct UIEntry {
+    Ref<Component> ref;
+    T* iface = nullptr;
+    Behaviour* behaviour = nullptr;  // set when the component is a Behaviour
+    bool flag = false;               // controllers: a self controller; filters: a rect mask
+    // Alive, and enabled on an active object.
+    bool active() const {
+        Component* c = ref.get();
+        if (!c) return false;
+        return behaviour ? behaviour->isActiveAndEnabled() : c->owner()->activeInHierarchy();
+    }
+};
+
 // What UI components an object has, found once and kept until its components change.
 struct UIComponents {
     int count = -1;
@@ -38,10 +53,10 @@ struct UIComponents {
     Ref<Component> graphic;
     Ref<Component> canvas;
     Ref<Component> canvasGroup;
-    std::vector<std::pair<Ref<Component>, ICanvasRaycastFilter*>> raycastFilters;
-    std::vector<std::pair<Ref<Component>, ILayoutElement*>> layoutElements;
-    std::vector<std::pair<Ref<Component>, ILayoutController*>> layoutControllers;
-    std::vector<std::pair<Ref<Component>, ILayoutIgnorer*>> layoutIgnorers;
+    std::vector<UIEntry<ICanvasRaycastFilter>> raycastFilters;
+    std::vector<UIEntry<ILayoutElement>> layoutElements;
+    std::vector<UIEntry<ILayoutController>> layoutControllers;
+    std::vector<UIEntry<ILayoutIgnorer>> layoutIgnorers;
     std::vector<Ref<Component>> behaviours;
     bool hasLayoutGroup = false;
 };
@@ -127,17 +142,25 @@ private:
 };
 
 // Conversions between screen points and rects. Screen points are pixels from the lower left
-// corner; an overlay canvas's world space is the screen, so these need no camera.
+// corner. Without a camera the screen is the world (overlay canvases); with one, the point is
+// a ray through the camera.
 class RectTransformUtility {
 public:
     // The point of the rect's plane under a screen point, in the rect's local space. False
     // when the plane is seen edge on.
     static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   Vector2& localPoint);
+                                                   const Camera* camera, Vector2& localPoint);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                   Vector2& localPoint) {
+        return ScreenPointToLocalPointInRectangle(rect, screenPoint, nullptr, localPoint);
+    }
     static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   Vector3& worldPoint);
-    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint);
-    static Vector2 WorldToScreenPoint(Vector3 worldPoint) { return {worldPoint.x, worldPoint.y}; }
+                                                   const Camera* camera, Vector3& worldPoint);
+    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                             const Camera* camera = nullptr);
+    static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 worldPoint);
+    // The screen ray of a point: along +z from the screen plane without a camera.
+    static void ScreenPointToRay(const Camera* camera, Vector2 screenPoint, Vector3& origin, Vector3& direction);
 };
 
 }  // namespace engine

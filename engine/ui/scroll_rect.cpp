@@ -153,7 +153,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (e.button() != PointerEventData::InputButton::Left || !IsActive() || !content_) return;
     UpdateBounds();
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), e.position(), local)) return;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), e.position(), e.pressEventCamera(), local))
+        return;
     *pointerStartLocalCursor_ = local;
     *contentStartPosition_ = content_->anchoredPosition();
     *dragging_ = true;
@@ -162,7 +163,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 void ScrollRect::OnDrag(PointerEventData& e) {
     if (e.button() != PointerEventData::InputButton::Left || !IsActive() || !*dragging_ || !content_) return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), e.position(), local)) return;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*viewRect(), e.position(), e.pressEventCamera(), local))
+        return;
     UpdateBounds();
     Vector2 position = *contentStartPosition_ + (local - *pointerStartLocalCursor_);
     Vector2 offset = CalculateOffset(position - content_->anchoredPosition());

@@ -95,7 +95,8 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     Rect r = clickRect->rect();
     if (!(r.size()[a] > 0.0f)) return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*clickRect, e.position(), local)) return;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*clickRect, e.position(), e.pressEventCamera(), local))
+        return;
     local -= r.position();
     float v = Mathf::Clamp01((local - *offset_)[a] / r.size()[a]);
     set_normalizedValue(reverseValue() ? 1.0f - v : v);
@@ -106,9 +107,10 @@ void Slider::OnPointerDown(PointerEventData& e) {
     Selectable::OnPointerDown(e);
     *offset_ = Vector2::zero();
     RectTransform* handle = handleRect_.get();
-    if (handle && ParentRect(handleRect_) && RectTransformUtility::RectangleContainsScreenPoint(*handle, e.position())) {
+    if (handle && ParentRect(handleRect_) && RectTransformUtility::RectangleContainsScreenPoint(*handle, e.position(), e.pressEventCamera())) {
         Vector2 local;
-        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*handle, e.position(), local)) *offset_ = local;
+        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*handle, e.position(), e.pressEventCamera(), local))
+            *offset_ = local;
     } else {
         UpdateDrag(e);
     }

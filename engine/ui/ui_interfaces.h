@@ -5,11 +5,14 @@
 
 namespace engine {
 
+class Camera;
+
 // Can refuse raycasts at a screen point for its object and everything below it (masks,
 // canvas groups, pictures with holes).
 struct ICanvasRaycastFilter {
     virtual ~ICanvasRaycastFilter() = default;
-    virtual bool IsRaycastLocationValid(Vector2 screenPoint) const = 0;
+    // `eventCamera` is the raycaster's camera (null for overlay canvases).
+    virtual bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const = 0;
 };
 
 // Gives sizes to layout. Values below 0 mean "no opinion". Of several elements on one object

@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/text.h"
 #include "engine/script/native_message.h"
+#include "platform/ios/locale.h"
 
 #include <cstdlib>
 #include <memory>
@@ -18,18 +19,11 @@ bool g_storeCountryFromEnvironment = true;
 std::optional<std::string> g_deviceLocale;  // replaces the environment when set
 std::string g_preferredLanguage;
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string DeviceLocale() {
-    if (g_deviceLocale) return *g_deviceLocale;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        std::string value = Env(name);
-        if (!value.empty()) return value;
-    }
-    return "";
+// The device's region: from the locale set in a test, else the device's own.
+std::string DeviceRegion() {
+    if (g_deviceLocale) return StoreCountryPlugin::RegionOf(*g_deviceLocale);
+    std::string region = platform::Locale::RegionCode();
+    return region.empty() ? kDefaultRegion : region;
 }
 
 // The plug-in's one native object: it keeps the store country of the first answer that had
@@ -51,7 +45,7 @@ struct CountryCodeRequester {
         if (!storeCountry.empty()) {
             engine::SendNativeMessage(kReceiver, "CountryCodeReceived", storeCountry);
         } else {
-            std::string region = StoreCountryPlugin::RegionOf(DeviceLocale());
+            std::string region = DeviceRegion();
             engine::SendNativeMessage(kReceiver, "GetDeivceLocale", region);
         }
     }
@@ -76,13 +70,9 @@ extern "C" void _requestStoreCountry() {
 }
 
 extern "C" const char* _getPreferredLanguage() {
-    std::string locale;
-    if (!g_deviceLocale) {
-        std::string list = Env("LANGUAGE");  // "fr:en"
-        locale = list.substr(0, list.find(':'));
-    }
-    if (locale.empty()) locale = DeviceLocale();
-    g_preferredLanguage = StoreCountryPlugin::LanguageOf(locale);
+    std::string tag = g_deviceLocale ? platform::Locale::ToLanguageTag(*g_deviceLocale)
+                                     : platform::Locale::PreferredLanguage();
+    g_preferredLanguage = tag.empty() ? kDefaultLanguage : tag;
     return g_preferredLanguage.c_str();
 }
 
@@ -122,8 +112,6 @@ std::string StoreCountryPlugin::RegionOf(const std::string& locale) {
 }
 
 std::string StoreCountryPlugin::LanguageOf(const std::string& locale) {
-    std::string language, region;
-    SplitLocale(locale, language, region);
-    if (language.empty()) return kDefaultLanguage;
-    return region.empty() ? language : language + "-" + region;
+    std::string tag = platform::Locale::ToLanguageTag(locale);
+    return tag.empty() ? kDefaultLanguage : tag;
 }

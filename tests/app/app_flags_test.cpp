@@ -39,6 +39,9 @@ TEST(AppFlags, HeadlessRunForFramesExitsZeroAndCreatesTheDataFolder) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(std::filesystem::is_directory(data));
     EXPECT_TRUE(std::filesystem::exists(data / "beatwheel.log"));
+    // The main scene's managers start and the data tables load without an error.
+    EXPECT_EQ(r.output.find("[Error]"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[Exception]"), std::string::npos) << r.output;
     std::filesystem::remove_all(data.parent_path());
 }
 

@@ -1,4 +1,3 @@
-#if __has_include("engine/ui/raycaster.h")
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
@@ -84,4 +83,3 @@ TEST_F(RaycasterTest, PhysicsRaycasterFindsThreeDCollidersNearestFirst) {
 
 }  // namespace
 
-#endif

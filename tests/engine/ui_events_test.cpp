@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_module.h"
 #include "engine/ui/mask.h"
+#include "engine/scene/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +325,49 @@ TEST_F(UIEventsTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun) {
     world.Step();
     EXPECT_TRUE(world.Logged(LogType::Error, "broken handler"));
     EXPECT_EQ(Take(), (Events{"A:enter", "A:down", "A:up", "A:click"}));
+}
+
+TEST_F(UIEventsTest, CanvasesSeenThroughACameraAreHitAlongItsRays) {
+    canvasGo->SetActive(false);
+    auto camGo = GameObject::Create("Camera");
+    camGo->transform()->set_position({0, 0, -10});
+    auto cam = camGo->AddComponent<Camera>();
+
+    // A camera canvas covers the view at its plane distance, one canvas unit per pixel.
+    auto screenCanvas = GameObject::Create<RectTransform, Canvas, GraphicRaycaster>("ScreenCanvas");
+    auto sc = screenCanvas->GetComponent<Canvas>();
+    sc->set_renderMode(RenderMode::ScreenSpaceCamera);
+    sc->set_planeDistance(10);
+    sc->set_worldCamera(cam);
+    auto srt = screenCanvas->GetComponent<RectTransform>();
+    EXPECT_NEAR(srt->position().z, 0.0f, 1e-4f);
+    Vector2 onCanvas = sc->ScreenToCanvasPoint({420, 568});
+    EXPECT_NEAR(onCanvas.x, 100.0f, 0.01f);
+    EXPECT_NEAR(onCanvas.y, 0.0f, 0.01f);
+    auto box = GameObject::Create<RectTransform, Image>("Box");
+    box->GetComponent<RectTransform>()->SetParent(srt, false);
+    box->GetComponent<RectTransform>()->set_anchoredPosition({100, 0});
+    box->AddComponent<Recorder>();
+    Click({420, 570});
+    EXPECT_EQ(Take(), (Events{"Box:enter", "Box:down", "Box:up", "Box:click"}));
+    Click({320, 568});
+    EXPECT_EQ(Take(), (Events{"Box:exit"}));
+
+    // A world canvas: 200 x 200 units scaled to 2 x 2 at the origin, seen by the main camera.
+    screenCanvas->SetActive(false);
+    camGo->set_tag("MainCamera");
+    auto worldCanvas = GameObject::Create<RectTransform, Canvas, GraphicRaycaster, Image, Recorder>("Board");
+    worldCanvas->GetComponent<Canvas>()->set_renderMode(RenderMode::WorldSpace);
+    auto wrt = worldCanvas->GetComponent<RectTransform>();
+    wrt->set_sizeDelta({200, 200});
+    wrt->set_localScale({0.01f, 0.01f, 0.01f});
+    wrt->set_position({0, 0, 0});  // it was placed as an overlay until its mode changed
+    Vector3 corner = cam->WorldToScreenPoint({0.9f, 0.9f, 0});
+    Click({corner.x, corner.y});
+    EXPECT_EQ(Take(), (Events{"Board:enter", "Board:down", "Board:up", "Board:click"}));
+    Vector3 outside = cam->WorldToScreenPoint({1.1f, 0.0f, 0});
+    Click({outside.x, outside.y});
+    EXPECT_EQ(Take(), (Events{"Board:exit"}));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(NativeBridgesTest, LocalesGiveRegionsAndLanguages) {
     const Case cases[] = {
         {"de_DE.UTF-8", "DE", "de-DE"}, {"fr_CA", "CA", "fr-CA"},    {"sv_SE.UTF-8@euro", "SE", "sv-SE"},
         {"ja", "US", "ja"},             {"C", "US", "en"},           {"POSIX", "US", "en"},
-        {"", "US", "en"},               {"zh-TW", "TW", "zh-TW"},
+        {"", "US", "en"},               {"zh-TW", "TW", "zh-Hant-TW"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StoreCountryPlugin::RegionOf(c.locale), c.region) << c.locale;

@@ -1,0 +1,3 @@
+#include "screens/song_info_dialog.h"
+
+bool SongInfoDialog::IsOpen = false;
