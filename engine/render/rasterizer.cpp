@@ -33,7 +33,6 @@ bool Finite(const RasterVertex& v) {
            std::isfinite(v.uv.y);
 }
 
-
 int Wrap(int i, int size, bool repeat) {
     if (i >= 0 && i < size) return i;
     if (repeat) {
