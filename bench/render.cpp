@@ -81,7 +81,7 @@ void BuildWorldScene() {
 void BM_WorldFrame(benchmark::State& state) {
     engine::testing::World world;
     BuildWorldScene();
-    render::SceneRenderer renderer;
+    render::SceneRenderer renderer(int(state.range(0)));  // threads (0: the machine's, up to 8)
     render::FrameBuffer frame;
     renderer.Render(frame);  // glyphs into the atlas
     for (auto _ : state) {
@@ -92,7 +92,7 @@ void BM_WorldFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     Screen::SetResolution(kWidth, kHeight);
 }
-BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same 200 pictures (a quarter of them nine-sliced panels) and 50 labels on a canvas.
 void BuildCanvasScene() {
@@ -135,7 +135,7 @@ void BuildCanvasScene() {
 void BM_CanvasFrame(benchmark::State& state) {
     engine::testing::World world;
     BuildCanvasScene();
-    render::SceneRenderer renderer;
+    render::SceneRenderer renderer(int(state.range(0)));
     render::FrameBuffer frame;
     renderer.Render(frame);
     for (auto _ : state) {
@@ -147,7 +147,7 @@ void BM_CanvasFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     Screen::SetResolution(kWidth, kHeight);
 }
-BENCHMARK(BM_CanvasFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CanvasFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Full-screen quads, textured and blended: the fill rate's ceiling.
 void BM_FillRate(benchmark::State& state) {

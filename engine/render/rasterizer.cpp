@@ -33,7 +33,6 @@ bool Finite(const RasterVertex& v) {
            std::isfinite(v.uv.y);
 }
 
-
 int Wrap(int i, int size, bool repeat) {
     if (i >= 0 && i < size) return i;
     if (repeat) {
@@ -46,10 +45,9 @@ int Wrap(int i, int size, bool repeat) {
 // Keeps far-off (or not-a-number) texel coordinates in a range that converts to int.
 float Tame(float t) { return t > -1.0e7f ? (t < 1.0e7f ? t : 1.0e7f) : -1.0e7f; }
 
-int FloorToInt(float t) {
-    int i = int(t);
-    return i - (t < float(i) ? 1 : 0);
-}
+// Texel coordinates in 16.16 fixed point (their steps too), so the inner loops stay in
+// integers. Far-off coordinates are kept to a range that fits.
+std::int64_t ToFixed(float t) { return std::int64_t(double(Tame(t)) * 65536.0); }
 
 // A channel times a 0..255 factor, divided by 255 and rounded.
 inline int Mul255(int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
@@ -74,45 +72,40 @@ struct TexView {
 
     const Color32& At(int x, int y) const { return px[std::size_t(y) * std::size_t(w) + std::size_t(x)]; }
 
-    void Point(float u, float v, int out[4]) const {
-        int x = Wrap(FloorToInt(Tame(u * float(w))), w, repeat);
-        int y = Wrap(FloorToInt(Tame(v * float(h))), h, repeat);
-        const Color32& c = At(x, y);
-        out[0] = c.r;
-        out[1] = c.g;
-        out[2] = c.b;
-        out[3] = c.a;
-    }
-
-    void Bilinear(float u, float v, int out[4]) const {
-        float fx = Tame(u * float(w) - 0.5f), fy = Tame(v * float(h) - 0.5f);
-        int ix = FloorToInt(fx), iy = FloorToInt(fy);
-        int wx = int((fx - float(ix)) * 256.0f), wy = int((fy - float(iy)) * 256.0f);
-        int x0, x1, y0, y1;
-        if (ix >= 0 && ix + 1 < w) {
-            x0 = ix;
-            x1 = ix + 1;
-        } else {
+    // The four texels around 16.16 fixed-point texel coordinates (already less half a texel)
+    // and the 7-bit weights between them.
+    struct Footprint {
+        const Color32 *a, *b, *c, *d;  // lower left, lower right, upper left, upper right
+        int wx, wy;
+    };
+    Footprint Around(std::int64_t X, std::int64_t Y) const {
+        const int ix = int(X >> 16), iy = int(Y >> 16);
+        int x0 = ix, x1 = ix + 1, y0 = iy, y1 = iy + 1;
+        if (unsigned(ix) >= unsigned(w - 1)) {
             x0 = Wrap(ix, w, repeat);
             x1 = Wrap(ix + 1, w, repeat);
         }
-        if (iy >= 0 && iy + 1 < h) {
-            y0 = iy;
-            y1 = iy + 1;
-        } else {
+        if (unsigned(iy) >= unsigned(h - 1)) {
             y0 = Wrap(iy, h, repeat);
             y1 = Wrap(iy + 1, h, repeat);
         }
-        const Color32 &a = At(x0, y0), &b = At(x1, y0), &c = At(x0, y1), &d = At(x1, y1);
-        const int ax = 256 - wx, ay = 256 - wy;
+        return {&At(x0, y0), &At(x1, y0), &At(x0, y1), &At(x1, y1), int((X >> 9) & 127), int((Y >> 9) & 127)};
+    }
+
+    const Color32& Nearest(std::int64_t X, std::int64_t Y) const {
+        return At(Wrap(int(X >> 16), w, repeat), Wrap(int(Y >> 16), h, repeat));
+    }
+
+    void Bilinear(std::int64_t X, std::int64_t Y, int out[4]) const {
+        const Footprint f = Around(X, Y);
+        const int ax = 128 - f.wx, ay = 128 - f.wy;
         auto mix = [&](int p, int q, int r, int s) {
-            int lo = p * ax + q * wx, hi = r * ax + s * wx;  // 16 bits each
-            return (lo * ay + hi * wy + 32768) >> 16;
+            return ((p * ax + q * f.wx) * ay + (r * ax + s * f.wx) * f.wy + 8192) >> 14;
         };
-        out[0] = mix(a.r, b.r, c.r, d.r);
-        out[1] = mix(a.g, b.g, c.g, d.g);
-        out[2] = mix(a.b, b.b, c.b, d.b);
-        out[3] = mix(a.a, b.a, c.a, d.a);
+        out[0] = mix(f.a->r, f.b->r, f.c->r, f.d->r);
+        out[1] = mix(f.a->g, f.b->g, f.c->g, f.d->g);
+        out[2] = mix(f.a->b, f.b->b, f.c->b, f.d->b);
+        out[3] = mix(f.a->a, f.b->a, f.c->a, f.d->a);
     }
 
 #if defined(__SSE2__)
@@ -126,70 +119,20 @@ struct TexView {
         const __m128i zero = _mm_setzero_si128();
         return _mm_unpacklo_epi16(_mm_unpacklo_epi8(Load(p), zero), zero);
     }
+    // Bilinear, the result as four 32-bit lanes.
     __m128i BilinearLanes(std::int64_t X, std::int64_t Y) const {
-        const int ix = int(X >> 16), iy = int(Y >> 16);
-        const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);
-        int x0 = ix, x1 = ix + 1, y0 = iy, y1 = iy + 1;
-        if (unsigned(ix) >= unsigned(w - 1)) {
-            x0 = Wrap(ix, w, repeat);
-            x1 = Wrap(ix + 1, w, repeat);
-        }
-        if (unsigned(iy) >= unsigned(h - 1)) {
-            y0 = Wrap(iy, h, repeat);
-            y1 = Wrap(iy + 1, h, repeat);
-        }
+        const Footprint f = Around(X, Y);
         const __m128i zero = _mm_setzero_si128();
-        const __m128i hw = _mm_set1_epi32((wx << 16) | (128 - wx));
-        const __m128i vw = _mm_set1_epi32((wy << 16) | (128 - wy));
+        const __m128i hw = _mm_set1_epi32((f.wx << 16) | (128 - f.wx));
+        const __m128i vw = _mm_set1_epi32((f.wy << 16) | (128 - f.wy));
         // Pairs (a, b) and (c, d) channel by channel, weighted across, then the two rows down.
-        __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(Load(At(x0, y0)), Load(At(x1, y0))), zero), hw);
-        __m128i bottom =
-            _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(Load(At(x0, y1)), Load(At(x1, y1))), zero), hw);
+        __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(Load(*f.a), Load(*f.b)), zero), hw);
+        __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(Load(*f.c), Load(*f.d)), zero), hw);
         __m128i rows = _mm_packs_epi32(top, bottom);
         __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
         return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, vw), _mm_set1_epi32(8192)), 14);
     }
 #endif
-
-    // Bilinear at 16.16 fixed-point texel coordinates (already less half a texel).
-    void BilinearFixed(std::int64_t X, std::int64_t Y, int out[4]) const {
-        const int ix = int(X >> 16), iy = int(Y >> 16);
-        const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);  // 7-bit weights
-        int x0 = ix, x1 = ix + 1, y0 = iy, y1 = iy + 1;
-        if (unsigned(ix) >= unsigned(w - 1)) {
-            x0 = Wrap(ix, w, repeat);
-            x1 = Wrap(ix + 1, w, repeat);
-        }
-        if (unsigned(iy) >= unsigned(h - 1)) {
-            y0 = Wrap(iy, h, repeat);
-            y1 = Wrap(iy + 1, h, repeat);
-        }
-        const Color32 &a = At(x0, y0), &b = At(x1, y0), &c = At(x0, y1), &d = At(x1, y1);
-#if defined(__SSE2__)
-        auto load = [](const Color32& p) {
-            std::int32_t v;
-            std::memcpy(&v, &p, 4);
-            return _mm_cvtsi32_si128(v);
-        };
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i hw = _mm_set1_epi32((wx << 16) | (128 - wx));
-        const __m128i vw = _mm_set1_epi32((wy << 16) | (128 - wy));
-        // Pairs (a, b) and (c, d) channel by channel, weighted across, then the two rows down.
-        __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(load(a), load(b)), zero), hw);
-        __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi8(_mm_unpacklo_epi8(load(c), load(d)), zero), hw);
-        __m128i rows = _mm_packs_epi32(top, bottom);
-        __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
-        __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, vw), _mm_set1_epi32(8192)), 14);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sum);
-#else
-        const int ax = 128 - wx, ay = 128 - wy;
-        auto mix = [&](int p, int q, int r, int s) { return ((p * ax + q * wx) * ay + (r * ax + s * wx) * wy + 8192) >> 14; };
-        out[0] = mix(a.r, b.r, c.r, d.r);
-        out[1] = mix(a.g, b.g, c.g, d.g);
-        out[2] = mix(a.b, b.b, c.b, d.b);
-        out[3] = mix(a.a, b.a, c.a, d.a);
-#endif
-    }
 };
 
 // One row of pixels of a draw, with its attributes at the first pixel and their steps.
@@ -264,10 +207,6 @@ private:
     }
 #endif
 
-    // Texel coordinates in 16.16 fixed point (the steps too), so the inner loop stays in
-    // integers. Far-off coordinates are kept to a range that fits.
-    static std::int64_t ToFixed(float t) { return std::int64_t(double(Tame(t)) * 65536.0); }
-
     // kSampling: 0 no texture, 1 point, 2 bilinear.
     template <int kSampling, bool kConstant>
     void Run(const Span& s) {
@@ -301,8 +240,7 @@ private:
                 if constexpr (kSampling == 0) {
                     texel = _mm_set1_epi32(255);
                 } else if constexpr (kSampling == 1) {
-                    texel = TexView::Widen(
-                        tex_.At(Wrap(int(X >> 16), tex_.w, tex_.repeat), Wrap(int(Y >> 16), tex_.h, tex_.repeat)));
+                    texel = TexView::Widen(tex_.Nearest(X, Y));
                 } else {
                     texel = tex_.BilinearLanes(X, Y);
                 }
@@ -318,13 +256,13 @@ private:
             if constexpr (kSampling == 0) {
                 t[0] = t[1] = t[2] = t[3] = 255;
             } else if constexpr (kSampling == 1) {
-                const Color32& c = tex_.At(Wrap(int(X >> 16), tex_.w, tex_.repeat), Wrap(int(Y >> 16), tex_.h, tex_.repeat));
+                const Color32& c = tex_.Nearest(X, Y);
                 t[0] = c.r;
                 t[1] = c.g;
                 t[2] = c.b;
                 t[3] = c.a;
             } else {
-                tex_.BilinearFixed(X, Y, t);
+                tex_.Bilinear(X, Y, t);
             }
             int a = Mul255(t[3] * f[3]);
             if (a > 255) a = 255;
@@ -357,9 +295,17 @@ private:
 
 Color Rasterizer::Sample(const Texture2D& texture, float u, float v) {
     TexView view(&texture);
-    int out[4] = {255, 255, 255, 255};
     if (view.white) return Color::white();
-    view.bilinear ? view.Bilinear(u, v, out) : view.Point(u, v, out);
+    int out[4];
+    if (view.bilinear) {
+        view.Bilinear(ToFixed(u * float(view.w) - 0.5f), ToFixed(v * float(view.h) - 0.5f), out);
+    } else {
+        const Color32& c = view.Nearest(ToFixed(u * float(view.w)), ToFixed(v * float(view.h)));
+        out[0] = c.r;
+        out[1] = c.g;
+        out[2] = c.b;
+        out[3] = c.a;
+    }
     return {out[0] / 255.0f, out[1] / 255.0f, out[2] / 255.0f, out[3] / 255.0f};
 }
 

@@ -265,6 +265,14 @@ void Window::Translate(const SDL_Event& e, const std::function<void(const InputE
                     }
                     break;
                 }
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // Uncovered while no frames run (paused): show the last frame again.
+                    if (texture_) {
+                        SDL_RenderClear(renderer_);
+                        SDL_RenderCopyEx(renderer_, texture_, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
+                        SDL_RenderPresent(renderer_);
+                    }
+                    break;
                 case SDL_WINDOWEVENT_CLOSE: emit(InputEventKind::Quit); break;
                 default: break;
             }
