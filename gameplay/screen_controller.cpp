@@ -7,11 +7,13 @@ void ScreenController::Awake() { Instance = this; }
 void ScreenController::ShowMainPanels() {
     hudSlide->SlideToHome();
     boostSlide->SlideToHome();
-    fadeObject->SetActive(true);
+    mainFade->gameObject()->SetActive(true);
+    mainFade->OnDone = {};
+    mainFade->Play();
 }
 
 void ScreenController::HideMainPanels() {
     hudSlide->SlideToOffset();
     boostSlide->SlideToOffset();
-    fadeObject->SetActive(false);
+    mainFade->gameObject()->SetActive(false);
 }

@@ -1,10 +1,10 @@
-// ScreenController: opens the main screen and slides the two main panels (the HUD and the
-// boost panel) in and out: away when idle mode begins or a level reload starts, back when idle
-// mode ends. The panels' fade object is hidden while they are away.
+// ScreenController: slides the two main panels (the HUD and the boost panel) in and out: away
+// when idle mode begins or a level reload starts, back when idle mode ends. The main fade's
+// object is hidden while the panels are away, and its fade plays each time they come back.
 #pragma once
 
-#include "engine/core/game_object.h"
 #include "engine/script/mono_behaviour.h"
+#include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/local_slide_tween.h"
 
 class ScreenController : public engine::MonoBehaviour {
@@ -13,20 +13,20 @@ public:
     // The scene's instance, published in Awake.
     static engine::Ref<ScreenController> Instance;
 
-    // Wired by the scene: the slides of the HUD and the boost panel, and the fade object
-    // shown over the panels while they are home.
+    // Wired by the scene: the slides of the HUD and the boost panel, and the main fade.
     engine::Ref<LocalSlideTween> hudSlide;
     engine::Ref<LocalSlideTween> boostSlide;
-    engine::Ref<engine::GameObject> fadeObject;
+    engine::Ref<GraphicColorFade> mainFade;
 
     ScreenController() = default;
     ScreenController(const ScreenController& other)
-        : MonoBehaviour(other), hudSlide(other.hudSlide), boostSlide(other.boostSlide), fadeObject(other.fadeObject) {}
+        : MonoBehaviour(other), hudSlide(other.hudSlide), boostSlide(other.boostSlide), mainFade(other.mainFade) {}
 
     void Awake() override;
 
-    // Both panels slide home; the fade object comes back.
+    // Both panels slide home; the main fade's object comes back and its fade plays (with no
+    // completion callback).
     void ShowMainPanels();
-    // Both panels slide to their offsets; the fade object goes.
+    // Both panels slide to their offsets; the main fade's object goes.
     void HideMainPanels();
 };

@@ -19,7 +19,7 @@
 
 namespace engine {
 
-// The numbers are the ones the original format ids use.
+// The numbers are stable: stored values and checks may use them.
 enum class TextureFormat : int {
     Alpha8 = 1,
     RGB24 = 3,

@@ -1,6 +1,7 @@
-// The runtime's error family. Game code throws these where the original runtime raised an
-// exception; the player loop catches whatever escapes a lifecycle call, a coroutine step, an
-// Invoke, a message or an event handler and logs it (see engine/script).
+// The runtime's error family. Game code throws these for null handles, missing keys, bad
+// indices, bad numbers and failed reads; the player loop catches whatever escapes a lifecycle
+// call, a coroutine step, an Invoke, a message or an event handler and logs it (see
+// engine/script).
 #pragma once
 
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // Positions: IndexOf, Substring, Remove and Insert work in bytes, so a position found by
 // IndexOf can be handed to Substring. Where a length is a count of characters as a player
 // sees them (limits on names, cut titles, padding), use the Utf16* functions: they count
-// UTF-16 code units, as the original text type did, and never cut inside a UTF-8 sequence.
+// UTF-16 code units, as the game's stored limits assume, and never cut inside a UTF-8 sequence.
 // Comparisons are ordinal (byte by byte). Bytes that are not valid UTF-8 decode to U+FFFD.
 #pragma once
 
@@ -49,7 +49,7 @@ std::string PadRight(std::string_view text, int totalWidth, char32_t padding = U
 
 // --- characters ------------------------------------------------------------------------------
 
-// White space as the original text type knew it (ASCII controls 9-13, space, U+0085, U+00A0,
+// White space as Trim and Split know it (ASCII controls 9-13, space, U+0085, U+00A0,
 // U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
 bool IsWhiteSpace(char32_t c);
 bool IsAsciiDigit(char32_t c);

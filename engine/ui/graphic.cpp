@@ -80,7 +80,8 @@ void Graphic::UpdateGeometry() {
     std::vector<UIVertex> vbo;
     OnFillVBO(vbo);
     if (RectTransform* rt = rawRectTransform()) {
-        for (const Ref<Component>& b : rt->uiComponents().behaviours) {
+        std::vector<Ref<Component>> behaviours = rt->uiComponents().behaviours;  // an effect may add components
+        for (const Ref<Component>& b : behaviours) {
             auto* effect = dynamic_cast<BaseVertexEffect*>(b.get());
             if (!effect || !effect->IsActive()) continue;
             detail::CallSafely(effect, "ModifyVertices", [&] { effect->ModifyVertices(vbo); });

@@ -129,7 +129,8 @@ void RectTransform::OnParentChanged(bool worldPositionStays) {
     NotifyDimensionsChanged();
     for (Transform* c : rawChildren())
         if (RectTransform* r = AsRect(c)) r->ParentRectChanged(Vector2(NAN, NAN));
-    for (const Ref<Component>& b : uiComponents().behaviours) {
+    std::vector<Ref<Component>> behaviours = uiComponents().behaviours;  // a handler may add components
+    for (const Ref<Component>& b : behaviours) {
         if (auto* ui = static_cast<UIBehaviour*>(b.get()); ui && ui->isActiveAndEnabled()) {
             detail::CallSafely(ui, "OnTransformParentChanged", [ui] { ui->OnTransformParentChanged(); });
         }

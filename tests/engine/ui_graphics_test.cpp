@@ -108,6 +108,24 @@ TEST_F(UIGraphicsTest, TextWrapsAtSpacesAndTruncatesLinesThatDoNotFit) {
     EXPECT_EQ(text->cachedTextGenerator().lineCount(), 3);
 }
 
+TEST_F(UIGraphicsTest, BestFitTakesTheLargestSizeThatFits) {
+    auto text = Make<Text>({400, 0});
+    text->set_text("two\nlines");
+    text->set_resizeTextForBestFit(true);
+    text->set_resizeTextMinSize(8);
+    text->set_resizeTextMaxSize(60);
+    // Two lines of size s take 2 line heights: find the size whose two lines just fit 100.
+    int expected = 8;
+    for (int s = 8; s <= 60; ++s)
+        if (2.0f * font.lineHeight(s) <= 100.0f) expected = s;
+    text->rectTransform()->set_sizeDelta({400, 100});
+    EXPECT_EQ(text->cachedTextGenerator().fontSizeUsedForBestFit(), expected);
+    EXPECT_EQ(text->cachedTextGenerator().characterCountVisible(), 9);
+    text->rectTransform()->set_sizeDelta({400, 5});  // not even the smallest fits: cut
+    EXPECT_EQ(text->cachedTextGenerator().fontSizeUsedForBestFit(), 8);
+    EXPECT_EQ(text->cachedTextGenerator().characterCountVisible(), 0);
+}
+
 TEST_F(UIGraphicsTest, TextAlignmentPlacesTheBlockInItsRect) {
     auto text = Make<Text>({200, 100});
     text->set_fontSize(20);

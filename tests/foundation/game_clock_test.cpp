@@ -7,6 +7,8 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/testing/world.h"
 #include "engine/time/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/player_progress.h"
@@ -18,6 +20,7 @@
 #include "services/economy_manager.h"
 #include "support/prefs_store.h"
 #include "ui/ambient/idle_particle_emitters.h"
+#include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/local_slide_tween.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +96,13 @@ protected:
         controller = controllerGo->AddComponent<ScreenController>();
         controller->hudSlide = MakePanel("Hud");
         controller->boostSlide = MakePanel("Boosts");
-        auto fade = GameObject::Create("Fade");
+        auto fade = GameObject::Create<engine::RectTransform>("Fade");
         fade->AddComponent<SwitchSpy>();
-        controller->fadeObject = fade;
+        auto image = fade->AddComponent<engine::Image>();
+        controller->mainFade = fade->AddComponent<GraphicColorFade>();
+        controller->mainFade->target = image;
+        image->set_color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+        controller->mainFade->SetColors({255, 255, 255, 0}, {255, 255, 255, 255}, 0.2f);
 
         tables = GameObject::Create("GameData")->AddComponent<GameDataTables>();
         tables->itemIncome = 1.0;  // one coin a second of absence
@@ -158,12 +165,12 @@ TEST_F(GameClockTest, AwakeKeepsTheScreenOnAtSixtyFrames) {
 TEST_F(GameClockTest, IdleBeginsOnTheFirstFrameAfterTwentySecondsWithoutInput) {
     Wait(20.0f);  // exactly 20 s since Start
     EXPECT_FALSE(clock->get_IsIdle());
-    EXPECT_TRUE(controller->fadeObject->activeSelf());
+    EXPECT_TRUE(controller->mainFade->gameObject()->activeSelf());
 
     world.Step(Quarter);
     EXPECT_TRUE(clock->get_IsIdle());
     EXPECT_TRUE(emitter->emit());
-    EXPECT_FALSE(controller->fadeObject->activeSelf());
+    EXPECT_FALSE(controller->mainFade->gameObject()->activeSelf());
     world.Steps(20, 0.02f);  // the panels slide to their offsets
     EXPECT_NEAR(controller->hudSlide->transform()->localPosition().y, -500.0f, 1e-3f);
     EXPECT_NEAR(controller->boostSlide->transform()->localPosition().y, -500.0f, 1e-3f);
@@ -204,10 +211,13 @@ TEST_F(GameClockTest, TheWheelTurnsWhileIdleAndStopsInTheFrameOfAPress) {
     EXPECT_FALSE(clock->get_IsIdle());
     EXPECT_FALSE(clock->get_IsSpinning());
     EXPECT_FLOAT_EQ(wheel->get_Angle(), angle);
-    EXPECT_TRUE(controller->fadeObject->activeSelf());
+    EXPECT_TRUE(controller->mainFade->gameObject()->activeSelf());
     EXPECT_FALSE(emitter->emit());
     world.Steps(50, 0.02f);
     EXPECT_FLOAT_EQ(wheel->get_Angle(), angle);
+    // The panels are home again and the main fade has played to its end colour.
+    EXPECT_NEAR(controller->hudSlide->transform()->localPosition().y, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(controller->mainFade->target->color().a, 1.0f);
 }
 
 TEST_F(GameClockTest, IdleWaitsForTutorialAndSongInformation) {

@@ -98,6 +98,10 @@ protected:
         world.Step();  // Start
     }
     void TearDown() override {
+        // The manager saves its counter as it goes: while the test's store is still open.
+        for (const Ref<PopupManager>& m : {manager, PopupManager::instance})
+            if (m) engine::Object::Destroy(m->gameObject());
+        world.Step();
         GameFlow::set_IsGameStarted(false);
         platform::Ads::Reset();
         engine::Application::ResetForTesting();
