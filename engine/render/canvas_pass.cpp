@@ -112,6 +112,10 @@ private:
             ++drawn;
         }
 
+        // A mask whose graphic marks nothing (fully transparent, or of no size) lets nothing
+        // below it through.
+        if (mask && !hasGeometry && clipped) return;
+
         PixelRect childClip = clip;
         if (rectMask) childClip = childClip.Intersect(ToPixels(rectMask->worldRect()));
         const int childDepth = pushes ? maskDepth + 1 : maskDepth;

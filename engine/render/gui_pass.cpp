@@ -3,7 +3,7 @@
 #include "engine/graphics/font.h"
 #include "engine/graphics/texture2d.h"
 #include "engine/gui/gui.h"
-#include "engine/render/text_layout.h"
+#include "engine/ui/text_generator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,56 +117,55 @@ void DrawPanel(const GUIDrawCommand& c, const Rect& r, float scale, DrawList& li
 
 void DrawText(const GUIDrawCommand& c, const GUIStyle* style, const Rect& inner, float scale, GuiSpace space,
               DrawList& list, const DrawState& state) {
-    if (c.text.empty() || c.textColor.a <= 0) return;
+    (void)scale;
+    const bool field = c.kind == GUIControlKind::TextField || c.kind == GUIControlKind::TextArea;
+    if ((c.text.empty() && !(field && c.focused)) || c.textColor.a <= 0) return;
     std::shared_ptr<Font> font = style && style->font ? style->font : GUI::skin().font;
     if (!font) font = Font::Default();
-    if (!font) return;
-    const int size = std::max(1, c.fontSize);
-    std::vector<std::string> lines;
-    if (style && c.wordWrap) {
-        lines = style->WrapLines(c.text, inner.width / scale);
-    } else {
-        std::size_t start = 0;
-        while (true) {
-            std::size_t nl = c.text.find('\n', start);
-            lines.push_back(c.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-            if (nl == std::string::npos) break;
-            start = nl + 1;
-        }
-    }
-    TextLayoutSettings settings;
-    settings.fontSize = size;
+    if (!font || inner.width <= 0 || inner.height <= 0) return;
+    TextGenerationSettings settings;
+    settings.font = font;
     settings.color = c.textColor;
+    settings.fontSize = std::max(1, c.fontSize);
     settings.richText = c.richText;
-    const float column = AnchorColumnFraction(c.alignment), row = AnchorRowFraction(c.alignment);
-    const float lineStep = std::round(font->lineHeight(size));
-    const float blockHeight = lineStep * float(lines.size());
-    // Top of the block, y down in GUI space.
-    float top = inner.y + std::round((inner.height - blockHeight) * row);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        TextBlock block = LayoutText(*font, lines[i], settings);
-        if (!block.atlas) continue;
-        const float left = inner.x + std::round((inner.width - block.width) * column);
-        const float lineTop = top + lineStep * float(i);
-        DrawState s = state;
-        s.texture = block.atlas.get();
-        list.Retain(block.atlas);
-        for (const GlyphQuad& g : block.glyphs) {
-            // The block's y goes up from its top: GUI y = lineTop - y.
-            Rect gui = Rect::MinMaxRect(left + g.rect.xMin(), lineTop - g.rect.yMax(), left + g.rect.xMax(),
-                                        lineTop - g.rect.yMin());
-            Rect f = space.ToFrame(gui);
-            RasterVertex a{{f.xMin(), f.yMin()}, {g.uvMin.x, g.uvMin.y}, g.color};
-            RasterVertex b{{f.xMin(), f.yMax()}, {g.uvMin.x, g.uvMax.y}, g.color};
-            RasterVertex d{{f.xMax(), f.yMax()}, {g.uvMax.x, g.uvMax.y}, g.color};
-            RasterVertex e{{f.xMax(), f.yMin()}, {g.uvMax.x, g.uvMin.y}, g.color};
-            list.DrawQuad(a, b, d, e, s);
+    settings.textAnchor = c.alignment;
+    settings.horizontalOverflow = c.wordWrap ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    settings.generationExtents = {inner.width, inner.height};
+    settings.pivot = {0.0f, 0.0f};  // the rect's lower left corner is the origin
+    TextGenerator generator;
+    if (!generator.Populate(c.text, settings)) return;
+    const Rect box = space.ToFrame(inner);
+    DrawState s = state;
+    s.texture = font->texture().get();
+    list.Retain(font->texture());
+    const std::vector<UIVertex>& verts = generator.verts();
+    for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
+        if (verts[i].position.x == verts[i + 1].position.x) continue;  // no picture
+        // Glyphs sit on whole pixels, so their pictures land texel for texel (crisp).
+        const float dx = std::round(box.x + verts[i].position.x) - (box.x + verts[i].position.x);
+        const float dy = std::round(box.y + verts[i].position.y) - (box.y + verts[i].position.y);
+        RasterVertex q[4];
+        for (int k = 0; k < 4; ++k) {
+            const UIVertex& v = verts[i + std::size_t(k)];
+            q[k] = {{box.x + v.position.x + dx, box.y + v.position.y + dy}, v.uv0, Color(v.color)};
         }
-        if (c.focused && i + 1 == lines.size() &&
-            (c.kind == GUIControlKind::TextField || c.kind == GUIControlKind::TextArea)) {
-            Rect caret = space.ToFrame(Rect(left + block.width + 1, lineTop, 1, lineStep));
-            FillRect(list, caret, c.textColor, state);
+        list.DrawQuad(q[0], q[1], q[2], q[3], s);
+    }
+    if (field && c.focused) {
+        // The caret after the last character.
+        float x = 0, top = box.height;
+        const float lineHeight = std::round(font->lineHeight(settings.fontSize));
+        if (!generator.characters().empty()) {
+            const UICharInfo& last = generator.characters().back();
+            x = last.cursorPos.x + last.charWidth;
+            top = last.cursorPos.y;
+        } else {
+            const float column = AnchorColumnFraction(c.alignment), row = AnchorRowFraction(c.alignment);
+            x = box.width * column;
+            top = box.height - (box.height - lineHeight) * row;
         }
+        FillRect(list, Rect(box.x + x + 1, box.y + top - lineHeight, 1, lineHeight), c.textColor, state);
     }
 }
 

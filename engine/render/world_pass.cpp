@@ -4,7 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/sprite.h"
-#include "engine/render/text_layout.h"
+#include "engine/ui/text_generator.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/text_mesh.h"
@@ -107,47 +107,45 @@ void DrawSprite(const SpriteRenderer& r, const Projector& project, DrawList& lis
     list.DrawQuad(q[0], q[1], q[2], q[3], state);
 }
 
-LineAlignment ToLineAlignment(TextAlignment a) {
-    switch (a) {
-        case TextAlignment::Center: return LineAlignment::Center;
-        case TextAlignment::Right: return LineAlignment::Right;
-        default: return LineAlignment::Left;
-    }
+float AlignmentFraction(TextAlignment a) {
+    return a == TextAlignment::Center ? 0.5f : a == TextAlignment::Right ? 1.0f : 0.0f;
 }
 
 void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, const DrawState& base) {
     const std::shared_ptr<Font>& font = t.font() ? t.font() : Font::Default();
     if (!font) return;
-    TextLayoutSettings settings;
-    settings.fontSize = t.fontSize() > 0 ? t.fontSize() : font->fontSize();
+    // Laid out around the object's point: lines line up by the alignment, the block sits by
+    // the anchor. The generator aligns lines by its anchor's column, so it is given the
+    // alignment's and the block is moved by the difference.
+    TextGenerationSettings settings;
+    settings.font = font;
     settings.color = t.color();
-    settings.alignment = ToLineAlignment(t.alignment());
+    settings.fontSize = t.fontSize() > 0 ? t.fontSize() : font->fontSize();
+    settings.fontStyle = t.fontStyle();
     settings.lineSpacing = t.lineSpacing();
-    settings.tabSize = t.tabSize();
     settings.richText = t.richText();
-    TextBlock block = LayoutText(*font, t.text(), settings);
-    if (!block.atlas || block.glyphs.empty()) return;
-    // The anchor's point of the block sits at the object; one font pixel is a tenth of
-    // characterSize in world units.
+    settings.horizontalOverflow = HorizontalWrapMode::Overflow;
+    settings.verticalOverflow = VerticalWrapMode::Overflow;
+    const float alignColumn = AlignmentFraction(t.alignment());
+    settings.textAnchor = static_cast<TextAnchor>(int(t.anchor()) / 3 * 3 + int(alignColumn * 2.0f));
+    TextGenerator generator;
+    if (!generator.Populate(t.text(), settings) || generator.verts().empty()) return;
+    const float shift = generator.GetPreferredWidth(t.text(), settings) * (alignColumn - AnchorColumnFraction(t.anchor()));
+    // One font pixel is a tenth of characterSize in world units.
     const float unit = t.characterSize() * 0.1f;
-    const float ax = AnchorColumnFraction(t.anchor()) * block.width;
-    const float ay = -AnchorRowFraction(t.anchor()) * block.height;
     DrawState state = base;
-    state.texture = block.atlas.get();
-    list.Retain(block.atlas);
-    for (const GlyphQuad& g : block.glyphs) {
-        const float xs[2] = {(g.rect.xMin() - ax) * unit, (g.rect.xMax() - ax) * unit};
-        const float ys[2] = {(g.rect.yMin() - ay) * unit, (g.rect.yMax() - ay) * unit};
-        const float corners[4][4] = {{xs[0], ys[0], g.uvMin.x, g.uvMin.y},
-                                     {xs[0], ys[1], g.uvMin.x, g.uvMax.y},
-                                     {xs[1], ys[1], g.uvMax.x, g.uvMax.y},
-                                     {xs[1], ys[0], g.uvMax.x, g.uvMin.y}};
+    state.texture = font->texture().get();
+    list.Retain(font->texture());
+    const std::vector<UIVertex>& verts = generator.verts();
+    for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
+        if (verts[i].position.x == verts[i + 1].position.x) continue;  // no picture (a space, a tag)
         RasterVertex q[4];
         bool visible = true;
-        for (int i = 0; i < 4 && visible; ++i) {
-            visible = project({corners[i][0], corners[i][1], t.offsetZ()}, q[i].position);
-            q[i].uv = {corners[i][2], corners[i][3]};
-            q[i].color = g.color;
+        for (int k = 0; k < 4 && visible; ++k) {
+            const UIVertex& v = verts[i + std::size_t(k)];
+            visible = project({(v.position.x + shift) * unit, v.position.y * unit, t.offsetZ()}, q[k].position);
+            q[k].uv = v.uv0;
+            q[k].color = Color(v.color);
         }
         if (visible) list.DrawQuad(q[0], q[1], q[2], q[3], state);
     }

@@ -238,6 +238,16 @@ TEST_F(RenderCanvasTest, RectMaskClipsAndUnmaskableGraphicsIgnoreIt) {
     EXPECT_EQ(f.GetPixel(160 + 100, 280), Color32(255, 255, 255, 255));
 }
 
+TEST_F(RenderCanvasTest, AMaskWhoseGraphicIsInvisibleHidesWhatIsBelowIt) {
+    auto canvas = MakeCanvas();
+    auto maskImage = Make<Image>(canvas, "Mask", {0, 0}, {100, 100});
+    maskImage->owner()->AddComponent<Mask>();
+    Make<Image>(maskImage->rectTransform(), "Inside", {0, 0}, {50, 50})->set_color(Color::red());
+    EXPECT_EQ(Draw().GetPixel(160, 240), Color32(255, 0, 0, 255));
+    maskImage->set_color(Color(1, 1, 1, 0));
+    EXPECT_EQ(Draw().GetPixel(160, 240), Color32(0, 0, 0, 255));
+}
+
 TEST_F(RenderCanvasTest, TheUiFollowsTheScreenSizeThroughTheScaler) {
     auto canvas = MakeCanvas();
     Make<Image>(canvas, "Square", {0, 0}, {160, 160});

@@ -1,6 +1,5 @@
 #include "engine/render/frame_buffer.h"
 #include "engine/render/rasterizer.h"
-#include "engine/render/text_layout.h"
 
 #include "support/scratch_dir.h"
 
@@ -196,32 +195,6 @@ TEST(RenderRasterTest, PngRoundTripAndWriteFailure) {
     EXPECT_FALSE(f.SavePNG("/proc/no-such-place/shot.png", error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(g.LoadPNG(dir / "missing.png", error));
-}
-
-TEST(RenderTextLayoutTest, LinesAlignAndRichTextColours) {
-    auto& font = engine::Font::Default();
-    ASSERT_TRUE(font);
-    TextLayoutSettings s;
-    s.fontSize = 20;
-    s.alignment = LineAlignment::Right;
-    TextBlock b = LayoutText(*font, "Hi <color=#ff0000>there</color>\nx", s);
-    EXPECT_EQ(b.lines, 2);
-    ASSERT_EQ(b.glyphs.size(), 8u);  // H i t h e r e x: the space has no picture
-    EXPECT_EQ(b.glyphs[0].color.r, 1.0f);
-    EXPECT_EQ(b.glyphs[0].color.g, 1.0f);
-    EXPECT_EQ(b.glyphs[3].color.g, 0.0f);  // inside the colour tag
-    // The short second line is pushed to the right edge of the first.
-    EXPECT_NEAR(b.glyphs[7].rect.xMax(), b.width, 3.0f);
-    EXPECT_LT(b.glyphs[7].rect.y, b.glyphs[0].rect.y);
-    EXPECT_GT(b.width, 40.0f);
-    EXPECT_NEAR(b.height, 2 * std::round(font->lineHeight(20)), 1.0f);
-
-    // Without rich text, or with a tag that does not read, the tag text is drawn.
-    s.richText = false;
-    EXPECT_EQ(LayoutText(*font, "<b>", s).glyphs.size(), 3u);
-    s.richText = true;
-    EXPECT_EQ(LayoutText(*font, "<b>", s).glyphs.size(), 0u);
-    EXPECT_EQ(LayoutText(*font, "<color=nope>a", s).glyphs.size(), 13u);
 }
 
 }  // namespace

@@ -215,3 +215,70 @@ TEST_F(RenderWorldTest, BandsOnSeveralThreadsGiveTheSameFrameAsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lit pixels of the frame, as a box.
+struct Ink {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Ink InkIn(const FrameBuffer& f, int yFrom, int yTo) {
+    Ink ink;
+    for (int y = yFrom; y < yTo; ++y)
+        for (int x = 0; x < f.width(); ++x)
+            if (f.GetPixel(x, y).r > 128) {
+                ink.x0 = std::min(ink.x0, x);
+                ink.x1 = std::max(ink.x1, x);
+                ink.y0 = std::min(ink.y0, y);
+                ink.y1 = std::max(ink.y1, y);
+            }
+    return ink;
+}
+
+TEST_F(RenderWorldTest, TextMeshLinesAlignWithinTheBlockAndTheAnchorPlacesIt) {
+    struct Case {
+        TextAnchor anchor;
+        TextAlignment alignment;
+    };
+    const Case cases[] = {{TextAnchor::UpperLeft, TextAlignment::Left},
+                          {TextAnchor::UpperLeft, TextAlignment::Right},
+                          {TextAnchor::LowerRight, TextAlignment::Left},
+                          {TextAnchor::MiddleCenter, TextAlignment::Center}};
+    for (const Case& c : cases) {
+        engine::testing::World fresh;
+        MakeCamera(Color::black());  // 8 pixels a unit
+        auto go = GameObject::Create("Label");
+        auto t = go->AddComponent<TextMesh>();
+        t->set_text("WWWW\nI");
+        t->set_fontSize(16);
+        t->set_characterSize(1.25f);  // a font pixel is a screen pixel
+        t->set_anchor(c.anchor);
+        t->set_alignment(c.alignment);
+        FrameBuffer f = Draw();
+        Ink all = InkIn(f, 0, f.height());
+        ASSERT_GE(all.x1, 0) << int(c.anchor);
+        const int middle = (all.y0 + all.y1) / 2;
+        Ink wide = InkIn(f, middle, all.y1 + 1), narrow = InkIn(f, all.y0, middle);
+        const std::string what = std::to_string(int(c.anchor)) + "/" + std::to_string(int(c.alignment));
+        // The block by the anchor around the object at (60, 40).
+        if (c.anchor == TextAnchor::UpperLeft) {
+            EXPECT_GE(all.x0, 59) << what;
+            EXPECT_LE(all.y1, 41) << what;
+        } else if (c.anchor == TextAnchor::LowerRight) {
+            EXPECT_LE(all.x1, 61) << what;
+            EXPECT_GE(all.y0, 36) << what;  // the descent of the last line lies below the text
+        } else {
+            EXPECT_NEAR((all.x0 + all.x1) / 2.0, 60.0, 2.0) << what;
+        }
+        // The short line by the alignment within the block.
+        if (c.alignment == TextAlignment::Left) {
+            EXPECT_NEAR(narrow.x0, wide.x0, 2) << what;
+        } else if (c.alignment == TextAlignment::Right) {
+            EXPECT_NEAR(narrow.x1, wide.x1, 2) << what;
+        } else {
+            EXPECT_NEAR(narrow.x0 + narrow.x1, wide.x0 + wide.x1, 3) << what;
+        }
+    }
+}
+
+}  // namespace
