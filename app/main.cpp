@@ -6,6 +6,7 @@
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
+#include "engine/render/app_display.h"
 #include "engine/random/random.h"
 
 #include <chrono>
@@ -54,16 +55,35 @@ int main(int argc, char** argv) {
     RegisterScenes();
     engine::Scenes::LoadLevelNow(kMainScene);
 
-    // Until a display layer lands both modes run the same loop: headless with a frame count
-    // steps by a fixed 1/60 s, otherwise frames follow the wall clock.
+    engine::render::DisplayOptions display;
+    display.headless = options->headless || !options->replayFile.empty();
+    // A headless run of a set number of frames steps by exactly 1/60 s as fast as it can; an
+    // open-ended one follows the wall clock like a window does.
+    display.fixedStep = display.headless && (options->frames >= 0 || !options->screenshotFile.empty());
+    display.width = options->width;
+    display.height = options->height;
+    display.recordFile = options->recordFile;
+    display.replayFile = options->replayFile;
+    engine::render::AppDisplay screen;
+    if (!screen.Open(display, error)) {
+        std::fprintf(stderr, "beatwheel: %s\n", error.c_str());
+        engine::PlayerLoop::Quit();
+        return 1;
+    }
+
     int frames = options->frames;
-    if (options->headless && frames >= 0) {
-        engine::FixedStepDriver(1.0f / 60.0f).Run(frames);
-    } else {
-        engine::WallClockDriver([] { return engine::Application::targetFrameRate(); }).Run(frames);
+    if (frames < 0 && display.headless && !options->screenshotFile.empty() && options->replayFile.empty())
+        frames = 60;
+    screen.Run(frames);
+
+    int status = 0;
+    if (!options->screenshotFile.empty() && !screen.SaveScreenshot(options->screenshotFile, error)) {
+        std::fprintf(stderr, "beatwheel: %s\n", error.c_str());
+        status = 1;
     }
     engine::PlayerLoop::Quit();
+    screen.Close();
     engine::AudioMixer::Close();
     engine::Application::set_isPlaying(false);
-    return 0;
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "engine/render/app_display.h"
+
 #include <charconv>
 
 namespace {
@@ -14,11 +16,16 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* AppUsage() {
-    return "usage: beatwheel [--headless] [--frames N] [--data DIR] [--seed N]\n"
-           "  --headless   run without a window\n"
-           "  --frames N   stop after N frames (N >= 0)\n"
-           "  --data DIR   keep preferences, files and the log in DIR\n"
-           "  --seed N     seed the random generator with N (0 to 4294967295)\n";
+    return "usage: beatwheel [--headless] [--frames N] [--data DIR] [--seed N] [--size WxH]\n"
+           "                 [--screenshot FILE] [--record FILE] [--replay FILE]\n"
+           "  --headless         run without a window, in steps of 1/60 s\n"
+           "  --frames N         stop after N frames (N >= 0)\n"
+           "  --data DIR         keep preferences, files and the log in DIR\n"
+           "  --seed N           seed the random generator with N (0 to 4294967295)\n"
+           "  --size WxH         the screen size in pixels (default 640x1136)\n"
+           "  --screenshot FILE  write the last frame as a PNG (headless: 60 frames unless --frames)\n"
+           "  --record FILE      write the window's input (touches, keys, frame times) to FILE\n"
+           "  --replay FILE      play recorded input back, headless, and stop at its end\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -57,10 +64,27 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!engine::render::ParseScreenSize(v, o.width, o.height)) {
+                error = "--size takes WxH with both from 1 to 16384, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot" || a == "--record" || a == "--replay") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = a + " takes a file";
+                return std::nullopt;
+            }
+            (a == "--screenshot" ? o.screenshotFile : a == "--record" ? o.recordFile : o.replayFile) = v;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.recordFile.empty() && (o.headless || !o.replayFile.empty())) {
+        error = "--record records a window's input: it goes without --headless and --replay";
+        return std::nullopt;
     }
     return o;
 }

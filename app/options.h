@@ -11,6 +11,11 @@ struct AppOptions {
     int frames = -1;  // < 0: until quit
     std::string dataDir;  // empty: the default data folder
     std::optional<std::uint32_t> seed;
+    std::string screenshotFile;  // a PNG of the last frame, written at the end of the run
+    int width = 640;             // the screen size
+    int height = 1136;
+    std::string recordFile;  // the window's input, written as the session goes
+    std::string replayFile;  // recorded input, played back headless
 };
 
 // Parses argv (without the program name). On a bad flag returns nothing and sets `error`.

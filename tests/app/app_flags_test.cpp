@@ -45,9 +45,28 @@ TEST(AppFlags, HeadlessRunForFramesExitsZeroAndCreatesTheDataFolder) {
     std::filesystem::remove_all(data.parent_path());
 }
 
+TEST(AppFlags, HeadlessScreenshotIsAPngOfTheScreenSize) {
+    auto data = TempData("shot");
+    auto shot = data.parent_path() / "shot.png";
+    AppRun r = RunApp("--headless --frames 3 --size 320x240 --screenshot '" + shot.string() + "' --data '" +
+                      data.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::FILE* f = std::fopen(shot.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char header[24] = {};
+    ASSERT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+    std::fclose(f);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(header + 1), 3), "PNG");
+    auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+    EXPECT_EQ(be32(16), 320);
+    EXPECT_EQ(be32(20), 240);
+    std::filesystem::remove_all(data.parent_path());
+}
+
 TEST(AppFlags, BadFlagsPrintUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--frames", "--frames -1", "--frames ten", "--seed", "--seed -3",
-                             "--seed 99999999999", "--data", "--headless extra"}) {
+                             "--seed 99999999999", "--data", "--headless extra", "--size 0x10", "--size big",
+                             "--screenshot", "--headless --record x.rec"}) {
         AppRun r = RunApp(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find("usage: beatwheel"), std::string::npos) << args;
