@@ -38,7 +38,7 @@ void SceneRenderer::Render(FrameBuffer& frame) {
     // Where no camera draws the screen stays black.
     list_.Clear(Color::black(), frame.bounds());
     stats_.cameras = DrawCameras(list_, stats_);
-    stats_.graphics = DrawCanvases(list_);
+    stats_.graphics += DrawOverlayCanvases(list_);
     stats_.guiItems = DrawGui(list_);
 
     if (list_.usesStencil()) frame.stencil();  // allocated before the bands share it

@@ -1,8 +1,10 @@
 // Draws a frame of the running scene the way the game's screens were drawn:
 //   1. each camera, by depth: its background colour over its part of the screen, then the
-//      sprites and text meshes it sees, by sorting layer, then order in layer, then distance;
-//   2. the canvases, root canvases by sorting order, each one's graphics in hierarchy order
-//      (parents before children, siblings in order), clipped by the masks above them;
+//      sprites, text meshes and camera canvases it sees, by sorting layer, then order in
+//      layer, then distance (farther first);
+//   2. the overlay canvases, root canvases by sorting order, each one's graphics in
+//      hierarchy order (parents before children, siblings in order), clipped by the masks
+//      above them (canvas_pass.h);
 //   3. the immediate-mode GUI's draw list on top.
 // Without any camera the frame is black.
 //

@@ -4,6 +4,8 @@
 #include "engine/core/transform.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/sprite.h"
+#include "engine/render/canvas_pass.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text_generator.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/renderer.h"
@@ -21,6 +23,7 @@ struct WorldItem {
     GameObject* owner = nullptr;
     SpriteRenderer* sprite = nullptr;
     TextMesh* text = nullptr;
+    Canvas* canvas = nullptr;
     int layerValue = 0;
     int order = 0;
     int index = 0;      // scene order
@@ -51,6 +54,14 @@ std::vector<WorldItem> CollectItems() {
             it.layerValue = SortingLayer::GetLayerValueFromID(r->sortingLayerID());
             it.order = r->sortingOrder();
         }
+        items.push_back(it);
+    }
+    for (Canvas* c : CameraCanvases()) {
+        WorldItem it;
+        it.owner = c->owner();
+        it.canvas = c;
+        it.layerValue = SortingLayer::GetLayerValueFromID(SortingLayer::NameToID(c->sortingLayerName()));
+        it.order = c->sortingOrder();
         items.push_back(it);
     }
     for (std::size_t i = 0; i < items.size(); ++i) items[i].index = int(i);
@@ -178,7 +189,8 @@ int DrawCameras(DrawList& list, RenderStats& stats) {
         const Vector3 origin = ct->position();
         std::vector<WorldItem*> visible;
         for (WorldItem& it : items) {
-            if ((cam->cullingMask() & (1 << (it.owner->layer() & 31))) == 0) continue;
+            if (it.canvas ? !CameraDraws(*cam, *it.canvas) : (cam->cullingMask() & (1 << (it.owner->layer() & 31))) == 0)
+                continue;
             it.depth = (inverse * (it.owner->rawTransform()->position() - origin)).z;
             if (it.depth > cam->farClipPlane() || it.depth < cam->nearClipPlane()) continue;
             visible.push_back(&it);
@@ -200,6 +212,8 @@ int DrawCameras(DrawList& list, RenderStats& stats) {
             } else if (it->text) {
                 DrawTextMesh(*it->text, project, list, base);
                 ++stats.sprites;
+            } else if (it->canvas) {
+                stats.graphics += DrawCanvasThrough(*it->canvas, *cam, area, list);
             }
         }
     }

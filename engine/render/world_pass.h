@@ -1,5 +1,5 @@
-// The cameras' part of a frame: each camera's background and the sprites and text meshes it
-// sees (see scene_renderer.h for the order).
+// The cameras' part of a frame: each camera's background and the sprites, text meshes and
+// camera canvases it sees (see scene_renderer.h for the order).
 #pragma once
 
 #include "engine/render/draw_list.h"

@@ -4,6 +4,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/renderer.h"
 #include "engine/testing/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -246,6 +247,62 @@ TEST_F(RenderCanvasTest, AMaskWhoseGraphicIsInvisibleHidesWhatIsBelowIt) {
     EXPECT_EQ(Draw().GetPixel(160, 240), Color32(255, 0, 0, 255));
     maskImage->set_color(Color(1, 1, 1, 0));
     EXPECT_EQ(Draw().GetPixel(160, 240), Color32(0, 0, 0, 255));
+}
+
+TEST_F(RenderCanvasTest, CameraCanvasesDrawThroughTheirCameraAmongItsSprites) {
+    auto camGo = GameObject::Create("Camera");
+    camGo->transform()->set_position({0, 0, -10});
+    auto cam = camGo->AddComponent<Camera>();
+    cam->set_orthographic(true);
+    cam->set_orthographicSize(2.4f);  // 100 pixels a unit
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::black());
+    auto canvasRt = MakeCanvas();
+    auto canvas = canvasRt->owner()->GetComponent<Canvas>();
+    canvas->set_renderMode(RenderMode::ScreenSpaceCamera);
+    canvas->set_planeDistance(20);
+    canvas->set_worldCamera(cam);
+    Make<Image>(canvasRt, "Right", {100, 0}, {40, 40})->set_color(Color::red());
+    // A sprite nearer the camera than the canvas's plane, over its image.
+    auto tex = std::make_shared<Texture2D>(4, 4);
+    std::vector<Color> px(16, Color::blue());
+    tex->SetPixels(px);
+    tex->Apply();
+    auto spriteGo = GameObject::Create("Sprite");
+    spriteGo->transform()->set_position({1.1f, 0, 0});
+    auto sprite = spriteGo->AddComponent<SpriteRenderer>();
+    sprite->set_sprite(Sprite::Create(tex, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 20));  // 20 x 20 pixels
+    FrameBuffer f = Draw();
+    EXPECT_EQ(f.GetPixel(160 + 100 - 15, 240), Color32(255, 0, 0, 255));  // the image, 100 pixels right
+    EXPECT_EQ(f.GetPixel(160 + 110, 240), Color32(0, 0, 255, 255));       // under the nearer sprite
+    EXPECT_EQ(f.GetPixel(160, 240), Color32(0, 0, 0, 255));
+    // Sorted above the sprite, the canvas covers it.
+    canvas->set_sortingOrder(1);
+    EXPECT_EQ(Draw().GetPixel(160 + 110, 240), Color32(255, 0, 0, 255));
+    // A camera that does not see the canvas's layer leaves it out.
+    cam->set_cullingMask(~1);
+    EXPECT_EQ(Draw().GetPixel(160 + 100 - 15, 240), Color32(0, 0, 0, 255));
+}
+
+TEST_F(RenderCanvasTest, WorldSpaceCanvasesStandInTheScene) {
+    auto camGo = GameObject::Create("Camera");
+    camGo->transform()->set_position({0, 0, -10});
+    auto cam = camGo->AddComponent<Camera>();
+    cam->set_orthographic(true);
+    cam->set_orthographicSize(2.4f);  // 100 pixels a unit
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::black());
+    auto go = GameObject::Create<RectTransform, Canvas>("WorldCanvas");
+    go->GetComponent<Canvas>()->set_renderMode(RenderMode::WorldSpace);
+    auto rt = go->GetComponent<RectTransform>();
+    rt->set_sizeDelta({100, 100});
+    rt->set_position({-1, 0, 0});
+    rt->set_localScale({0.005f, 0.005f, 1});  // 100 canvas units are half a world unit
+    Make<Image>(rt, "Panel", {0, 0}, {100, 100})->set_color(Color::green());
+    FrameBuffer f = Draw();
+    EXPECT_EQ(f.GetPixel(160 - 100, 240), Color32(0, 255, 0, 255));
+    EXPECT_EQ(f.GetPixel(160 - 100 + 23, 240 + 23), Color32(0, 255, 0, 255));
+    EXPECT_EQ(f.GetPixel(160 - 100 + 28, 240), Color32(0, 0, 0, 255));
 }
 
 TEST_F(RenderCanvasTest, TheUiFollowsTheScreenSizeThroughTheScaler) {
