@@ -81,7 +81,15 @@ int GameConfig::get_StoredNumber() { return PlayerPrefs::GetInt(PrefKeys::Stored
 void GameConfig::set_StoredNumber(int value) { PlayerPrefs::SetInt(PrefKeys::StoredNumber, value); }
 
 std::string GameConfig::GetCatalogLink() {
-    return std::string(CatalogLinkPrefix) + GetCountryCodeBridge::get_Instance()->countryCode + CatalogLinkSuffix;
+    // The country code comes from outside (the store's answer, the device's region) and
+    // becomes a path segment: anything but a short run of letters falls back to the default.
+    std::string country = GetCountryCodeBridge::get_Instance()->countryCode;
+    bool letters = !country.empty() && country.size() <= 3 &&
+                   std::all_of(country.begin(), country.end(), [](unsigned char c) {
+                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                   });
+    if (!letters) country = GetCountryCodeBridge::DefaultCountryCode;
+    return std::string(CatalogLinkPrefix) + country + CatalogLinkSuffix;
 }
 
 bool GameConfig::get_IsOnline() {

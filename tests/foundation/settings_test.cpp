@@ -7,6 +7,8 @@
 #include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
 #include "engine/runtime/culture.h"
+#include "engine/testing/world.h"
+#include "services/native/get_country_code_bridge.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +285,24 @@ TEST_F(SettingsTest, DataTableTextsComeFromTheResources) {
     EXPECT_EQ(GameConfig::get_ProgressTableText(), "{\"items\": []}");
     EXPECT_THROW(GameConfig::get_StoreTableText(), engine::NullReferenceError);
     engine::Resources::ResetRoots();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CatalogLink, TheCountryCodeIsAPathSegmentOfLettersOnly) {
+    engine::testing::World world;
+    auto bridge = GetCountryCodeBridge::get_Instance();
+    const std::pair<const char*, const char*> cases[] = {
+        {"FR", "FR"}, {"gb", "gb"}, {"../../x", "US"}, {"", "US"}, {"a/b", "US"}, {"USAX", "US"}, {"F%2F", "US"},
+    };
+    for (auto [code, shown] : cases) {
+        bridge->countryCode = code;
+        EXPECT_EQ(GameConfig::GetCatalogLink(),
+                  std::string(GameConfig::CatalogLinkPrefix) + shown + GameConfig::CatalogLinkSuffix)
+            << code;
+    }
 }
 
 }  // namespace
