@@ -48,13 +48,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    // Headless runs keep exact audio time without a device; a windowed run plays through the
-    // sound device when there is one (and falls back to the null output, logged, when not).
-    engine::AudioMixer::Open(options->headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
-
-    RegisterScenes();
-    engine::Scenes::LoadLevelNow(kMainScene);
-
+    // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;
     display.headless = options->headless || !options->replayFile.empty();
     // A headless run of a set number of frames steps by exactly 1/60 s as fast as it can; an
@@ -67,9 +61,15 @@ int main(int argc, char** argv) {
     engine::render::AppDisplay screen;
     if (!screen.Open(display, error)) {
         std::fprintf(stderr, "beatwheel: %s\n", error.c_str());
-        engine::PlayerLoop::Quit();
         return 1;
     }
+
+    // Headless runs keep exact audio time without a device; a windowed run plays through the
+    // sound device when there is one (and falls back to the null output, logged, when not).
+    engine::AudioMixer::Open(display.headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
+
+    RegisterScenes();
+    engine::Scenes::LoadLevelNow(kMainScene);
 
     int frames = options->frames;
     if (frames < 0 && display.headless && !options->screenshotFile.empty() && options->replayFile.empty())
