@@ -6,6 +6,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
+#include "engine/math/rect_offset.h"
 #include "engine/math/vector2.h"
 #include "engine/ui/text_anchor.h"
 
@@ -34,25 +35,6 @@ struct GUIContent {
         : text(std::move(text_)), image(std::move(image_)), tooltip(std::move(tooltip_)) {}
 
     static const GUIContent& none();
-};
-
-// Sizes around the four edges of a rectangle.
-struct RectOffset {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-
-    constexpr RectOffset() = default;
-    constexpr RectOffset(int l, int r, int t, int b) : left(l), right(r), top(t), bottom(b) {}
-    int horizontal() const { return left + right; }
-    int vertical() const { return top + bottom; }
-    Rect Add(const Rect& r) const {
-        return Rect(r.x - float(left), r.y - float(top), r.width + float(horizontal()), r.height + float(vertical()));
-    }
-    Rect Remove(const Rect& r) const {
-        return Rect(r.x + float(left), r.y + float(top), r.width - float(horizontal()), r.height - float(vertical()));
-    }
 };
 
 // How a control looks in one state.

@@ -6,25 +6,11 @@
 // and rects set parents first, widths before heights.
 #pragma once
 
+#include "engine/math/rect_offset.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_interfaces.h"
 
 namespace engine {
-
-// Padding of a layout group, in whole units.
-struct RectOffset {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-
-    constexpr RectOffset() = default;
-    constexpr RectOffset(int left_, int right_, int top_, int bottom_)
-        : left(left_), right(right_), top(top_), bottom(bottom_) {}
-    int horizontal() const { return left + right; }
-    int vertical() const { return top + bottom; }
-    friend bool operator==(const RectOffset&, const RectOffset&) = default;
-};
 
 class LayoutRebuilder {
 public:

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-void CallOne(Component* c, const PersistentCall& call, const MethodArg* eventArg, bool argumentSupported) {
+void CallOne(Component* c, const PersistentListener& call, const MethodArg* eventArg, bool argumentSupported) {
     const MethodEntry* entry = c->GetClass().FindMethod(call.methodName);
     if (!entry) {
         Debug::LogError("UI event: " + std::string(c->ClassName()) + " on '" + c->name() + "' has no method " +
@@ -34,7 +34,7 @@ void CallOne(Component* c, const PersistentCall& call, const MethodArg* eventArg
 }  // namespace
 
 void UIEventBase::AddPersistentListener(const Ref<Object>& target, std::string methodName) {
-    PersistentCall call;
+    PersistentListener call;
     call.target = target;
     call.methodName = std::move(methodName);
     call.mode = PersistentListenerMode::EventDefined;
@@ -42,7 +42,7 @@ void UIEventBase::AddPersistentListener(const Ref<Object>& target, std::string m
 }
 
 void UIEventBase::AddPersistentListener(const Ref<Object>& target, std::string methodName, MethodArg argument) {
-    PersistentCall call;
+    PersistentListener call;
     call.target = target;
     call.methodName = std::move(methodName);
     call.mode = argument.kind() == MethodArg::Kind::None ? PersistentListenerMode::Void : PersistentListenerMode::Argument;
@@ -71,8 +71,8 @@ void UIEventBase::SetPersistentListenerState(int index, UIEventCallState state) 
 void UIEventBase::InvokePersistent(const MethodArg* eventArg, bool argumentSupported) const {
     if (persistent_.empty()) return;
     // A listener may rewire the event: walk a copy.
-    std::vector<PersistentCall> calls = persistent_;
-    for (const PersistentCall& call : calls) {
+    std::vector<PersistentListener> calls = persistent_;
+    for (const PersistentListener& call : calls) {
         if (call.callState == UIEventCallState::Off) continue;
         Object* target = call.target.get();
         if (!target) continue;

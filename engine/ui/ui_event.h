@@ -32,7 +32,7 @@ namespace engine {
 enum class PersistentListenerMode { EventDefined, Void, Argument };
 enum class UIEventCallState { Off, RuntimeOnly };
 
-struct PersistentCall {
+struct PersistentListener {
     Ref<Object> target;
     std::string methodName;
     PersistentListenerMode mode = PersistentListenerMode::EventDefined;
@@ -60,7 +60,7 @@ protected:
     void InvokePersistent(const MethodArg* eventArg, bool argumentSupported) const;
 
 private:
-    std::vector<PersistentCall> persistent_;
+    std::vector<PersistentListener> persistent_;
 };
 
 namespace detail {
