@@ -72,7 +72,7 @@ std::shared_ptr<Font> Font::FromFile(const std::string& file) {
 }
 
 std::shared_ptr<Font> Font::LoadResource(std::string_view path) {
-    auto file = Resources::FindFile(path, {".ttf", ".otf"});
+    auto file = Resources::FindFile(path, {".ttf", ".otf", ".ttc"});
     return file ? FromFile(*file) : nullptr;
 }
 
@@ -80,6 +80,10 @@ const std::shared_ptr<Font>& Font::Default() {
     static const std::shared_ptr<Font> font = [] {
         auto f = Resources::Load<Font>(kDefaultResource);
         if (!f) f = FromFile(std::string(BW_GENERATED_RESOURCES_DIR) + "/fonts/DejaVuSans.ttf");
+        if (f) {
+            auto fallback = Resources::Load<Font>(kFallbackResource);
+            if (fallback) f->set_fallback(fallback);
+        }
         return f;
     }();
     return font;
@@ -103,6 +107,14 @@ const Font::Units& Font::UnitsOf(char32_t c) const {
     }
     const stbtt_fontinfo* info = &info_->info;
     int glyph = stbtt_FindGlyphIndex(info, int(c));
+    if (glyph == 0 && fallback_) {
+        const Units& other = fallback_->UnitsOf(c);
+        if (other.present) {
+            *u = other;
+            return *u;
+        }
+    }
+    u->face = this;
     u->present = glyph != 0;
     u->glyph = glyph;
     int lsb = 0;
@@ -116,7 +128,7 @@ bool Font::HasCharacter(char32_t c) const { return UnitsOf(c).present; }
 
 GlyphMetrics Font::GetGlyph(char32_t c, int size) const {
     const Units& u = UnitsOf(c);
-    float s = Scale(size);
+    float s = u.face->Scale(size);
     GlyphMetrics m;
     m.present = u.present;
     m.advance = float(u.advance) * s;
@@ -130,8 +142,11 @@ GlyphMetrics Font::GetGlyph(char32_t c, int size) const {
 }
 
 float Font::GetKerning(char32_t left, char32_t right, int size) const {
-    int units = stbtt_GetGlyphKernAdvance(&info_->info, UnitsOf(left).glyph, UnitsOf(right).glyph);
-    return float(units) * Scale(size);
+    const Units& l = UnitsOf(left);
+    const Units& r = UnitsOf(right);
+    if (l.face != r.face) return 0.0f;
+    int units = stbtt_GetGlyphKernAdvance(&l.face->info_->info, l.glyph, r.glyph);
+    return float(units) * l.face->Scale(size);
 }
 
 GlyphBitmap Font::RasterizeGlyph(char32_t c, int size) const {
@@ -146,8 +161,9 @@ GlyphBitmap Font::RasterizeGlyph(char32_t c, int size) const {
         return b;
     }
     b.coverage.assign(std::size_t(b.width) * std::size_t(b.height), 0);
-    float s = Scale(size);
-    stbtt_MakeGlyphBitmap(&info_->info, b.coverage.data(), b.width, b.height, b.width, s, s, UnitsOf(c).glyph);
+    const Units& u = UnitsOf(c);
+    float s = u.face->Scale(size);
+    stbtt_MakeGlyphBitmap(&u.face->info_->info, b.coverage.data(), b.width, b.height, b.width, s, s, u.glyph);
     return b;
 }
 

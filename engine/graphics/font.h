@@ -78,6 +78,13 @@ public:
     int ascent() const;
     int lineHeight() const;
 
+    // Characters this font has no glyph for come from the fallback font when it has one (the
+    // bundled font takes Chinese, Japanese and Korean from a second face); the line metrics
+    // stay this font's. Set it before the first lookup.
+    void set_fallback(std::shared_ptr<const Font> fallback) { fallback_ = std::move(fallback); }
+    const std::shared_ptr<const Font>& fallback() const { return fallback_; }
+    static constexpr const char* kFallbackResource = "fonts/WenQuanYiMicroHei";
+
     bool HasCharacter(char32_t codePoint) const;
     GlyphMetrics GetGlyph(char32_t codePoint, int size) const;
     // Kerning between two neighbours, in pixels (negative: closer together).
@@ -105,6 +112,7 @@ public:
 
 private:
     struct Units {
+        const Font* face = nullptr;  // the font whose glyph this is: this one or the fallback
         int glyph = 0;
         int advance = 0;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -126,6 +134,7 @@ private:
 
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<struct FontInfoHolder> info_;
+    std::shared_ptr<const Font> fallback_;
     float unitsPerEm_ = 2048.0f;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
     mutable Units ascii_[128];

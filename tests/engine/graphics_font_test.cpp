@@ -57,6 +57,23 @@ TEST(FontTest, RasterisedGlyphsMatchTheirBoxes) {
     EXPECT_TRUE(f.RasterizeGlyph(U' ', 24).coverage.empty());
 }
 
+TEST(FontTest, ChineseJapaneseAndKoreanComeFromTheFallbackFace) {
+    const Font& f = Bundled();
+    ASSERT_NE(f.fallback(), nullptr);
+    for (char32_t c : {U'中', U'語', U'あ', U'カ', U'한', U'글'}) {
+        EXPECT_TRUE(f.HasCharacter(c)) << std::uint32_t(c);
+        auto m = f.GetGlyph(c, 24);
+        EXPECT_GT(m.advance, 12.0f) << std::uint32_t(c);  // a full-width sign
+        auto b = f.RasterizeGlyph(c, 24);
+        ASSERT_GT(b.width, 0) << std::uint32_t(c);
+        EXPECT_GT(*std::max_element(b.coverage.begin(), b.coverage.end()), 200) << std::uint32_t(c);
+    }
+    // Latin letters stay the bundled face's, and the line metrics with them.
+    EXPECT_EQ(f.GetGlyph(U'A', 24).advance, Font::FromFile(std::string(BW_GENERATED_RESOURCES_DIR) +
+                                                           "/fonts/DejaVuSans.ttf")->GetGlyph(U'A', 24).advance);
+    EXPECT_EQ(f.GetKerning(U'A', U'中', 24), 0.0f);
+}
+
 TEST(FontTest, TheAtlasHoldsRequestedGlyphsAndGrowsKeepingThem) {
     auto font = Font::FromFile(std::string(BW_GENERATED_RESOURCES_DIR) + "/fonts/DejaVuSans.ttf");
     ASSERT_NE(font, nullptr);
