@@ -183,7 +183,7 @@ void Canvas::DriveRootRect() {
     if (renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
     auto* rt = dynamic_cast<RectTransform*>(owner()->rawTransform());
     if (!rt) return;
-    Vector2 screen(float(Screen::width()), float(Screen::height()));
+    Vector2 screen{float(Screen::width()), float(Screen::height())};
     float s = scaleFactor_;
     Vector2 size(screen.x / s, screen.y / s);
     if (!SameExactly(rt->anchorMin(), Vector2::zero())) rt->set_anchorMin(Vector2::zero());

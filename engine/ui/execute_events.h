@@ -26,10 +26,11 @@ public:
         if (!go) return false;
         std::vector<std::pair<Ref<Component>, H*>> handlers;
         Collect<H>(go, handlers);
-        for (auto& [ref, handler] : handlers) {
-            if (!ref) continue;
+        for (auto& entry : handlers) {
+            if (!entry.first) continue;
+            H* handler = entry.second;
             D& d = data;
-            Call(ref.get(), [&] { (handler->*method)(d); });
+            Call(entry.first.get(), [&] { (handler->*method)(d); });
         }
         return !handlers.empty();
     }
