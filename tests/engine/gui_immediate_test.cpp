@@ -5,6 +5,8 @@
 #include "engine/script/mono_behaviour.h"
 #include "engine/testing/world.h"
 
+#include "support/gui_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,21 +16,11 @@ using namespace engine;
 
 namespace {
 
-// A script whose OnGUI is given by the test.
-class Overlay : public MonoBehaviour {
-    BW_OBJECT(Overlay, MonoBehaviour)
-public:
-    std::function<void()> draw;
-    void OnGUI() override {
-        if (draw) draw();
-    }
-};
-
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetResolution(640, 1136);
-        overlay = GameObject::Create("Overlay")->AddComponent<Overlay>();
+        overlay = GameObject::Create("Overlay")->AddComponent<bwtest::GuiOverlay>();
     }
     // Presses and releases the mouse on the control drawn with this text.
     void Click(const char* text) {
@@ -40,7 +32,7 @@ protected:
         world.Steps(2);
     }
     engine::testing::World world;
-    Ref<Overlay> overlay;
+    Ref<bwtest::GuiOverlay> overlay;
 };
 
 TEST_F(GuiTest, AButtonClickedByItsLabelReportsOnePassOnly) {

@@ -5,6 +5,8 @@
 #include "engine/script/mono_behaviour.h"
 #include "engine/testing/world.h"
 
+#include "support/gui_overlay.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,20 +16,11 @@ using namespace engine;
 
 namespace {
 
-class LayoutOverlay : public MonoBehaviour {
-    BW_OBJECT(LayoutOverlay, MonoBehaviour)
-public:
-    std::function<void()> draw;
-    void OnGUI() override {
-        if (draw) draw();
-    }
-};
-
 class GuiLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetResolution(640, 1136);
-        overlay = GameObject::Create("Overlay")->AddComponent<LayoutOverlay>();
+        overlay = GameObject::Create("Overlay")->AddComponent<bwtest::GuiOverlay>();
     }
     Rect RectOf(const char* text) {
         const GUIDrawCommand* c = GUIDrawList::Find(text);
@@ -43,7 +36,7 @@ protected:
         world.Steps(2);
     }
     engine::testing::World world;
-    Ref<LayoutOverlay> overlay;
+    Ref<bwtest::GuiOverlay> overlay;
 };
 
 TEST_F(GuiLayoutTest, VerticalAreaStacksStretchesAndPushesToTheBottom) {
