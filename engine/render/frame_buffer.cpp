@@ -1,11 +1,14 @@
 #include "engine/render/frame_buffer.h"
 
+#include "engine/render/simd.h"
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -18,6 +21,43 @@ std::uint8_t ChannelByte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
     return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+// Fills n pixels with one colour, 32 or 16 bytes per store.
+#if defined(__SSE2__)
+BW_AVX2 void FillAvx2(Color32* p, std::size_t n, Color32 c, std::uint32_t v) {
+    const __m256i x = _mm256_set1_epi32(int(v));
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        auto* q = reinterpret_cast<__m256i*>(p + i);
+        _mm256_storeu_si256(q, x);
+        _mm256_storeu_si256(q + 1, x);
+        _mm256_storeu_si256(q + 2, x);
+        _mm256_storeu_si256(q + 3, x);
+    }
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), x);
+    for (; i < n; ++i) p[i] = c;
+}
+#endif
+
+void Fill(Color32* p, std::size_t n, Color32 c) {
+    std::uint32_t v;
+    std::memcpy(&v, &c, 4);
+#if defined(__SSE2__)
+    if (HasAvx2()) return FillAvx2(p, n, c, v);
+    const __m128i x = _mm_set1_epi32(int(v));
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        auto* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(q, x);
+        _mm_storeu_si128(q + 1, x);
+        _mm_storeu_si128(q + 2, x);
+        _mm_storeu_si128(q + 3, x);
+    }
+    for (; i < n; ++i) p[i] = c;
+#else
+    std::fill(p, p + n, c);
+#endif
 }
 
 void AppendBytes(void* context, void* data, int size) {
@@ -48,10 +88,12 @@ void FrameBuffer::Clear(Color color, const PixelRect& area) {
     PixelRect r = area.Intersect(bounds());
     if (r.empty()) return;
     const Color32 c(ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b), 255);
-    for (int y = r.yMin; y < r.yMax; ++y) {
-        Color32* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
-        std::fill(row + r.xMin, row + r.xMax, c);
+    if (r.xMin == 0 && r.xMax == width_) {  // whole rows: one run
+        Fill(pixels_.data() + std::size_t(r.yMin) * std::size_t(width_), std::size_t(r.height()) * std::size_t(width_), c);
+        return;
     }
+    for (int y = r.yMin; y < r.yMax; ++y)
+        Fill(pixels_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(r.xMin), std::size_t(r.width()), c);
 }
 
 Color32 FrameBuffer::GetPixel(int x, int y) const {
