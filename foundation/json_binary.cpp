@@ -175,9 +175,9 @@ JsonNodePtr JsonNode::LoadBinaryFromFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::string error;
     switch (engine::ReadFile(path, bytes, kMaxFileBytes, error)) {
-        case engine::ReadStatus::Ok: return Decode(bytes);
-        case engine::ReadStatus::Missing: throw engine::IoError("Could not find " + path);
-        case engine::ReadStatus::Failed: break;
+        case engine::FileStatus::Ok: return Decode(bytes);
+        case engine::FileStatus::Missing: throw engine::IoError("Could not find " + path);
+        case engine::FileStatus::Failed: break;
     }
     throw engine::IoError("Could not read " + path + ": " + error);
 }

@@ -382,8 +382,8 @@ std::vector<StoredRow> SalvageRows(std::span<const std::uint8_t> file, std::span
 std::vector<StoredRow> SalvageRows(const std::string& path, const std::string& table) {
     std::vector<std::uint8_t> file, log;
     std::string error;
-    if (ReadFile(path, file, kMaxFileBytes, error) != ReadStatus::Ok) file.clear();
-    if (ReadFile(path + "-wal", log, kMaxFileBytes, error) != ReadStatus::Ok) log.clear();
+    if (ReadFile(path, file, kMaxFileBytes, error) != FileStatus::Ok) file.clear();
+    if (ReadFile(path + "-wal", log, kMaxFileBytes, error) != FileStatus::Ok) log.clear();
     return SalvageRows(file, log, table);
 }
 

@@ -33,19 +33,19 @@ void CloseQuietly(int fd) {
 }
 
 // Reads an opened descriptor whole, when it is a regular file no larger than the limit.
-ReadStatus ReadOpened(int fd, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize, std::string& error) {
+FileStatus ReadOpened(int fd, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize, std::string& error) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         error = LastError();
-        return ReadStatus::Failed;
+        return FileStatus::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file";
-        return ReadStatus::Failed;
+        return FileStatus::Failed;
     }
     if (static_cast<std::uint64_t>(st.st_size) > maxSize) {
         error = "file too large";
-        return ReadStatus::Failed;
+        return FileStatus::Failed;
     }
     bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
@@ -55,13 +55,13 @@ ReadStatus ReadOpened(int fd, std::vector<std::uint8_t>& bytes, std::uint64_t ma
         if (n < 0) {
             error = LastError();
             bytes.clear();
-            return ReadStatus::Failed;
+            return FileStatus::Failed;
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     bytes.resize(done);
-    return ReadStatus::Ok;
+    return FileStatus::Ok;
 }
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -140,7 +140,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
     return *this;
 }
 
-bool Folder::Open(const std::string& path, bool create, std::string& error) {
+FileStatus Folder::Open(const std::string& path, bool create, std::string& error) {
     CloseQuietly(fd_);
     fd_ = -1;
     if (create) {
@@ -148,62 +148,65 @@ bool Folder::Open(const std::string& path, bool create, std::string& error) {
         std::filesystem::create_directories(path, ec);
         if (ec) {
             error = "could not make the folder " + path + ": " + ec.message();
-            return false;
+            return FileStatus::Failed;
         }
     }
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
+        if (errno == ENOENT) return FileStatus::Missing;
         error = "could not open the folder " + path + ": " + LastError();
-        return false;
+        return FileStatus::Failed;
     }
-    return true;
+    return FileStatus::Ok;
 }
 
-bool Folder::OpenChild(const Folder& parent, std::string_view name, bool create, std::string& error) {
+FileStatus Folder::OpenChild(const Folder& parent, std::string_view name, bool create, std::string& error) {
     CloseQuietly(fd_);
     fd_ = -1;
     if (!parent.IsOpen() || !ValidName(name)) {
         error = "not a folder name: '" + std::string(name) + "'";
-        return false;
+        return FileStatus::Failed;
     }
     const std::string child(name);
     if (create && ::mkdirat(parent.fd_, child.c_str(), 0755) != 0 && errno != EEXIST) {
         error = "could not make the folder " + child + ": " + LastError();
-        return false;
+        return FileStatus::Failed;
     }
     fd_ = ::openat(parent.fd_, child.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0) {
+        if (errno == ENOENT) return FileStatus::Missing;
         // A link gives ELOOP, or ENOTDIR where the system checks the kind first.
         struct stat st {};
         if (::fstatat(parent.fd_, child.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
             error = "the folder " + child + " is a link; refused";
         else
             error = "could not open the folder " + child + ": " + LastError();
-        return false;
+        return FileStatus::Failed;
     }
-    return true;
+    return FileStatus::Ok;
 }
 
-bool Folder::OpenChild(const std::string& path, std::string_view name, bool create, std::string& error) {
+FileStatus Folder::OpenChild(const std::string& path, std::string_view name, bool create, std::string& error) {
     Folder parent;
-    return parent.Open(path, create, error) && OpenChild(parent, name, create, error);
+    FileStatus status = parent.Open(path, create, error);
+    return status == FileStatus::Ok ? OpenChild(parent, name, create, error) : status;
 }
 
-ReadStatus Folder::Read(std::string_view name, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize,
+FileStatus Folder::Read(std::string_view name, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize,
                         std::string& error) const {
     bytes.clear();
     if (!IsOpen() || !ValidName(name)) {
         error = "not a file name: '" + std::string(name) + "'";
-        return ReadStatus::Failed;
+        return FileStatus::Failed;
     }
     // Non-blocking, so that something other than a file (a pipe) cannot stall the game.
     int fd = ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
+        if (errno == ENOENT) return FileStatus::Missing;
         error = errno == ELOOP ? "is a link; refused" : LastError();
-        return ReadStatus::Failed;
+        return FileStatus::Failed;
     }
-    ReadStatus status = ReadOpened(fd, bytes, maxSize, error);
+    FileStatus status = ReadOpened(fd, bytes, maxSize, error);
     ::close(fd);
     return status;
 }
@@ -235,16 +238,16 @@ bool Folder::RemoveRegularFile(std::string_view name, std::string& error) const 
     return true;
 }
 
-ReadStatus ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize,
+FileStatus ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize,
                     std::string& error) {
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
+        if (errno == ENOENT) return FileStatus::Missing;
         error = LastError();
-        return ReadStatus::Failed;
+        return FileStatus::Failed;
     }
-    ReadStatus status = ReadOpened(fd, bytes, maxSize, error);
+    FileStatus status = ReadOpened(fd, bytes, maxSize, error);
     ::close(fd);
     return status;
 }
@@ -254,7 +257,7 @@ bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, s
     const std::string name = target.filename().string();
     Folder folder;
     const std::string parent = target.has_parent_path() ? target.parent_path().string() : ".";
-    return folder.Open(parent, true, error) && folder.Replace(name, bytes, error);
+    return folder.Open(parent, true, error) == FileStatus::Ok && folder.Replace(name, bytes, error);
 }
 
 }  // namespace engine

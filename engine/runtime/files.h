@@ -3,10 +3,10 @@
 //
 //     engine::Folder store;
 //     std::string error;
-//     if (!store.OpenChild(dataFolder, "store", /*create=*/true, error)) LogError(error);
+//     if (store.OpenChild(dataFolder, "store", /*create=*/true, error) != engine::FileStatus::Ok) LogError(error);
 //     store.Replace("song.bin", bytes, error);             // all or nothing
 //     std::vector<std::uint8_t> back;
-//     if (store.Read("song.bin", back, kMaxSize, error) == engine::ReadStatus::Ok) Use(back);
+//     if (store.Read("song.bin", back, kMaxSize, error) == engine::FileStatus::Ok) Use(back);
 //
 // Contract:
 // - Names are one path component (no '/', not "." or ".."); anything else is refused.
@@ -32,7 +32,8 @@
 
 namespace engine {
 
-enum class ReadStatus { Ok, Missing, Failed };
+// How reaching a file or folder went: Missing is only ever "no such name".
+enum class FileStatus { Ok, Missing, Failed };
 
 class Folder {
 public:
@@ -44,14 +45,16 @@ public:
     Folder& operator=(const Folder&) = delete;
 
     // The folder at `path` (links in the path followed), made with its parents when `create`.
-    bool Open(const std::string& path, bool create, std::string& error);
-    // The folder `name` inside `parent`, made when `create`; refused when it is a link.
-    bool OpenChild(const Folder& parent, std::string_view name, bool create, std::string& error);
+    // Missing only when it does not exist and `create` is false.
+    FileStatus Open(const std::string& path, bool create, std::string& error);
+    // The folder `name` inside `parent`, made when `create`; refused (Failed) when it is a
+    // link or anything but a folder.
+    FileStatus OpenChild(const Folder& parent, std::string_view name, bool create, std::string& error);
     // Opens `path` and then its child `name`: a folder inside another that must stay inside it.
-    bool OpenChild(const std::string& path, std::string_view name, bool create, std::string& error);
+    FileStatus OpenChild(const std::string& path, std::string_view name, bool create, std::string& error);
     bool IsOpen() const { return fd_ >= 0; }
 
-    ReadStatus Read(std::string_view name, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize,
+    FileStatus Read(std::string_view name, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize,
                     std::string& error) const;
     bool Replace(std::string_view name, std::span<const std::uint8_t> bytes, std::string& error) const;
     // True when `name` is a regular file of this folder (a link to one is not).
@@ -63,7 +66,7 @@ private:
     int fd_ = -1;
 };
 
-ReadStatus ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize,
+FileStatus ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxSize,
                     std::string& error);
 bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
 
