@@ -362,6 +362,12 @@ public:
 
     std::optional<std::string> get_Value() const override { return text_; }
     void set_Value(std::optional<std::string> value) override { text_ = std::move(value); }
+    // The typed views read the text in place.
+    std::int32_t get_AsInt() override;
+    std::int64_t get_AsLong() override;
+    float get_AsFloat() override;
+    double get_AsDouble() override;
+    bool get_AsBool() override;
     void WriteBinary(engine::BinaryWriter& writer) const override;
 
     // The text without a copy (absent: nullptr).
