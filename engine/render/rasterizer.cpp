@@ -137,8 +137,7 @@ struct TexView {
 
 // Div255 and BlendPair of the SSE2 path, on four pixels at a time.
 BW_AVX2 inline __m256i Div255x8(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 BW_AVX2 inline __m256i BlendPairs8(__m256i src, __m256i dst) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
@@ -308,11 +307,16 @@ private:
     // Narrows [first, last) to the pixels n whose coordinate c + n * dc has a whole part in
     // 0..top.
     static void InsideRun(std::int64_t c, std::int64_t dc, int top, int count, int& first, int& last) {
-        if (top < 0) {
+        WithinRun(c, dc, 0, top, count, first, last);
+    }
+    // The same for a whole part in low..high.
+    static void WithinRun(std::int64_t c, std::int64_t dc, std::int64_t low, std::int64_t high, int count, int& first,
+                          int& last) {
+        if (high < low) {
             last = first;
             return;
         }
-        const std::int64_t lo = 0, hi = (std::int64_t(top) << 16) | 0xffff;
+        const std::int64_t lo = low << 16, hi = (high << 16) | 0xffff;
         std::int64_t a = 0, b = count - 1;  // inclusive
         if (dc == 0) {
             if (c < lo || c > hi) b = -1;
@@ -464,6 +468,23 @@ private:
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4),
                                  column(k < in1 ? first + k : Wrap(first + k, w, tex_.repeat)));
         }
+        // Pixels whose two columns are both fully transparent come out dropped: only the run
+        // between the first and the last column with any alpha is drawn.
+        int opaque0 = 0, opaque1 = n - 1;
+        while (opaque0 < n && columns[opaque0 * 4 + 3] == 0) ++opaque0;
+        while (opaque1 > opaque0 && columns[opaque1 * 4 + 3] == 0) --opaque1;
+        if (opaque0 == n) return true;
+        {
+            int from = 0, to = count;
+            WithinRun(X - (lo << 16), dX, opaque0 - 1, opaque1, count, from, to);
+            if (to <= from) return true;
+            X += std::int64_t(from) * dX;
+            px += from;
+            count = to - from;
+        }
+        // The rows of a picture come one after the other: the frame's next row is fetched
+        // while this one is blended.
+        for (int i = 0; i < count; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
         // Positions relative to the first column fit 32 bits here.
         const int x0 = int(X - (lo << 16)), dx = int(dX);
         __m128i xs = _mm_add_epi32(_mm_set1_epi32(x0), _mm_mullo_epi32(_mm_set1_epi32(dx), _mm_setr_epi32(0, 1, 2, 3)));
@@ -496,8 +517,11 @@ private:
             const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
             __m256i drawn = _mm256_cmpgt_epi16(alpha, _mm256_set1_epi16(2));
             const int k = std::min(4, count - i);
-            const __m128i inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(k), lanes);
-            if (k < 4) drawn = _mm256_and_si256(drawn, _mm256_cvtepi32_epi64(inSpan));
+            __m128i inSpan = _mm_set1_epi32(-1);
+            if (k < 4) {
+                inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(k), lanes);
+                drawn = _mm256_and_si256(drawn, _mm256_cvtepi32_epi64(inSpan));
+            }
             const unsigned mask = unsigned(_mm256_movemask_epi8(drawn));
             drawnCount += unsigned(_mm_popcnt_u32(mask)) / 8;
             if (!mask || !writeColor) continue;
@@ -515,10 +539,10 @@ private:
         return true;
     }
 
-    // x / 255, rounded, on 16-bit lanes holding at most 255 * 255.
+    // x / 255, rounded, on 16-bit lanes holding at most 255 * 255: (x + 128) * 257 / 65536,
+    // which is Mul255's (x + 128 + (x + 128) / 256) / 256 over that whole range.
     static __m128i Div255(__m128i x) {
-        x = _mm_add_epi16(x, _mm_set1_epi16(128));
-        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
     }
     // Two pixels' tinted texels (16-bit lanes) blended over two pixels of the frame.
     static __m128i BlendPair(__m128i src, __m128i dst) {
