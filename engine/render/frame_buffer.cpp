@@ -1,7 +1,5 @@
 #include "engine/render/frame_buffer.h"
 
-#include "engine/render/simd.h"
-
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -23,41 +21,14 @@ std::uint8_t ChannelByte(float v) {
     return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
 }
 
-// Fills n pixels with one colour, 32 or 16 bytes per store.
-#if defined(__SSE2__)
-BW_AVX2 void FillAvx2(Color32* p, std::size_t n, Color32 c, std::uint32_t v) {
-    const __m256i x = _mm256_set1_epi32(int(v));
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        auto* q = reinterpret_cast<__m256i*>(p + i);
-        _mm256_storeu_si256(q, x);
-        _mm256_storeu_si256(q + 1, x);
-        _mm256_storeu_si256(q + 2, x);
-        _mm256_storeu_si256(q + 3, x);
-    }
-    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), x);
-    for (; i < n; ++i) p[i] = c;
-}
-#endif
-
+// Fills n pixels with one colour: a block of the pattern, then copies of it, which the C
+// library's copy writes as wide as the processor allows while the block stays in the cache.
 void Fill(Color32* p, std::size_t n, Color32 c) {
-    std::uint32_t v;
-    std::memcpy(&v, &c, 4);
-#if defined(__SSE2__)
-    if (HasAvx2()) return FillAvx2(p, n, c, v);
-    const __m128i x = _mm_set1_epi32(int(v));
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        auto* q = reinterpret_cast<__m128i*>(p + i);
-        _mm_storeu_si128(q, x);
-        _mm_storeu_si128(q + 1, x);
-        _mm_storeu_si128(q + 2, x);
-        _mm_storeu_si128(q + 3, x);
-    }
-    for (; i < n; ++i) p[i] = c;
-#else
-    std::fill(p, p + n, c);
-#endif
+    constexpr std::size_t kBlock = 1024;  // pixels: 4 KB
+    const std::size_t first = std::min(n, kBlock);
+    std::fill(p, p + first, c);
+    for (std::size_t done = first; done < n; done += kBlock)
+        std::memcpy(static_cast<void*>(p + done), p, std::min(kBlock, n - done) * sizeof(Color32));
 }
 
 void AppendBytes(void* context, void* data, int size) {
