@@ -266,8 +266,14 @@ void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
 
 int JsonObject::IndexOf(std::string_view key) const {
     if (!index_) {
-        for (std::size_t i = 0; i < members_.size(); ++i)
-            if (members_[i].first == key) return static_cast<int>(i);
+        // Length and first byte before the full comparison: most keys differ there.
+        const std::size_t n = key.size();
+        const char first = n ? key[0] : '\0';
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            const std::string& k = members_[i].first;
+            if (k.size() == n && (n == 0 || (k[0] == first && k.compare(1, n - 1, key.substr(1)) == 0)))
+                return static_cast<int>(i);
+        }
         return -1;
     }
     auto it = index_->find(key);
