@@ -636,9 +636,12 @@ public:
             }
             return;
         }
-        const std::string recovered = "PlayerPrefs: saving to " + path_ + " works again";
+        // The message is made only when the state changes (not at every frame's commit).
+        auto recovered = [this] {
+            if (health_ != Health::Good) EnterLocked(Health::Good, "PlayerPrefs: saving to " + path_ + " works again");
+        };
         if (!HasChangesLocked() && !pendingDeleteAll_) {
-            EnterLocked(Health::Good, recovered);
+            recovered();
             return;
         }
         std::string error;
@@ -653,7 +656,7 @@ public:
         if (rc == SQLITE_OK) {
             ForgetChangesLocked();
             pendingDeleteAll_ = false;
-            EnterLocked(Health::Good, recovered);
+            recovered();
             return;
         }
         if (IsDamage(rc) && !recovering_) {
