@@ -199,6 +199,8 @@ JsonArray::~JsonArray() {
 }
 
 void JsonArray::TakeReferences(std::vector<JsonNodePtr>& out) {
+    // Counted first, so a wide tree grows the work list once rather than step by step.
+    out.reserve(out.size() + static_cast<std::size_t>(std::count_if(children_.begin(), children_.end(), HoldsReferences)));
     for (auto& child : children_)
         if (HoldsReferences(child)) out.push_back(std::move(child));
     children_.clear();
@@ -258,6 +260,9 @@ JsonObject::~JsonObject() {
 }
 
 void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
+    out.reserve(out.size() + static_cast<std::size_t>(std::count_if(members_.begin(), members_.end(), [](const Member& m) {
+                    return HoldsReferences(m.second);
+                })));
     for (auto& m : members_)
         if (HoldsReferences(m.second)) out.push_back(std::move(m.second));
     members_.clear();
