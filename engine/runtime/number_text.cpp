@@ -283,9 +283,24 @@ bool FastDouble(std::string_view text, NumberStyles styles, const Culture& cultu
     return true;
 }
 
+// A text whose first byte is ASCII and starts nothing the grammar or the symbols take (a digit,
+// white space, a parenthesis, or the first byte of a sign, separator or symbol of the culture)
+// is no number: most words are told at their first letter.
+bool CannotStartNumber(std::string_view text, const Culture& culture) {
+    if (text.empty()) return false;
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    if (c >= 0x80 || IsDigit(char(c)) || IsNumberWhiteSpace(char(c)) || c == '(') return false;
+    for (const std::string* s : {&culture.positiveSign, &culture.negativeSign, &culture.currencySymbol,
+                                 &culture.decimalSeparator, &culture.groupSeparator, &culture.nanSymbol,
+                                 &culture.positiveInfinitySymbol, &culture.negativeInfinitySymbol})
+        if (!s->empty() && static_cast<unsigned char>((*s)[0]) == c) return false;
+    return true;
+}
+
 Status ParseIntegerStatus(std::string_view text, NumberStyles styles, const Culture& culture, std::int64_t min,
                           std::int64_t max, std::int64_t& result) {
     if (const std::optional<Status> fast = FastInteger(text, styles, culture, min, max, result)) return *fast;
+    if (CannotStartNumber(text, culture)) return Status::Malformed;
     ParsedNumber p;
     if (!ParseDecimal(text, styles, culture, p)) return Status::Malformed;
     return ToInteger(p, min, max, result);
@@ -293,6 +308,7 @@ Status ParseIntegerStatus(std::string_view text, NumberStyles styles, const Cult
 
 Status ParseDoubleStatus(std::string_view text, NumberStyles styles, const Culture& culture, double& result) {
     if (FastDouble(text, styles, culture, result)) return Status::Ok;
+    if (CannotStartNumber(text, culture)) return Status::Malformed;
     ParsedNumber p;
     if (!ParseDecimal(text, styles, culture, p)) {
         return ParseSymbol(text, styles, culture, result) ? Status::Ok : Status::Malformed;
