@@ -61,6 +61,7 @@ void DevConsole::Awake() {
     s.textStyle = engine::GUIStyle();
     s.textStyle.normal.textColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
     s.textStyle.fontSize = fontSize;
+    s.textStyle.wordWrap = true;  // long lines (paths, messages) stay in view
     s.lineMaximum = lineMaximum;
     s.showOnAppend = showOnAppend;
 

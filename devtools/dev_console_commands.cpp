@@ -99,6 +99,8 @@ std::optional<std::string> DevConsoleCommands::Execute(const std::vector<std::st
 }
 
 void DevConsoleCommands::OpenFileBrowser(const std::vector<std::string>& words) {
+    // Hidden first: a browser that cannot list its folder on opening brings the console back.
+    DevConsole::set_Visible(false);
     engine::Ref<DevFileBrowser> browser = DevFileBrowser::get_Instance();
     if (browser) {
         browser->set_enabled(true);
@@ -106,7 +108,6 @@ void DevConsoleCommands::OpenFileBrowser(const std::vector<std::string>& words) 
         browser = gameObject()->AddComponent<DevFileBrowser>();
         DevConsole::AppendLine(BrowserAddedNotice);
     }
-    DevConsole::set_Visible(false);
     if (words.size() >= 2 && browser) browser->OpenDirectory(words[1]);
 }
 

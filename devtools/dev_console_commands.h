@@ -15,7 +15,8 @@
 //   clear     clear, cls         the log and command text emptied; the command itself
 //   files     files, ls          the console hidden and the file browser enabled (added to
 //                                this object, with a notice line, the first time), then opened
-//                                at the second word if there is one; the command itself
+//                                at the second word if there is one; the command itself. A
+//                                listing that fails brings the console back with its reason.
 //   diag      diag, sys          the console hidden; an existing diagnostics window enabled
 //                                and shown (the command itself), else one added to this object
 //                                with the added reply (the previous command unchanged)

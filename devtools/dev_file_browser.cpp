@@ -116,7 +116,9 @@ std::string DevFileBrowser::EntryLabel(const std::string& path) {
 
 void DevFileBrowser::FailListing(const std::string& message) {
     DevConsole::AppendLine(message);
+    // Back to the console, shown, so the reason is on screen and not only in its log.
     if (engine::Ref<DevConsole> console = DevConsole::get_Instance()) console->set_enabled(true);
+    DevConsole::set_Visible(true);
     set_enabled(false);
 }
 

@@ -9,7 +9,7 @@
 // data folder: a relative path is taken from it, the path is normalised and resolved through
 // symbolic links, and one that ends up outside the data folder is refused before anything is
 // read. A refusal, like a path that is missing, not a directory or unreadable, is a failed
-// listing: its message goes to the console's log, the console component is enabled, the
+// listing: its message goes to the console's log, the console is enabled and shown, the
 // browser disables itself, and both lists keep what they held. A successful listing makes the
 // resolved path the current one and lists its directories, then its files, each by name
 // (symbolic links to directories among the directories, everything else among the files).
@@ -56,7 +56,8 @@ public:
     void GoUp();
 
     const std::string& get_CurrentPath() const { return currentPath_; }
-    // What the path field shows: the current path in full normalised form.
+    // The current path in full normalised form (a relative one taken from the data folder).
+    // The path field shows the current path: after an opening, the full resolved one.
     std::string get_FullCurrentPath() const;
     const std::vector<std::string>& get_Directories() const { return directories_; }
     const std::vector<std::string>& get_Files() const { return files_; }

@@ -107,11 +107,13 @@ TEST_F(DevFileBrowserTest, PathsOutsideTheDataFolderAreRefusedLoggedAndCloseTheB
         SCOPED_TRACE(c.path);
         browser->set_enabled(true);
         console->set_enabled(false);
+        DevConsole::set_Visible(false);
         const Paths directories = browser->get_Directories(), files = browser->get_Files();
         EXPECT_FALSE(browser->OpenDirectory(c.path));
         EXPECT_NE(LastLogLine().find("Refused '" + c.path + "'"), std::string::npos) << LastLogLine();
         EXPECT_FALSE(browser->enabled());
         EXPECT_TRUE(console->enabled());
+        EXPECT_TRUE(DevConsole::get_Visible());
         EXPECT_EQ(browser->get_Directories(), directories);
         EXPECT_EQ(browser->get_Files(), files);
         EXPECT_EQ(browser->get_CurrentPath(), Canonical(store));
@@ -169,12 +171,14 @@ TEST_F(DevFileBrowserTest, TheScreenBlockerIsOnWhileOpenAndOffOnceClosed) {
     EXPECT_EQ(Drawn("[ alpha ]"), nullptr);
 }
 
-TEST_F(DevFileBrowserTest, WithoutAStoreFolderTheBrowserClosesOnOpening) {
+TEST_F(DevFileBrowserTest, WithoutAStoreFolderTheFilesCommandComesBackToTheConsoleWithTheReason) {
     fs::remove_all(store);
     browser->set_enabled(false);
-    browser->set_enabled(true);
+    DevConsole::set_Visible(true);
+    Send("files");
     EXPECT_FALSE(browser->enabled());
     EXPECT_FALSE(browser->get_InputBlocker()->enabled());
+    EXPECT_TRUE(DevConsole::get_Visible());
     EXPECT_NE(LastLogLine().find("no such directory"), std::string::npos);
 }
 
