@@ -1,6 +1,7 @@
 #include "devtools/dev_console.h"
 
 #include "devtools/dev_console_commands.h"
+#include "devtools/dev_overlay.h"
 #include "engine/core/application.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_layout.h"
@@ -45,18 +46,13 @@ void AppendAndMaybeShow(const std::string& line) {
 
 }  // namespace
 
-DevConsole::DevConsole()
-    : screenSize_(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())) {}
+DevConsole::DevConsole() : screenSize_(DevScreenSize()) {}
 
 bool DevConsole::IsTheConsole() const { return Shared().console.get() == this; }
 
 void DevConsole::Awake() {
     ConsoleState& s = Shared();
-    if (s.console && !IsTheConsole()) {
-        Destroy(engine::Ref<DevConsole>(this));
-        return;
-    }
-    s.console = engine::Ref<DevConsole>(this);
+    if (!ClaimSingleInstance(s.console, this)) return;
     if (!s.lines) s.lines.emplace();
     s.textStyle = engine::GUIStyle();
     s.textStyle.normal.textColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
@@ -112,8 +108,7 @@ void DevConsole::OnGUI() {
     GUILayout::EndHorizontal();
 
     GUILayout::BeginVertical(devStyle, GUILayout::Width(w - GroupInset));
-    skin.verticalScrollbar.fixedWidth = w * CloseWidth;
-    skin.verticalScrollbarThumb.fixedWidth = w * CloseWidth;
+    SetScrollbarWidth(w * CloseWidth);
     s.scrollPosition = GUILayout::BeginScrollView(s.scrollPosition, GUILayout::Height(h * LogHeight));
     if (s.lines) {
         for (const std::string& line : *s.lines) GUILayout::Label(line, s.textStyle);

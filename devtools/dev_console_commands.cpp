@@ -3,6 +3,7 @@
 #include "devtools/dev_console.h"
 #include "devtools/dev_diagnostics_window.h"
 #include "devtools/dev_file_browser.h"
+#include "devtools/dev_overlay.h"
 #include "engine/runtime/text.h"
 
 #include <unordered_map>
@@ -47,14 +48,7 @@ engine::Ref<DevConsoleCommands>& TheInterpreter() {
 
 }  // namespace
 
-void DevConsoleCommands::Awake() {
-    engine::Ref<DevConsoleCommands>& single = TheInterpreter();
-    if (single && single.get() != this) {
-        Destroy(engine::Ref<DevConsoleCommands>(this));
-        return;
-    }
-    single = engine::Ref<DevConsoleCommands>(this);
-}
+void DevConsoleCommands::Awake() { ClaimSingleInstance(TheInterpreter(), this); }
 
 engine::Ref<DevConsoleCommands> DevConsoleCommands::get_Instance() { return TheInterpreter(); }
 

@@ -1,6 +1,7 @@
 #include "devtools/dev_diagnostics_window.h"
 
 #include "devtools/dev_console.h"
+#include "devtools/dev_overlay.h"
 #include "engine/core/application.h"
 #include "engine/core/profiler.h"
 #include "engine/gui/gui.h"
@@ -66,15 +67,12 @@ void Group(const char* title, std::initializer_list<std::pair<const char*, const
 engine::Ref<DevDiagnosticsWindow> DevDiagnosticsWindow::get_Instance() { return TheWindow(); }
 
 void DevDiagnosticsWindow::Awake() {
-    engine::Ref<DevDiagnosticsWindow>& single = TheWindow();
-    if (single && single.get() != this) {
+    if (!ClaimSingleInstance(TheWindow(), this)) {
         DevConsole::AppendLine(kDuplicatePrefix + gameObject()->name() + kDuplicateSuffix);
         shown = false;
-        Destroy(engine::Ref<DevDiagnosticsWindow>(this));
         return;
     }
-    single = engine::Ref<DevDiagnosticsWindow>(this);
-    screenSize_ = engine::Vector2(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    screenSize_ = DevScreenSize();
 }
 
 void DevDiagnosticsWindow::OnDisable() {

@@ -1,6 +1,7 @@
 #include "devtools/dev_file_browser.h"
 
 #include "devtools/dev_console.h"
+#include "devtools/dev_overlay.h"
 #include "engine/core/application.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_layout.h"
@@ -72,18 +73,12 @@ void SortByName(std::vector<std::string>& paths) {
 
 }  // namespace
 
-DevFileBrowser::DevFileBrowser()
-    : screenSize_(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())) {}
+DevFileBrowser::DevFileBrowser() : screenSize_(DevScreenSize()) {}
 
 engine::Ref<DevFileBrowser> DevFileBrowser::get_Instance() { return TheBrowser(); }
 
 void DevFileBrowser::Awake() {
-    engine::Ref<DevFileBrowser>& single = TheBrowser();
-    if (single && single.get() != this) {
-        Destroy(engine::Ref<DevFileBrowser>(this));
-        return;
-    }
-    single = engine::Ref<DevFileBrowser>(this);
+    if (!ClaimSingleInstance(TheBrowser(), this)) return;
     inputBlocker_ = GetComponent<engine::BoxCollider2D>();
     if (!inputBlocker_) inputBlocker_ = gameObject()->AddComponent<engine::BoxCollider2D>();
     inputBlocker_->set_isTrigger(true);
@@ -197,8 +192,7 @@ void DevFileBrowser::OnGUI() {
     if (GUILayout::Button(GoText, GUILayout::Width(w * ButtonWidth), GUILayout::Height(h * RowHeight))) open = currentPath_;
     GUILayout::EndHorizontal();
 
-    skin.verticalScrollbar.fixedWidth = w * ButtonWidth;
-    skin.verticalScrollbarThumb.fixedWidth = w * ButtonWidth;
+    SetScrollbarWidth(w * ButtonWidth);
     scrollPosition_ = GUILayout::BeginScrollView(scrollPosition_, GUILayout::Height(h * ListHeight));
     for (const std::string& directory : directories_) {
         if (GUILayout::Button(EntryLabel(directory), GUILayout::Height(h * EntryHeight))) open = directory;
