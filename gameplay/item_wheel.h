@@ -134,6 +134,7 @@ public:
     int get_CurrentStep() const { return currentStep_; }
     int get_StartIndex() const { return startIndex_; }
     bool get_IsBuilt() const { return built_; }
+    bool get_IsInitialised() const { return built_; }
     bool get_IsCoasting() const { return coasting_; }
     const std::vector<int>& get_VisibleSlots() const { return visibleSlots_; }
     const engine::Ref<SharedHighlight>& get_Highlight() const { return stageHighlight_; }
