@@ -2,6 +2,9 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/texture2d.h"
+#include "engine/resources/resources.h"
 #include "engine/log/log.h"
 #include "engine/runtime/number_text.h"
 #include "engine/runtime/rounding.h"
@@ -59,6 +62,30 @@ void MusicPlayer::ResetEventsForTesting() {
     LibraryLoadFailed.Clear();
 }
 
+std::vector<std::shared_ptr<engine::AudioClip>> MusicPlayer::LoadShippedClips() {
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    for (const BuiltInSongs::Song& s : BuiltInSongs::All) {
+        auto file = engine::Resources::FindFile(std::string(BuiltInSongs::SongFolder) + "/" + s.file, {".flac"});
+        if (!file) engine::Debug::LogError(std::string("MusicPlayer: the built-in song ") + s.file + " is missing");
+        clips.push_back(file ? engine::AudioClip::OpenFile(*file) : nullptr);
+    }
+    return clips;
+}
+
+std::vector<std::shared_ptr<engine::Sprite>> MusicPlayer::LoadShippedArtwork() {
+    std::vector<std::shared_ptr<engine::Sprite>> artwork;
+    for (const BuiltInSongs::Song& s : BuiltInSongs::All) {
+        auto texture = engine::Texture2D::LoadResource(std::string(BuiltInSongs::CoverFolder) + "/" + s.file);
+        if (!texture) engine::Debug::LogError(std::string("MusicPlayer: the cover of ") + s.file + " is missing");
+        artwork.push_back(texture ? engine::Sprite::Create(texture,
+                                                           engine::Rect(0.0f, 0.0f, static_cast<float>(texture->width()),
+                                                                        static_cast<float>(texture->height())),
+                                                           engine::Vector2(0.5f, 0.5f))
+                                  : nullptr);
+    }
+    return artwork;
+}
+
 // ---- lifecycle --------------------------------------------------------------------------------
 
 void MusicPlayer::Awake() {
@@ -77,23 +104,24 @@ void MusicPlayer::Start() {
 }
 
 void MusicPlayer::OnEnable() {
-    if (auto bridge = TBAudioStreamPlayerBridge::get_Instance()) {
-        bridge->onPlaySucceeded.Add({this, &MusicPlayer::OnStreamPlaySucceeded});
-        bridge->onPlayFailed.Add({this, &MusicPlayer::OnStreamPlayFailed});
+    bridge_ = TBAudioStreamPlayerBridge::get_Instance();
+    if (bridge_) {
+        bridge_->onPlaySucceeded.Add({this, &MusicPlayer::OnStreamPlaySucceeded});
+        bridge_->onPlayFailed.Add({this, &MusicPlayer::OnStreamPlayFailed});
     }
     LibraryLoaded.Add({this, &MusicPlayer::OnLibraryLoaded});
-    if (auto app = TBAppController::get_Instance())
-        app->MemoryWarningCallback.Add({this, &MusicPlayer::ReleaseLibraryArtwork});
+    appController_ = TBAppController::get_Instance();
+    if (appController_) appController_->MemoryWarningCallback.Add({this, &MusicPlayer::ReleaseLibraryArtwork});
 }
 
+// Removes the handlers from the objects they were added to (which may be gone at quit).
 void MusicPlayer::OnDisable() {
-    if (auto bridge = TBAudioStreamPlayerBridge::get_Instance()) {
-        bridge->onPlaySucceeded.Remove({this, &MusicPlayer::OnStreamPlaySucceeded});
-        bridge->onPlayFailed.Remove({this, &MusicPlayer::OnStreamPlayFailed});
+    if (bridge_) {
+        bridge_->onPlaySucceeded.Remove({this, &MusicPlayer::OnStreamPlaySucceeded});
+        bridge_->onPlayFailed.Remove({this, &MusicPlayer::OnStreamPlayFailed});
     }
     LibraryLoaded.Remove({this, &MusicPlayer::OnLibraryLoaded});
-    if (auto app = TBAppController::get_Instance())
-        app->MemoryWarningCallback.Remove({this, &MusicPlayer::ReleaseLibraryArtwork});
+    if (appController_) appController_->MemoryWarningCallback.Remove({this, &MusicPlayer::ReleaseLibraryArtwork});
 }
 
 // ---- the song list ----------------------------------------------------------------------------

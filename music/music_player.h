@@ -42,6 +42,9 @@ class AudioSource;
 class Sprite;
 }  // namespace engine
 
+class TBAppController;
+class TBAudioStreamPlayerBridge;
+
 class MusicPlayer : public engine::MonoBehaviour {
     BW_OBJECT(MusicPlayer, engine::MonoBehaviour)
 public:
@@ -140,11 +143,18 @@ public:
     // short line, a field that is not a number); what parsed before that stays appended.
     static bool ParseSegmentReply(const std::string& reply, std::vector<SongSegment>& segments, std::string& error);
 
+    // The built-in songs' clips (opened, decoded on first play) and covers from the
+    // resources, in the table's order; a missing one is logged and left null.
+    static std::vector<std::shared_ptr<engine::AudioClip>> LoadShippedClips();
+    static std::vector<std::shared_ptr<engine::Sprite>> LoadShippedArtwork();
+
     // Drops every handler of the static events (tests that start a fresh engine).
     static void ResetEventsForTesting();
 
 private:
     engine::Ref<engine::AudioSource> Source() const;
+    engine::Ref<TBAudioStreamPlayerBridge> bridge_;
+    engine::Ref<TBAppController> appController_;
     void StartSongEndWait();
 
     static inline EventOf<PlayerEvent> SongStarted;
