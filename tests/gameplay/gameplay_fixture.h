@@ -1,17 +1,15 @@
 // The main scene for the gameplay tests: the start-up managers, the queue, the screen controller
 // with the HUD and boost panels, the music player with eight silent built-in clips (playing on
 // the null audio output), and the real wheel stage (wheel, judge, wheel input, event system),
-// on a preference store of the test's own. Scenes "Loader" and "Main" are registered as the
+// on a preference store of the test's own (the music tests' fixture). Scenes "Loader" and "Main" are registered as the
 // app registers them, so a level load goes through the same start sequence.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/resources/resources.h"
-#include "engine/testing/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/game_config.h"
@@ -29,15 +27,11 @@
 #include "gameplay/wheel_stage.h"
 #include "music/music_player.h"
 #include "music/sound_effect_manager.h"
-#include "music/native/tb_audio_stream_player.h"
-#include "music/tb_audio_stream_player_bridge.h"
-#include "platform/ios/music_library.h"
 #include "services/achievement_tracker.h"
 #include "services/economy_manager.h"
 #include "services/facebook_manager.h"
-#include "services/native/tb_app_controller.h"
 #include "services/sdk_manager.h"
-#include "support/prefs_store.h"
+#include "music/music_fixture.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
 #include "ui/navigation/menu_button.h"
@@ -66,19 +60,16 @@ public:
     void OnTargetClicked() override {}
 };
 
-class GameplayTest : public PrefsStoreTest {
+// On the music tests' ground: its preference store, data folder, offline network, empty music
+// folder and reset player state.
+class GameplayTest : public MusicTest {
 protected:
     static constexpr const char* ProbePrefab = "Tests/TutorialProbe";
-    static constexpr int ClipRate = 1000;
 
     void SetUp() override {
-        PrefsStoreTest::SetUp();
-        engine::Application::set_logToFile(false);
-        engine::Application::set_persistentDataPath((dir.path() / "data").string());
-        engine::Application::set_internetReachability(engine::NetworkReachability::NotReachable);
+        MusicTest::SetUp();
         engine::Screen::SetResolution(640, 1136);
-        ResetProcessState();
-        platform::MusicLibrary::set_folder((dir.path() / "no-music").string());
+        ResetGameplayState();
         WheelStage::RegisterPrefabs();
         engine::Prefabs::Register(ProbePrefab, [] {
             auto go = engine::GameObject::Create("TutorialProbe");
@@ -90,25 +81,18 @@ protected:
         engine::Scenes::Register(GameFlow::MainSceneName, [this] { BuildMainScene(); });
     }
     void TearDown() override {
-        ResetProcessState();
+        ResetGameplayState();
         engine::Resources::ResetRoots();
-        engine::Application::ResetForTesting();
-        PrefsStoreTest::TearDown();
+        MusicTest::TearDown();
     }
 
-    static void ResetProcessState() {
+    static void ResetGameplayState() {
         GameFlow::set_IsGameStarted(false);
         GameFlow::set_SceneLoaded(false);
         ScreenController::HudTargetsCallback = {};
         SharedHighlight::highlightOn = false;
         MenuButton::set_IsNavigationLocked(false);
-        MusicPlayer::ResetEventsForTesting();
-        MusicPlayer::instance = nullptr;
         PersistentSingleton<TutorialManager>::ResetForTesting();
-        PersistentSingleton<TBAudioStreamPlayerBridge>::ResetForTesting();
-        PersistentSingleton<TBAppController>::ResetForTesting();
-        TBAudioStreamPlayer::ResetForTesting();
-        platform::MusicLibrary::Reset();
     }
 
     // Both tutorials become one probe step each, telling which one started.
@@ -147,7 +131,7 @@ protected:
         player = musicGo->GetComponent<MusicPlayer>();
         for (int i = 0; i < 8; ++i)
             player->builtInClips.push_back(
-                engine::AudioClip::Create("song" + std::to_string(i), 180 * ClipRate, 1, ClipRate));
+                engine::AudioClip::Create("song" + std::to_string(i), 180 * kClipRate, 1, kClipRate));
 
         tables = engine::GameObject::Create<GameDataTables>("GameDataTables")->GetComponent<GameDataTables>();
         missions = engine::GameObject::Create<MissionManager>("MissionManager")->GetComponent<MissionManager>();
@@ -182,7 +166,6 @@ protected:
         flow = engine::GameObject::Create<GameFlow>("GameFlow")->GetComponent<GameFlow>();
     }
 
-    engine::testing::World world;
     engine::Ref<EconomyManager> economy;
     engine::Ref<MusicPlayer> player;
     engine::Ref<GameDataTables> tables;
