@@ -38,6 +38,8 @@ public:
 
     bool Open(const std::string& path, std::string& error);
     bool isOpen() const { return fd_ >= 0; }
+    // For libraries that read a descriptor themselves; it stays ours.
+    int descriptor() const { return fd_; }
     // The file's size when it was opened.
     std::int64_t size() const { return size_; }
     // Reads up to `count` bytes: the number read, 0 at the end, -1 (with `error`) on failure.
