@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+// libsndfile's Ogg Vorbis reader leaves the codec setup that libvorbis allocated for a stream
+// whose headers are cut short (one block of about 6 KB per failed open): a leak inside the
+// system libraries, not of ours. The leak checker is told to pass over that one allocation
+// site only.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 namespace {
 
 using engine::AudioClip;
