@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
+#include "engine/runtime/regular_file.h"
 
 #include <chrono>
 #include <csignal>
@@ -30,12 +31,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The data folder (and the log file in it): --data, else the platform default.
+    // The data folder (and the log file in it): --data, else the platform default. A folder
+    // that cannot be made or written stops the run before anything is written.
     if (!options->dataDir.empty()) engine::Application::set_persistentDataPath(options->dataDir);
-    const std::string& dataDir = engine::Application::persistentDataPath();
-    if (dataDir.empty()) {
-        std::fprintf(stderr, "beatwheel: no usable data folder\n");
+    if (std::string problem = engine::Application::dataFolderProblem(); !problem.empty()) {
+        std::fprintf(stderr, "beatwheel: %s\n", problem.c_str());
         return 1;
+    }
+    // A screenshot path that can never be written is refused now, not after the run.
+    if (!options->screenshotFile.empty()) {
+        if (std::string problem = engine::CheckReplaceable(options->screenshotFile); !problem.empty()) {
+            std::fprintf(stderr, "beatwheel: cannot write the screenshot: %s\n", problem.c_str());
+            return 1;
+        }
     }
     engine::Application::set_isPlaying(true);
     if (options->headless) engine::Application::set_urlOpenerEnabled(false);
