@@ -2,11 +2,11 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_decoder.h"
 #include "support/log_capture.h"
+#include "support/scratch_dir.h"
 #include "support/sound_files.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -120,13 +120,12 @@ TEST(AudioLimits, ACutOggFailsOrDecodesItsStartAndLeaksNothing) {
 }
 
 TEST(AudioLimits, APathThatIsNoFileFailsAtOnce) {
-    bwtest::TempDir dir;
-    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    std::string why;
-    EXPECT_EQ(AudioClip::LoadFromFile(dir.File("fifo"), &why), nullptr);
-    EXPECT_NE(why.find("a FIFO, not a regular file"), std::string::npos) << why;
-    EXPECT_EQ(AudioClip::LoadFromFile("/dev/zero", &why), nullptr);
-    EXPECT_NE(why.find("a character device"), std::string::npos) << why;
+    bwtest::ScratchDir dir;
+    for (const bwtest::SpecialPath& p : bwtest::MakeSpecialPaths(dir)) {
+        std::string why;
+        EXPECT_EQ(AudioClip::LoadFromFile(p.path, &why), nullptr);
+        EXPECT_NE(why.find(std::string(p.is) + ", not a regular file"), std::string::npos) << why;
+    }
 }
 
 }  // namespace

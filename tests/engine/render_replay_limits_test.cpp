@@ -6,7 +6,6 @@
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,13 +26,7 @@ std::string Lines(int count, const std::string& line) {
 
 TEST(RenderReplayLimitsTest, SpecialFilesAreRefusedAtOnceBothWays) {
     bwtest::ScratchDir dir;
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    std::filesystem::create_directory(dir / "folder");
-    struct Case {
-        std::string path;
-        const char* is;
-    } cases[] = {{dir / "fifo", "a FIFO"}, {"/dev/zero", "a character device"}, {dir / "folder", "a folder"}};
-    for (const Case& c : cases) {
+    for (const bwtest::SpecialPath& c : bwtest::MakeSpecialPaths(dir)) {
         InputReplay replay;
         std::string error;
         EXPECT_FALSE(replay.Load(c.path, error));

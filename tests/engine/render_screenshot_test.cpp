@@ -2,11 +2,11 @@
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,21 +27,16 @@ TEST(RenderScreenshotTest, OnlyARegularFileOrANewPathIsWritten) {
         EXPECT_EQ(back.pixels(), frame.pixels());
     }
 
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    fs::create_directory(dir / "folder");
+    std::vector<bwtest::SpecialPath> refused = bwtest::MakeSpecialPaths(dir);
+    std::erase_if(refused, [](const bwtest::SpecialPath& p) { return p.path == "/dev/zero"; });  // not ours
     std::ofstream(dir / "elsewhere") << "not a screenshot";
     fs::create_symlink(dir / "elsewhere", dir / "link.png");
-    struct Case {
-        std::string path;
-        const char* is;
-    } refused[] = {{dir / "fifo", "a FIFO"}, {dir / "folder", "a folder"}, {dir / "link.png", "a link"}};
-    for (const Case& c : refused) {
+    refused.push_back({dir / "link.png", "a link"});
+    for (const bwtest::SpecialPath& c : refused) {
         EXPECT_FALSE(frame.SavePNG(c.path, error)) << c.path;
         EXPECT_NE(error.find(std::string(c.is) + ", not a regular file"), std::string::npos) << error;
     }
-    std::ifstream elsewhere(dir / "elsewhere");
-    std::string kept((std::istreambuf_iterator<char>(elsewhere)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, "not a screenshot");
+    EXPECT_EQ(bwtest::ReadText(dir / "elsewhere"), "not a screenshot");
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
 
     FrameBuffer g;

@@ -2,7 +2,6 @@
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,25 +15,7 @@ namespace fs = std::filesystem;
 using engine::ReadRegularFile;
 using engine::ReplaceRegularFile;
 
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Paths that are no regular file, each refused at once with what it is. None of them may
-// block: a FIFO has no writer, /dev/zero never ends.
-struct Special {
-    std::string path;
-    const char* is;
-};
-
-std::vector<Special> SpecialPaths(const bwtest::ScratchDir& dir) {
-    EXPECT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    fs::create_directory(dir / "folder");
-    return {{dir / "fifo", "a FIFO"}, {"/dev/zero", "a character device"}, {dir / "folder", "a folder"}};
-}
 
 TEST(RegularFile, ReadsUpToTheLimitAndRefusesWhatIsPastIt) {
     bwtest::ScratchDir dir;
@@ -61,7 +42,7 @@ TEST(RegularFile, ReadsUpToTheLimitAndRefusesWhatIsPastIt) {
 
 TEST(RegularFile, SpecialFilesFailAtOnceWithoutBeingRead) {
     bwtest::ScratchDir dir;
-    for (const Special& s : SpecialPaths(dir)) {
+    for (const bwtest::SpecialPath& s : bwtest::MakeSpecialPaths(dir)) {
         std::string out, error;
         EXPECT_FALSE(ReadRegularFile(s.path, 1 << 20, out, error)) << s.path;
         EXPECT_NE(error.find(std::string(s.is) + ", not a regular file"), std::string::npos) << error;
@@ -89,20 +70,20 @@ TEST(RegularFile, ReplacingChangesOnlyTheNamedPath) {
     std::string error;
     // A new file and an existing regular one.
     ASSERT_TRUE(ReplaceRegularFile(dir / "a", bytes, error)) << error;
-    EXPECT_EQ(Contents(dir / "a"), "new");
+    EXPECT_EQ(bwtest::ReadText(dir / "a"), "new");
     Write(dir / "b", "old contents");
     ASSERT_TRUE(ReplaceRegularFile(dir / "b", bytes, error)) << error;
-    EXPECT_EQ(Contents(dir / "b"), "new");
+    EXPECT_EQ(bwtest::ReadText(dir / "b"), "new");
 
     // A link at the path is refused, and what it points to stays.
     Write(dir / "target", "keep me");
     fs::create_symlink(dir / "target", dir / "link");
     EXPECT_FALSE(ReplaceRegularFile(dir / "link", bytes, error));
     EXPECT_NE(error.find("a link, not a regular file"), std::string::npos) << error;
-    EXPECT_EQ(Contents(dir / "target"), "keep me");
+    EXPECT_EQ(bwtest::ReadText(dir / "target"), "keep me");
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
 
-    for (const Special& s : SpecialPaths(dir)) {
+    for (const bwtest::SpecialPath& s : bwtest::MakeSpecialPaths(dir)) {
         if (s.path == "/dev/zero") continue;  // not ours to try writing
         EXPECT_FALSE(ReplaceRegularFile(s.path, bytes, error)) << s.path;
         EXPECT_NE(error.find(s.is), std::string::npos) << error;
@@ -127,7 +108,7 @@ TEST(RegularFile, WritingTruncatesARegularFileOrMakesOne) {
         ASSERT_NE(f, nullptr) << error;
         std::fputs("new", f);
         std::fclose(f);
-        EXPECT_EQ(Contents(dir / name), "new");
+        EXPECT_EQ(bwtest::ReadText(dir / name), "new");
     }
 }
 

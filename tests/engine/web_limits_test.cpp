@@ -6,12 +6,12 @@
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -131,20 +131,19 @@ TEST(WebLimits, HeadersPastTheLimitAreAnErrorOfOurs) {
 
 TEST(WebLimits, FileUrlsReadOnlyRegularFilesAStepPerFrame) {
     bwtest::ScratchDir dir;
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    std::filesystem::create_directory(dir / "folder");
     struct Refused {
         std::string url;
-        const char* error;
-    } refused[] = {
-        {"file://" + (dir / "fifo"), "a FIFO, not a regular file"},
-        {"file:///dev/zero", "a character device, not a regular file"},
-        {"file://" + (dir / "folder"), "a folder, not a regular file"},
+        std::string error;
+    };
+    std::vector<Refused> refused;
+    for (const bwtest::SpecialPath& p : bwtest::MakeSpecialPaths(dir))
+        refused.push_back({"file://" + p.path, std::string(p.is) + ", not a regular file"});
+    refused.insert(refused.end(), {
         {"file://elsewhere/etc/hostname", "not of \"elsewhere\""},
         {"file:etc/hostname", "absolute path"},
         {"127.0.0.1/x", "no scheme"},
         {"gopher://127.0.0.1/x", "Unsupported URL scheme"},
-    };
+    });
     for (const Refused& r : refused) {
         WWW www(r.url);
         EXPECT_TRUE(www.isDone()) << r.url << " must fail at once";
