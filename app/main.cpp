@@ -23,6 +23,10 @@ void OnSignal(int) { engine::PlayerLoop::RequestQuit(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a stop asked at any point ends the run through the loop.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = ParseAppOptions(args, error);
@@ -52,9 +56,6 @@ int main(int argc, char** argv) {
                                        : static_cast<std::uint32_t>(
                                              std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
-
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
     // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;

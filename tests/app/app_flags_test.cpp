@@ -80,7 +80,10 @@ struct MeasuredRun {
     long long bytesRead = -1;
 };
 
-MeasuredRun RunMeasured(const std::vector<std::string>& args, int signalAfterMs = -1, int signal = SIGTERM) {
+// With `signalAfterMs` >= 0 the run gets `signal` that long after `readyFile` appears (the
+// program has then set up its handlers).
+MeasuredRun RunMeasured(const std::vector<std::string>& args, int signalAfterMs = -1, int signal = SIGTERM,
+                        const std::filesystem::path& readyFile = {}) {
     MeasuredRun r;
     int out[2];
     if (::pipe(out) != 0) return r;
@@ -98,6 +101,8 @@ MeasuredRun RunMeasured(const std::vector<std::string>& args, int signalAfterMs 
     }
     ::close(out[1]);
     if (signalAfterMs >= 0) {
+        for (int i = 0; i < 20000 && !std::filesystem::exists(readyFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(signalAfterMs));
         ::kill(pid, signal);
     }
@@ -166,12 +171,14 @@ TEST(AppFlags, SigtermAndSigintStopARunAtAnyPoint) {
         int signal;
         int afterMs;
     } cases[] = {
-        {{"--replay", (root / "long.rec").string(), "--data", data}, SIGINT, 50},     // while loading
+        {{"--replay", (root / "long.rec").string(), "--data", data}, SIGINT, 0},      // while loading
         {{"--replay", (root / "long.rec").string(), "--data", data}, SIGTERM, 1500},  // while playing
         {{"--headless", "--data", data}, SIGTERM, 500},
     };
     for (const Case& c : cases) {
-        MeasuredRun r = RunMeasured(c.args, c.afterMs, c.signal);
+        // The log file appears once the data folder is set up, after the signal handlers.
+        std::filesystem::remove_all(data);
+        MeasuredRun r = RunMeasured(c.args, c.afterMs, c.signal, root / "data" / "beatwheel.log");
         EXPECT_FALSE(r.signalled) << c.args[0] << " after " << c.afterMs << " ms:\n" << r.output;
         EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.output;
         if (r.exitCode == 1) {
