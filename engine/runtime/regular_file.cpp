@@ -120,7 +120,7 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
     };
     if (std::uint64_t(in.size()) > maxBytes) return tooLarge();
     out.reserve(std::size_t(in.size()));
-    std::vector<char> block(std::min(kReadBlock, maxBytes + 1));
+    std::vector<char> block(kReadBlock);
     for (;;) {
         if (keepGoing && !keepGoing()) {
             error = "reading " + Quoted(path) + " was stopped";

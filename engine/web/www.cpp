@@ -308,6 +308,12 @@ void WWW::StartFile(std::string_view url, bool post) {
         Finish(refusal_);
         return;
     }
+    try {
+        body_.reserve(static_cast<std::size_t>(file->size()));
+    } catch (const std::bad_alloc&) {
+        Finish("Not enough memory for " + std::string(url));
+        return;
+    }
     file_ = std::move(file);
     WebRequests::AddLocal(this);
 }
