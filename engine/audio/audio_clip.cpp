@@ -83,8 +83,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name, std::span
 std::shared_ptr<AudioClip> AudioClip::OpenFile(const std::string& path, std::string* error) {
     SoundStream header;
     std::string why;
-    if (!header.OpenFile(path, why) || header.frames() < 0) {
-        if (why.empty()) why = "the header gives no length";
+    if (!header.OpenFile(path, why) || header.frames() < 0 ||
+        static_cast<double>(header.frames()) > g_maxDecodeSeconds * header.frequency()) {
+        if (why.empty())
+            why = header.frames() < 0 ? "the header gives no length" : "it is longer than the decode limit";
         Debug::LogError("AudioClip: cannot open " + path + ": " + why);
         if (error) *error = why;
         return nullptr;
@@ -112,7 +114,7 @@ bool AudioClip::LoadAudioData() const {
     if (loadState_ != AudioDataLoadState::Unloaded) return loadState_ == AudioDataLoadState::Loaded;
     DecodedAudio decoded;
     std::string why;
-    if (!DecodeSoundFile(deferredPath_, decoded, why) || decoded.channels != channels_) {
+    if (!DecodeSoundFile(deferredPath_, g_maxDecodeSeconds, decoded, why) || decoded.channels != channels_) {
         Debug::LogError("AudioClip: cannot decode " + deferredPath_ + ": " +
                         (why.empty() ? std::string("its channels changed") : why));
         loadState_ = AudioDataLoadState::Failed;
