@@ -35,6 +35,9 @@ protected:
     void SetUp() override {
         GameplayTest::SetUp();
         ResetKitStandIns();
+        // Online for the store; a failed request (no song-data server here) does not hide it.
+        engine::Application::set_networkFailureHoldSeconds(0.0);
+        GoOnline();
         for (int kind = 0; kind < 8; ++kind)
             engine::Prefabs::Register("Tests/Dialog" + std::to_string(kind), [kind] {
                 auto go = engine::GameObject::Create("Dialog" + std::to_string(kind));
