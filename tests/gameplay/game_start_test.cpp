@@ -186,3 +186,22 @@ TEST_F(GameStartTest, ABrokenOrMissingTutorialDoesNotStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameStartTest, SavedBoostsResumeOnlyWhenTheMainScreenOpens) {
+    UseProbeTutorials();
+    GameConfig::set_TutorialActive(true);
+    RewardManager::SetTapBoostSeconds(40);
+    RewardManager::SetTapBoostMultiplier(3);
+    StartMain();
+    EXPECT_FALSE(RewardManager::IsTapBoostActive());
+    EXPECT_DOUBLE_EQ(tables->tapBoost, 1.0);
+    screens->ShowMainScreen();
+    EXPECT_TRUE(RewardManager::IsTapBoostActive());
+    EXPECT_DOUBLE_EQ(tables->tapBoost, 3.0);
+    EXPECT_DOUBLE_EQ(tables->idleBoost, 1.0);  // no idle boost was saved
+    EXPECT_EQ(RewardManager::GetTapBoostSeconds(), 40);
+}
+
+}  // namespace
