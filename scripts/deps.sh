@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcurl4-openssl-dev ca-certificates
   libsndfile1-dev libsdl2-dev libstb-dev libtag1-dev
-  fonts-dejavu-core fonts-wqy-microhei zlib1g-dev
+  fonts-dejavu-core fonts-wqy-microhei zlib1g-dev libpng-dev
   libcpp-httplib-dev nlohmann-json3-dev
   clang xvfb xauth
 )
