@@ -1,5 +1,7 @@
 #include "gameplay/character_crowd.h"
 
+#include "gameplay/item_wheel.h"
+
 #include "ui/tweens/tween_steps.h"
 
 using engine::Ref;
@@ -37,4 +39,10 @@ engine::Coroutine CharacterCrowd::HopRoutine(Callback onDone, Vector3 target) {
         lead->set_localScale(Vector3::one() * scaleCurve.Evaluate(t));
     }
     tweens::Invoke(onDone);
+}
+
+void CharacterCrowd::PlayWheelPose() {
+    leadPosed_ = true;
+    if (characters.empty() || !characters[0] || !ItemWheel::Instance) return;
+    characters[0]->set_localEulerAngles({0.0f, 0.0f, ItemWheel::Instance->get_Angle()});
 }

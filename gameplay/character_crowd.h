@@ -48,9 +48,15 @@ public:
 
     bool get_IsHopping() const { return hopRoutine_.isRunning(); }
 
+    // The level reload's pose: the lead faces the wheel's angle (around z) and is marked as
+    // posed. Without a lead only the mark is set.
+    void PlayWheelPose();
+    bool get_LeadPosed() const { return leadPosed_; }
+
 private:
     engine::Coroutine HopRoutine(Callback onDone, engine::Vector3 target);
 
     engine::CoroutineHandle hopRoutine_;
     int comboLevel_ = 0;
+    bool leadPosed_ = false;
 };

@@ -239,6 +239,11 @@ void ItemWheel::RotateBy(float degrees) {
     SetAngle(angle_);
 }
 
+void ItemWheel::SpinToFirstItem() {
+    angle_ = 0.0f;
+    SetAngle(angle_);
+}
+
 void ItemWheel::SetAngle(float degrees) {
     wheel->set_localRotation(engine::Quaternion::Euler(rotationAxis * (-degrees)));
     backdrop->set_localRotation(engine::Quaternion::Euler(rotationAxis * (-degrees * BackdropFactor)));

@@ -108,6 +108,11 @@ public:
     void SetAngle(float degrees);
     // angle += degrees, then SetAngle with the new angle.
     void RotateBy(float degrees);
+    // Turns the wheel back to its first item (angle 0: the window the run started with).
+    void SpinToFirstItem();
+    // Releases the wheel's finished effects; the scene's animation events call it through
+    // WheelAnimatorRelay. The wheel has no effects of its own yet, so nothing is released.
+    void RefreshSlotAnimators() {}
     // Moves the window to the step of `degrees`.
     void UpdateSlotIndex(float degrees);
 
