@@ -3,6 +3,7 @@
 #include "devtools/dev_console.h"
 #include "devtools/dev_console_commands.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -25,11 +26,10 @@
 #include "services/achievement_tracker.h"
 #include "services/economy_manager.h"
 #include "services/facebook_manager.h"
+#include "screens/main_interface.h"
 #include "services/sdk_manager.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
-#include "ui/navigation/menu_button.h"
-#include "ui/navigation/screen_navigator.h"
 #include "ui/popup_manager.h"
 #include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/local_slide_tween.h"
@@ -65,6 +65,7 @@ engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engin
 
 void RegisterScenes() {
     WheelStage::RegisterPrefabs();
+    MainInterface::RegisterPrefabs();
 
     // The loader: marks that it ran and loads the main scene.
     engine::Scenes::Register(kLoaderScene, [] { engine::GameObject::Create<SceneLoader>("SceneLoader"); });
@@ -102,8 +103,6 @@ void RegisterScenes() {
         engine::GameObject::Create<DevConsole, DevConsoleCommands>("DevConsole");
         engine::GameObject::Create<RewardManager>("RewardManager");
         engine::GameObject::Create<FacebookManager>("FacebookManager");
-        engine::GameObject::Create<ScreenNavigator>("ScreenNavigator");
-        engine::GameObject::Create<MenuButton>("MenuButton");
         engine::GameObject::Create("TutorialRoot");  // where tutorial steps are placed
 
         // The stage: the wheel, the rhythm judge and the wheel's input.
@@ -119,7 +118,8 @@ void RegisterScenes() {
         locator->coinCounter = Counter("Coins", hud, -160.0f);
         locator->secondCounter = Counter("Premium", hud, 160.0f);
         locator->coinCounterPart = locator->coinCounter;
-        SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
+        auto boost = SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
+        boost->set_anchoredPosition({0.0f, MainInterface::BarHeight * float(engine::Screen::width()) / MainInterface::DesignWidth});
         engine::GameObject::Create<FloatingTextSpawner>("FloatingTexts");
 
         auto fadeGo = engine::GameObject::Create<engine::RectTransform, engine::Image, GraphicColorFade>("MainFade");
@@ -137,6 +137,10 @@ void RegisterScenes() {
 
         auto screens = engine::GameObject::Create<ScreenController>("ScreenController");
         screens->GetComponent<ScreenController>()->mainFade = fade;
+
+        // The interface over the stage: pages, menu, boost panels, the reload screen and the
+        // bar (which the first main scene keeps for the process).
+        MainInterface::Build();
 
         // Last: its Start runs the start sequence once every manager above is awake.
         engine::GameObject::Create<GameFlow>("GameFlow");

@@ -23,7 +23,8 @@ namespace InterfaceSprites {
 // Resource paths of the two atlases (without the extension).
 inline constexpr const char* InterfaceSheet = "sprites/interface";
 inline constexpr const char* IconSheet = "sprites/icons";
-// Pixels per world unit of every sprite (100: the canvas shows one pixel per unit).
+// Pixels per world unit of every sprite (100: a canvas shows one pixel per unit). The sizes
+// are those of the interface's canvas, 1080 units wide.
 inline constexpr int PixelsPerUnit = 100;
 // Side of an icon of the data tables, in pixels.
 inline constexpr int IconSize = 96;
@@ -120,8 +121,8 @@ inline constexpr std::uint32_t White = 0xFFFFFFFF;
 inline constexpr std::uint32_t Clear = 0x00000000;
 
 constexpr Entry Tab(const char* name, Glyph glyph, bool pressed) {
-    return {name, 112, 104, Base::RoundedRect, pressed ? Violet : Clear, pressed ? Lilac : Clear, pressed ? 3.0f : 0.0f,
-            22.0f, glyph, pressed ? White : Lilac, 0.62f, 0, 0};
+    return {name, 170, 150, Base::RoundedRect, pressed ? Violet : Clear, pressed ? Lilac : Clear, pressed ? 3.0f : 0.0f,
+            30.0f, glyph, pressed ? White : Lilac, 0.62f, 0, 0};
 }
 constexpr Entry Sliced(const char* name, std::uint32_t fill, std::uint32_t edge, float edgeWidth, float radius) {
     return {name, 64, 64, Base::RoundedRect, fill, edge, edgeWidth, radius, Glyph::None, 0, 0.0f, 24, 0};
@@ -130,7 +131,7 @@ constexpr Entry Picture(const char* name, int side, Base base, std::uint32_t fil
     return {name, side, side, base, fill, Clear, 0.0f, 0.0f, glyph, ink, 0.62f, 0, 0};
 }
 constexpr Entry ViewFrame(const char* name, int frame) {
-    return {name, 160, 120, Base::None, Clear, Clear, 0.0f, 0.0f, Glyph::Saucer, Cyan, 1.0f, 0, frame};
+    return {name, 300, 220, Base::None, Clear, Clear, 0.0f, 0.0f, Glyph::Saucer, Cyan, 1.0f, 0, frame};
 }
 }  // namespace detail
 
@@ -145,15 +146,15 @@ inline constexpr Entry All[] = {
     detail::Tab("tab_store_pressed", Glyph::Bag, true),
     detail::Tab("tab_achievements", Glyph::Trophy, false),
     detail::Tab("tab_achievements_pressed", Glyph::Trophy, true),
-    {"store_button", 88, 88, Base::Circle, detail::Orange, detail::White, 3.0f, 0.0f, Glyph::Gem, detail::White, 0.55f,
+    {"store_button", 150, 150, Base::Circle, detail::Orange, detail::White, 5.0f, 0.0f, Glyph::Gem, detail::White, 0.55f,
      0, 0},
-    {"store_button_lit", 88, 88, Base::Circle, detail::Gold, detail::White, 5.0f, 0.0f, Glyph::Gem, detail::Orange,
+    {"store_button_lit", 150, 150, Base::Circle, detail::Gold, detail::White, 8.0f, 0.0f, Glyph::Gem, detail::Orange,
      0.55f, 0, 0},
-    detail::Picture("menu_button", 72, Base::Circle, detail::Plum, Glyph::Menu, detail::White),
-    detail::Picture("lock_open", 64, Base::Circle, detail::Green, Glyph::LockOpen, detail::White),
-    detail::Picture("lock_closed", 64, Base::Circle, detail::Pink, Glyph::LockClosed, detail::White),
-    detail::Picture("reload_badge_bonus", 96, Base::Circle, detail::Gold, Glyph::Star, detail::White),
-    detail::Picture("reload_badge_restart", 96, Base::Circle, detail::Cyan, Glyph::Crown, detail::White),
+    detail::Picture("menu_button", 120, Base::Circle, detail::Plum, Glyph::Menu, detail::White),
+    detail::Picture("lock_open", 110, Base::Circle, detail::Green, Glyph::LockOpen, detail::White),
+    detail::Picture("lock_closed", 110, Base::Circle, detail::Pink, Glyph::LockClosed, detail::White),
+    detail::Picture("reload_badge_bonus", 170, Base::Circle, detail::Gold, Glyph::Star, detail::White),
+    detail::Picture("reload_badge_restart", 170, Base::Circle, detail::Cyan, Glyph::Crown, detail::White),
     detail::ViewFrame("reload_view_0", 0),
     detail::ViewFrame("reload_view_1", 1),
     detail::ViewFrame("reload_view_2", 2),
@@ -173,13 +174,13 @@ inline constexpr Entry All[] = {
     detail::Sliced("fill", detail::Cyan, detail::Clear, 0.0f, 12.0f),
     detail::Sliced("store_tab", detail::Plum, detail::Violet, 2.0f, 14.0f),
     detail::Sliced("store_tab_lit", detail::Violet, detail::Lilac, 3.0f, 14.0f),
-    {"handle", 96, 16, Base::Capsule, detail::Lilac, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
-    {"handle_dragged", 96, 16, Base::Capsule, detail::Cyan, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
-    detail::Picture("icon_coin", 48, Base::None, detail::Clear, Glyph::Coin, detail::Gold),
-    detail::Picture("icon_premium", 48, Base::None, detail::Clear, Glyph::Gem, detail::Pink),
-    detail::Picture("icon_idle_boost", 64, Base::Circle, detail::Cyan, Glyph::Clock, detail::White),
-    detail::Picture("icon_tap_boost", 64, Base::Circle, detail::Orange, Glyph::Bolt, detail::White),
-    detail::Picture("icon_locked", 64, Base::Circle, 0x2F2F2FFF, Glyph::LockClosed, detail::Grey),
+    {"handle", 160, 26, Base::Capsule, detail::Lilac, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"handle_dragged", 160, 26, Base::Capsule, detail::Cyan, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    detail::Picture("icon_coin", 80, Base::None, detail::Clear, Glyph::Coin, detail::Gold),
+    detail::Picture("icon_premium", 80, Base::None, detail::Clear, Glyph::Gem, detail::Pink),
+    detail::Picture("icon_idle_boost", 100, Base::Circle, detail::Cyan, Glyph::Clock, detail::White),
+    detail::Picture("icon_tap_boost", 100, Base::Circle, detail::Orange, Glyph::Bolt, detail::White),
+    detail::Picture("icon_locked", 100, Base::Circle, 0x2F2F2FFF, Glyph::LockClosed, detail::Grey),
 };
 
 // ---- icons of the data tables -----------------------------------------------------------

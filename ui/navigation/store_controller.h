@@ -20,6 +20,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/script/mono_behaviour.h"
+#include "engine/ui/event_handlers.h"
 #include "foundation/callbacks.h"
 #include "ui/popup_options.h"
 
@@ -79,7 +80,12 @@ private:
     ChangeCallback languageHandler_;
 };
 
-class StoreTabButton : public engine::MonoBehaviour {
+// A store tab: press claims its state, release gives it back, click switches the sub-page
+// (when it switches pages at all).
+class StoreTabButton : public engine::MonoBehaviour,
+                       public engine::IPointerDownHandler,
+                       public engine::IPointerUpHandler,
+                       public engine::IPointerClickHandler {
     BW_OBJECT(StoreTabButton, engine::MonoBehaviour)
 public:
     int tabState = 0;
@@ -89,15 +95,13 @@ public:
     StoreTabButton() = default;
     StoreTabButton(const StoreTabButton&) = default;
 
-    static void Methods(engine::MethodTable<StoreTabButton>& t) {
-        t.Add("OnPress", &StoreTabButton::OnPress);
-        t.Add("OnRelease", &StoreTabButton::OnRelease);
-        t.Add("OnClick", &StoreTabButton::OnClick);
-    }
-
     void OnPress() { StoreController::EnterState(tabState); }
     void OnRelease() { StoreController::LeaveState(tabState); }
     void OnClick() {
         if (switchesPage) StoreController::instance->ShowPage(page);
     }
+
+    void OnPointerDown(engine::PointerEventData&) override { OnPress(); }
+    void OnPointerUp(engine::PointerEventData&) override { OnRelease(); }
+    void OnPointerClick(engine::PointerEventData&) override { OnClick(); }
 };
