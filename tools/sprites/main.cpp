@@ -6,6 +6,7 @@
 // same bytes.
 #include "tools/sprites/art.h"
 #include "tools/sprites/raster.h"
+#include "tools/tool_files.h"
 #include "ui/art/interface_sprites.h"
 
 #include <nlohmann/json.hpp>
@@ -34,13 +35,6 @@ struct Placed {
     int y = 0;  // from the top
 };
 
-bool PlainName(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-    return true;
-}
-
 // Rows of sprites from the top left, each row as high as its highest sprite.
 int Pack(std::vector<Placed>& items) {
     int x = Padding, y = Padding, rowHeight = 0;
@@ -56,20 +50,6 @@ int Pack(std::vector<Placed>& items) {
         rowHeight = std::max(rowHeight, p.picture.height());
     }
     return y + rowHeight + Padding;
-}
-
-bool WriteFile(const fs::path& path, const void* data, std::size_t size) {
-    fs::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) return false;
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    return !ec;
 }
 
 // The atlas picture and its sheet file; sheet rectangles count from the lower left corner.
@@ -95,8 +75,8 @@ bool WriteAtlas(const fs::path& base, std::vector<Placed>& items) {
     sheetPath += ".sheet";
     std::error_code ec;
     fs::create_directories(base.parent_path(), ec);
-    if (ec || png.empty() || !WriteFile(pngPath, png.data(), png.size()) ||
-        !WriteFile(sheetPath, text.data(), text.size())) {
+    if (ec || png.empty() || !tools::WriteFile(pngPath, png.data(), png.size()) ||
+        !tools::WriteFile(sheetPath, text.data(), text.size())) {
         std::fprintf(stderr, "bw_sprites: cannot write the atlas %s\n", base.string().c_str());
         return false;
     }
@@ -133,7 +113,7 @@ int main(int argc, char** argv) {
     std::set<std::string> seen;
     for (const InterfaceSprites::Entry& entry : InterfaceSprites::All) {
         std::string name = entry.name;
-        if (!PlainName(name) || !seen.insert(name).second) {
+        if (!tools::PlainName(name) || !seen.insert(name).second) {
             std::fprintf(stderr, "bw_sprites: the sprite name '%s' is not a unique plain name\n", name.c_str());
             return 1;
         }
@@ -160,7 +140,7 @@ int main(int argc, char** argv) {
     }
     std::vector<Placed> icons;
     for (const std::string& name : iconNames) {
-        if (!PlainName(name) || seen.count(name)) {
+        if (!tools::PlainName(name) || seen.count(name)) {
             std::fprintf(stderr, "bw_sprites: the icon name '%s' is not a plain name of its own\n", name.c_str());
             return 1;
         }

@@ -7,6 +7,7 @@
 #include "ui/tweens/tween_steps.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 using engine::Vector3;
@@ -28,38 +29,24 @@ void SlidingMenuPanels::Start() {
     }
 }
 
-void SlidingMenuPanels::Open() {
-    if (idleBoostOpen) return;
-    SoundEffectManager::instance->Play(SoundEffects::Panel, false);
-    StopCoroutine(idleBoostRoutine);
-    idleBoostOpen = true;
-    idleBoostClosed = false;
-    idleBoostRoutine = StartCoroutine(OpenSlide(tweens::StepCount(openDuration, step), IdlePanel, IdlePanel));
+void SlidingMenuPanels::Slide(bool open, bool& openFlag, bool& closedFlag, engine::CoroutineHandle& routine, int first,
+                              int last) {
+    if (open ? openFlag : closedFlag) return;
+    if (open) SoundEffectManager::instance->Play(SoundEffects::Panel, false);
+    StopCoroutine(routine);
+    openFlag = open;
+    closedFlag = !open;
+    routine = open ? StartCoroutine(OpenSlide(tweens::StepCount(openDuration, step), first, last))
+                   : StartCoroutine(CloseSlide(tweens::StepCount(closeDuration, step), first, last));
 }
 
-void SlidingMenuPanels::Close() {
-    if (idleBoostClosed) return;
-    StopCoroutine(idleBoostRoutine);
-    idleBoostClosed = true;
-    idleBoostOpen = false;
-    idleBoostRoutine = StartCoroutine(CloseSlide(tweens::StepCount(closeDuration, step), IdlePanel, IdlePanel));
-}
-
+void SlidingMenuPanels::Open() { Slide(true, idleBoostOpen, idleBoostClosed, idleBoostRoutine, IdlePanel, IdlePanel); }
+void SlidingMenuPanels::Close() { Slide(false, idleBoostOpen, idleBoostClosed, idleBoostRoutine, IdlePanel, IdlePanel); }
 void SlidingMenuPanels::OpenTapBoostPanel() {
-    if (tapBoostOpen) return;
-    SoundEffectManager::instance->Play(SoundEffects::Panel, false);
-    StopCoroutine(tapBoostRoutine);
-    tapBoostOpen = true;
-    tapBoostClosed = false;
-    tapBoostRoutine = StartCoroutine(OpenSlide(tweens::StepCount(openDuration, step), FirstTapPanel, LastTapPanel));
+    Slide(true, tapBoostOpen, tapBoostClosed, tapBoostRoutine, FirstTapPanel, LastTapPanel);
 }
-
 void SlidingMenuPanels::CloseTapBoostPanel() {
-    if (tapBoostClosed) return;
-    StopCoroutine(tapBoostRoutine);
-    tapBoostClosed = true;
-    tapBoostOpen = false;
-    tapBoostRoutine = StartCoroutine(CloseSlide(tweens::StepCount(closeDuration, step), FirstTapPanel, LastTapPanel));
+    Slide(false, tapBoostOpen, tapBoostClosed, tapBoostRoutine, FirstTapPanel, LastTapPanel);
 }
 
 std::string SlidingMenuPanels::FormatCountdown(int seconds) {
@@ -79,15 +66,9 @@ void SlidingMenuPanels::SetTapBoostTimer(int seconds, int multiplier) {
     tapBoostTimeLabel->set_text(FormatCountdown(seconds));
 }
 
-engine::Coroutine SlidingMenuPanels::OpenSlide(int steps, int first, int last) {
+engine::Coroutine SlidingMenuPanels::Steps(int steps, std::function<void(float)> place) {
     float t = 0.0f;
     float dt = 1.0f / float(steps);
-    auto place = [&](float at) {
-        for (int i = first; i <= last && i < int(panels.size()); ++i) {
-            auto k = std::size_t(i);
-            panels[k]->set_localPosition(startPositions[k] + openOffsets[k] * openCurves.at(k).Evaluate(at));
-        }
-    };
     for (int s = 0; s < steps; ++s) {
         co_yield engine::WaitForSeconds(step);
         t += dt;
@@ -96,20 +77,22 @@ engine::Coroutine SlidingMenuPanels::OpenSlide(int steps, int first, int last) {
     place(1.0f);
 }
 
+engine::Coroutine SlidingMenuPanels::OpenSlide(int steps, int first, int last) {
+    return Steps(steps, [this, first, last](float at) {
+        for (int i = first; i <= last && i < int(panels.size()); ++i) {
+            auto k = std::size_t(i);
+            panels[k]->set_localPosition(startPositions[k] + openOffsets[k] * openCurves.at(k).Evaluate(at));
+        }
+    });
+}
+
 engine::Coroutine SlidingMenuPanels::CloseSlide(int steps, int first, int last) {
-    float t = 0.0f;
-    float dt = 1.0f / float(steps);
-    for (int i = first; i <= last && i < int(panels.size()); ++i) closeFrom[std::size_t(i)] = panels[std::size_t(i)]->localPosition();
-    auto place = [&](float at) {
+    for (int i = first; i <= last && i < int(panels.size()); ++i)
+        closeFrom[std::size_t(i)] = panels[std::size_t(i)]->localPosition();
+    return Steps(steps, [this, first, last](float at) {
         for (int i = first; i <= last && i < int(panels.size()); ++i) {
             auto k = std::size_t(i);
             panels[k]->set_localPosition(Vector3::Lerp(closeFrom[k], hiddenPositions[k], closeCurves.at(k).Evaluate(at)));
         }
-    };
-    for (int s = 0; s < steps; ++s) {
-        co_yield engine::WaitForSeconds(step);
-        t += dt;
-        place(t);
-    }
-    place(1.0f);
+    });
 }

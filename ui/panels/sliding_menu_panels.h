@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
+#include <functional>
 #include <vector>
 
 class SlidingMenuPanels : public engine::MonoBehaviour {
@@ -79,6 +80,11 @@ public:
     static std::string FormatCountdown(int seconds);
 
 private:
+    // One boost's open or close: nothing when already there; the running slide stops first.
+    void Slide(bool open, bool& openFlag, bool& closedFlag, engine::CoroutineHandle& routine, int first, int last);
     engine::Coroutine OpenSlide(int steps, int first, int last);
     engine::Coroutine CloseSlide(int steps, int first, int last);
+    // `steps` waits of `step` seconds, each placing the panels at the progress so far; then
+    // the placing at 1.
+    engine::Coroutine Steps(int steps, std::function<void(float)> place);
 };
