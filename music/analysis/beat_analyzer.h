@@ -167,6 +167,9 @@ public:
     // a beat at a frame with a length in frames.
     void TrackBeats(int frame);
     void EstimateBeat(int frame, float length);
+    // A difference of two peak lags as a period in quarter frames: doubled up to 45 or more,
+    // then halved down to 90 or less; 0 (no period) below 4.
+    static int FoldPeriod(int difference);
     // Sum of values[i] * values[i + lag], in order of i; 0 when lag >= length.
     static float Autocorrelation(std::span<const float> values, int lag);
     // out[k] := Autocorrelation(values, k) for every k < out.size(), bit for bit, many lags at

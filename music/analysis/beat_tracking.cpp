@@ -53,13 +53,8 @@ void Decay(Histogram& counts, int by) {
 // Counts the difference of each neighbouring pair of lags, folded into 45 .. 90.
 template <class Histogram>
 void CountPeriods(const std::vector<int>& lags, Histogram& counts) {
-    for (std::size_t k = 1; k < lags.size(); ++k) {
-        int d = lags[k] - lags[k - 1];
-        if (d < kShortestDifference) continue;
-        while (d < kShortestPeriod) d *= 2;
-        while (d > kLongestPeriod) d /= 2;
-        ++counts[std::size_t(d)];
-    }
+    for (std::size_t k = 1; k < lags.size(); ++k)
+        if (const int period = BeatAnalyzer::FoldPeriod(lags[k] - lags[k - 1])) ++counts[std::size_t(period)];
 }
 
 // ---- Autocorrelation, many lags at a time ----
@@ -113,6 +108,13 @@ __attribute__((target("avx2"))) void AutocorrelationsAvx2(const float* v, int n,
 void AutocorrelationsPortable(const float* v, int n, float* out, int lags) { AutocorrelationsBody(v, n, out, lags); }
 
 }  // namespace
+
+int BeatAnalyzer::FoldPeriod(int difference) {
+    if (difference < kShortestDifference) return 0;
+    while (difference < kShortestPeriod) difference *= 2;
+    while (difference > kLongestPeriod) difference /= 2;
+    return difference;
+}
 
 float BeatAnalyzer::Autocorrelation(std::span<const float> values, int lag) {
     const int n = static_cast<int>(values.size());
