@@ -7,6 +7,7 @@
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
 #include "gameplay/presentation_queue.h"
+#include "music/music_player.h"
 #include "music/sound_effect_manager.h"
 #include "services/economy_manager.h"
 #include "services/sdk_manager.h"
@@ -41,6 +42,12 @@ void RegisterScenes() {
         auto sounds = engine::GameObject::Create<engine::AudioSource, SoundEffectManager>("SoundEffects");
         sounds->GetComponent<engine::AudioSource>()->set_playOnAwake(false);
         sounds->GetComponent<SoundEffectManager>()->audio = sounds->GetComponent<engine::AudioSource>();
+
+        // The music player and its built-in songs (decoded on first play).
+        auto music = engine::GameObject::Create<engine::AudioSource, MusicPlayer>("MusicPlayer");
+        music->GetComponent<engine::AudioSource>()->set_playOnAwake(false);
+        music->GetComponent<MusicPlayer>()->builtInClips = MusicPlayer::LoadShippedClips();
+        music->GetComponent<MusicPlayer>()->builtInArtwork = MusicPlayer::LoadShippedArtwork();
 
         auto tables = engine::GameObject::Create<GameDataTables>("GameDataTables");
         engine::GameObject::Create<GameClock>("GameClock");

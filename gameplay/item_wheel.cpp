@@ -6,6 +6,12 @@ engine::Ref<ItemWheel> ItemWheel::Instance;
 
 void ItemWheel::Awake() { Instance = this; }
 
+void ItemWheel::Init() {
+    if (initialised_) return;
+    initialised_ = true;
+    if (wheel && backdrop) SetAngle(angle_);
+}
+
 void ItemWheel::RotateBy(float degrees) {
     angle_ += degrees;
     SetAngle(angle_);

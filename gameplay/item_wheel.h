@@ -29,6 +29,11 @@ public:
 
     void Awake() override;
 
+    // Builds the wheel on the first call (it stands at its angle, step 0); later calls do
+    // nothing. The music player calls it before it builds the song list.
+    void Init();
+    bool get_IsInitialised() const { return initialised_; }
+
     // angle += degrees, then SetAngle with the new angle.
     void RotateBy(float degrees);
     // Turns the transforms to `degrees` and moves the current step; it does not store the
@@ -42,4 +47,5 @@ public:
 private:
     float angle_ = 0.0f;
     int currentStep_ = 0;
+    bool initialised_ = false;
 };

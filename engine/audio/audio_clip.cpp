@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include "engine/audio/audio_decoder.h"
+#include "engine/audio/sound_stream.h"
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
@@ -74,12 +75,58 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name, std::span
     return FromDecoded(std::move(name), std::move(decoded));
 }
 
+std::shared_ptr<AudioClip> AudioClip::OpenFile(const std::string& path, std::string* error) {
+    SoundStream header;
+    std::string why;
+    if (!header.OpenFile(path, why) || header.frames() < 0) {
+        if (why.empty()) why = "the header gives no length";
+        Debug::LogError("AudioClip: cannot open " + path + ": " + why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>(Passkey{}, std::filesystem::path(path).stem().string(), header.channels(),
+                                            header.frequency());
+    clip->frames_ = header.frames();
+    clip->deferredPath_ = path;
+    clip->loadState_ = AudioDataLoadState::Unloaded;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateFromSamples(std::string name, std::vector<std::int16_t> samples,
+                                                        int channels, int frequency) {
+    DecodedAudio decoded;
+    decoded.channels = std::max(channels, 1);
+    decoded.frequency = std::max(frequency, 1);
+    decoded.frames = static_cast<std::int64_t>(samples.size() / static_cast<std::size_t>(decoded.channels));
+    samples.resize(static_cast<std::size_t>(decoded.frames) * static_cast<std::size_t>(decoded.channels));
+    decoded.samples = std::move(samples);
+    return FromDecoded(std::move(name), std::move(decoded));
+}
+
+bool AudioClip::LoadAudioData() const {
+    if (loadState_ != AudioDataLoadState::Unloaded) return loadState_ == AudioDataLoadState::Loaded;
+    DecodedAudio decoded;
+    std::string why;
+    if (!DecodeSoundFile(deferredPath_, decoded, why) || decoded.channels != channels_) {
+        Debug::LogError("AudioClip: cannot decode " + deferredPath_ + ": " +
+                        (why.empty() ? std::string("its channels changed") : why));
+        loadState_ = AudioDataLoadState::Failed;
+        return false;
+    }
+    // The header's length stays: what the file holds beyond it is cut, what it lacks is silence.
+    decoded.samples.resize(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_));
+    pcm16_ = std::move(decoded.samples);
+    loadState_ = AudioDataLoadState::Loaded;
+    return true;
+}
+
 float AudioClip::length() const {
     return frequency_ > 0 ? static_cast<float>(static_cast<double>(frames_) / frequency_) : 0.0f;
 }
 
 void AudioClip::ReadFrames(std::int64_t frame, int count, float* out) const {
     if (count <= 0) return;
+    if (loadState_ == AudioDataLoadState::Unloaded) LoadAudioData();
     const std::size_t ch = static_cast<std::size_t>(channels_);
     std::int64_t first = std::max<std::int64_t>(frame, 0);
     std::int64_t last = std::min<std::int64_t>(frame + count, frames_);
@@ -90,7 +137,9 @@ void AudioClip::ReadFrames(std::int64_t frame, int count, float* out) const {
         std::size_t n = static_cast<std::size_t>(last - first) * ch;
         std::size_t at = static_cast<std::size_t>(first) * ch;
         float* dst = out + lead * ch;
-        if (!pcm16_.empty()) {
+        if (loadState_ == AudioDataLoadState::Failed) {
+            std::fill(dst, dst + n, 0.0f);
+        } else if (!pcm16_.empty()) {
             const std::int16_t* src = pcm16_.data() + at;
             for (std::size_t i = 0; i < n; ++i) dst[i] = SampleToFloat(src[i]);
         } else {
@@ -119,6 +168,7 @@ bool AudioClip::GetData(std::span<float> data, int offsetSamples) const {
 
 bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     if (offsetSamples < 0) return false;
+    if (!LoadAudioData()) return false;
     const std::size_t ch = static_cast<std::size_t>(channels_);
     std::size_t at = static_cast<std::size_t>(offsetSamples) * ch;
     std::size_t total = static_cast<std::size_t>(frames_) * ch;
