@@ -45,6 +45,13 @@ int main(int argc, char** argv) {
                                              std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
 
+    RegisterScenes();
+    const std::string scene = options->scene.empty() ? std::string(kMainScene) : options->scene;
+    if (!engine::Scenes::Has(scene)) {
+        std::fprintf(stderr, "beatwheel: there is no scene '%s'\n%s", scene.c_str(), AppUsage());
+        return 2;
+    }
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -68,8 +75,7 @@ int main(int argc, char** argv) {
     // sound device when there is one (and falls back to the null output, logged, when not).
     engine::AudioMixer::Open(display.headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
 
-    RegisterScenes();
-    engine::Scenes::LoadLevelNow(kMainScene);
+    engine::Scenes::LoadLevelNow(scene);
 
     int frames = options->frames;
     if (frames < 0 && display.headless && !options->screenshotFile.empty() && options->replayFile.empty())

@@ -17,7 +17,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* AppUsage() {
     return "usage: beatwheel [--headless] [--frames N] [--data DIR] [--seed N] [--size WxH]\n"
-           "                 [--screenshot FILE] [--record FILE] [--replay FILE]\n"
+           "                 [--screenshot FILE] [--record FILE] [--replay FILE] [--scene NAME]\n"
            "  --headless         run without a window, in steps of 1/60 s\n"
            "  --frames N         stop after N frames (N >= 0)\n"
            "  --data DIR         keep preferences, files and the log in DIR\n"
@@ -25,7 +25,8 @@ const char* AppUsage() {
            "  --size WxH         the screen size in pixels (default 640x1136)\n"
            "  --screenshot FILE  write the last frame as a PNG (headless: 60 frames unless --frames)\n"
            "  --record FILE      write the window's input (touches, keys, frame times) to FILE\n"
-           "  --replay FILE      play recorded input back, headless, and stop at its end\n";
+           "  --replay FILE      play recorded input back, headless, and stop at its end\n"
+           "  --scene NAME       open the scene NAME instead of the game (Analysis: the audio analysis)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -70,6 +71,13 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 error = "--size takes WxH with both from 1 to 16384, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--scene takes a scene name";
+                return std::nullopt;
+            }
+            o.scene = v;
         } else if (a == "--screenshot" || a == "--record" || a == "--replay") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {

@@ -16,6 +16,7 @@ struct AppOptions {
     int height = 1136;
     std::string recordFile;  // the window's input, written as the session goes
     std::string replayFile;  // recorded input, played back headless
+    std::string scene;       // the scene to open; empty: the main scene
 };
 
 // Parses argv (without the program name). On a bad flag returns nothing and sets `error`.

@@ -31,6 +31,7 @@ public:
 }  // namespace
 
 void RegisterScenes() {
+    RegisterAnalysisScene();
     engine::Scenes::Register(kMainScene, [] {
         // The services hub first: the data tables ask it for the store's product prices.
         engine::GameObject::Create<SdkManager>("SdkManager");

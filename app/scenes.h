@@ -2,5 +2,8 @@
 #pragma once
 
 inline constexpr const char* kMainScene = "Main";
+// The audio analysis shown on the built-in songs (beatwheel --scene Analysis).
+inline constexpr const char* kAnalysisScene = "Analysis";
 
 void RegisterScenes();
+void RegisterAnalysisScene();

@@ -63,10 +63,25 @@ TEST(AppFlags, HeadlessScreenshotIsAPngOfTheScreenSize) {
     std::filesystem::remove_all(data.parent_path());
 }
 
+TEST(AppFlags, TheAnalysisSceneAnalysesTheFirstBuiltInSongAndKeepsItsAnalysis) {
+    auto data = TempData("analysis");
+    auto shot = data.parent_path() / "analysis.png";
+    AppRun r = RunApp("--headless --scene Analysis --frames 240 --size 480x270 --screenshot '" + shot.string() +
+                      "' --data '" + data.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("[Error]"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[Exception]"), std::string::npos) << r.output;
+    // The whole song was analysed before it played, and its analysis kept for the next run.
+    EXPECT_TRUE(std::filesystem::exists(data / "store" / "morning_drift.analysis"));
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::filesystem::remove_all(data.parent_path());
+}
+
 TEST(AppFlags, BadFlagsPrintUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--frames", "--frames -1", "--frames ten", "--seed", "--seed -3",
                              "--seed 99999999999", "--data", "--headless extra", "--size 0x10", "--size big",
-                             "--screenshot", "--headless --record x.rec"}) {
+                             "--screenshot", "--headless --record x.rec", "--scene",
+                             "--headless --scene Nowhere"}) {
         AppRun r = RunApp(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find("usage: beatwheel"), std::string::npos) << args;
