@@ -19,11 +19,15 @@ void BandAnalysis::Init(int frameCount_) {
 }
 
 void BandAnalysis::Analyze(std::span<const float> spectrum, int n) {
+    Analyze(SpectrumMath::BandSum(spectrum, startBin, endBin), n);
+}
+
+void BandAnalysis::Analyze(float magnitude, int n) {
     if (n < 0 || n >= frameCount || frames.size() != static_cast<std::size_t>(frameCount))
         throw engine::IndexOutOfRangeError("frame " + std::to_string(n) + " of a band of " +
                                            std::to_string(frameCount) + " frames");
     AnalysisFrame& newest = At(n);
-    newest.magnitude = SpectrumMath::BandSum(spectrum, startBin, endBin);
+    newest.magnitude = magnitude;
     newest.smoothedMagnitude = newest.magnitude;
 
     const int j1 = std::max(n - kFluxLag, 0);

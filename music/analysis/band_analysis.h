@@ -57,6 +57,8 @@ public:
     // A fresh array of frameCount zeroed frames; logs (and keeps) an invalid bin range.
     void Init(int frameCount);
     void Analyze(std::span<const float> spectrum, int n);
+    // The same with the band's magnitude of frame n already summed (SpectrumMath::BandSums).
+    void Analyze(float magnitude, int n);
     static float Threshold(std::span<const AnalysisFrame> frames, int index, int window, float multiplier);
     void SmoothFrames(int index, int window);
     void RankOnsets(int index, int window);

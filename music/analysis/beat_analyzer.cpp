@@ -45,6 +45,7 @@ void BeatAnalyzer::NewSong(std::shared_ptr<engine::AudioClip> clip) {
     audio->Stop();
     audio->set_clip(clip);
     clip_ = std::move(clip);
+    windowClip_ = nullptr;
 
     totalSamples_ = clip_->samples();
     totalFrames_ = totalSamples_ / kFrameSamples;
@@ -136,12 +137,42 @@ engine::Coroutine BeatAnalyzer::AnalyzeRoutine() {
     }
 }
 
+void BeatAnalyzer::ReadWindow(int offset) {
+    // Consecutive frames' windows overlap: the values already read move to the front and only
+    // the new ones are read (whole sample frames of every channel, or the whole window).
+    const int channels = clip_->channels();
+    const int window = SpectrumMath::kWindowSize;
+    const int step = offset - windowOffset_;
+    const int kept = window - step * channels;
+    if (windowClip_ == clip_.get() && step > 0 && kept > 0 && window % channels == 0) {
+        std::copy(samples_.begin() + (window - kept), samples_.end(), samples_.begin());
+        clip_->GetData(std::span<float>(samples_).subspan(std::size_t(kept)), offset + kept / channels);
+    } else {
+        clip_->GetData(samples_, offset);
+    }
+    windowClip_ = clip_.get();
+    windowOffset_ = offset;
+}
+
 void BeatAnalyzer::AnalyzeFrame(int frame) {
     // The window is centred on the frame's first sample, except near the start of the clip.
-    const int offset = std::max(frame * kFrameSamples - SpectrumMath::kWindowSize / 2, 0);
-    clip_->GetData(samples_, offset);
-    SpectrumMath::ComputeSpectrum(samples_, spectrum_, fftBuffer_);
-    for (auto& band : bands_) band->Analyze(spectrum_, frame);
+    ReadWindow(std::max(frame * kFrameSamples - SpectrumMath::kWindowSize / 2, 0));
+    // Only the bins some band sums are computed: the rest of spectrum_ is never read.
+    const std::size_t count = bands_.size();
+    bandStarts_.resize(count);
+    bandEnds_.resize(count);
+    bandSums_.resize(count);
+    int used = 0;
+    for (std::size_t b = 0; b < count; ++b) {
+        bandStarts_[b] = bands_[b]->startBin;
+        bandEnds_[b] = bands_[b]->endBin;
+        if (bandStarts_[b] < bandEnds_[b]) used = std::max(used, bandEnds_[b]);
+    }
+    const std::span<float> bins = std::span<float>(spectrum_).first(std::min<std::size_t>(std::size_t(used), spectrum_.size()));
+    SpectrumMath::ComputeSpectrum(samples_, bins, fftBuffer_);
+    // The bands' sums side by side, then each band's step.
+    SpectrumMath::BandSums(bins, bandStarts_, bandEnds_, bandSums_);
+    for (std::size_t b = 0; b < count; ++b) bands_[b]->Analyze(bandSums_[b], frame);
     if (beatTrackingEnabled) TrackBeats(frame - kTrackingLag);
 }
 

@@ -187,6 +187,8 @@ private:
     void Done();
     void EndOfSong();
     void AnalyzeFrame(int frame);
+    // samples_ := the clip's 4096 values from sample frame `offset` on.
+    void ReadWindow(int offset);
     bool LoadCache();
     void SaveCache();
     void Send(const char* message);
@@ -203,8 +205,13 @@ private:
     std::vector<float> upsampled_;
     std::vector<float> correlation_;
     std::vector<float> means_;
+    std::vector<int> bandStarts_, bandEnds_;
+    std::vector<float> bandSums_;
 
     std::shared_ptr<engine::AudioClip> clip_;
+    // The clip and sample frame samples_ holds the window of (null: none yet).
+    const engine::AudioClip* windowClip_ = nullptr;
+    int windowOffset_ = 0;
     int totalFrames_ = 0;
     int currentFrame_ = 0;
     float interpolation_ = 0.0f;

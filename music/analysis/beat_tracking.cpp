@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,52 +62,92 @@ void CountPeriods(const std::vector<int>& lags, Histogram& counts) {
 // ---- Autocorrelation, many lags at a time ----
 //
 // Lane l of a vector accumulates lag first + l, one product per i in ascending order, exactly
-// as the plain loop does; only the lanes run side by side. Four vectors at once keep the adds'
-// latency hidden. No fused multiply-add is enabled here, so every product is rounded before
-// its add, as in the plain loop.
+// as the plain loop does; only the lanes run side by side, six vectors at once to keep the
+// adds' latency hidden. Near the end, where the longer lags have no pair left, a lane adds a
+// product whose bits are masked to +0: the sum starts at +0 and never becomes -0, so adding
+// +0 leaves it as it was. Multiplies and adds are never fused in this file (the build says
+// -ffp-contract=off), so every product is rounded before its add, as in the plain loop. The widest vectors the processor has are chosen at
+// run time: 16 lanes, 8 lanes (AVX2) or the baseline's.
 
-using Lanes = float __attribute__((vector_size(32)));
-constexpr int kLanes = 8;
+// The largest block: six vectors of 16 lanes.
+constexpr int kMaxBlockLags = 96;
 
-template <int Vectors>
+// W floats, and W lane masks, as one vector.
+template <int W>
+struct VectorOf;
+template <>
+struct VectorOf<4> {
+    using Lanes = float __attribute__((vector_size(16)));
+    using Mask = std::int32_t __attribute__((vector_size(16)));
+};
+template <>
+struct VectorOf<8> {
+    using Lanes = float __attribute__((vector_size(32)));
+    using Mask = std::int32_t __attribute__((vector_size(32)));
+};
+template <>
+struct VectorOf<16> {
+    using Lanes = float __attribute__((vector_size(64)));
+    using Mask = std::int32_t __attribute__((vector_size(64)));
+};
+
+// Lags first .. first + W * V - 1 of the n values at v (readable, as zeros, up to n + 96).
+template <int W, int V>
 __attribute__((always_inline)) inline void LagBlock(const float* v, int n, int first, float* out) {
-    constexpr int width = Vectors * kLanes;
-    Lanes acc[Vectors] = {};
-    // Every lane of the block has a pair for i below this.
-    const int common = n - (first + width - 1);
+    using Lanes = typename VectorOf<W>::Lanes;
+    using LaneMask = typename VectorOf<W>::Mask;
+    constexpr int width = W * V;
+    Lanes acc[V] = {};
+    // Every lane has a pair for i below `full`; lane j of the block has one for i < n - first - j.
+    const int full = n - (first + width - 1);
     int i = 0;
-    for (; i < common; ++i) {
-        const Lanes a = {v[i], v[i], v[i], v[i], v[i], v[i], v[i], v[i]};
-        for (int g = 0; g < Vectors; ++g) {
+    for (; i < full; ++i) {
+        const float x = v[i];
+        const float* p = v + i + first;
+#pragma GCC unroll 8
+        for (int g = 0; g < V; ++g) {
             Lanes b;
-            __builtin_memcpy(&b, v + i + first + g * kLanes, sizeof b);
-            acc[g] += a * b;
+            __builtin_memcpy(&b, p + g * W, sizeof b);
+            acc[g] += b * x;
         }
     }
-    for (int g = 0; g < Vectors; ++g) {
-        for (int l = 0; l < kLanes; ++l) {
-            const int lag = first + g * kLanes + l;
-            float sum = acc[g][l];
-            for (int k = std::max(i, 0); k < n - lag; ++k) sum += v[k] * v[k + lag];
-            out[g * kLanes + l] = sum;
+    LaneMask lane;
+    for (int l = 0; l < W; ++l) lane[l] = l;
+    for (; i < n - first; ++i) {
+        const float x = v[i];
+        const float* p = v + i + first;
+        const int pairs = n - first - i;  // lanes j < pairs of the block have one
+#pragma GCC unroll 8
+        for (int g = 0; g < V; ++g) {
+            Lanes b;
+            __builtin_memcpy(&b, p + g * W, sizeof b);
+            const Lanes product = b * x;
+            acc[g] += (Lanes)((LaneMask)product & (lane < pairs - g * W));
         }
     }
+    for (int g = 0; g < V; ++g)
+        for (int l = 0; l < W; ++l) out[g * W + l] = acc[g][l];
 }
 
+template <int W>
 __attribute__((always_inline)) inline void AutocorrelationsBody(const float* v, int n, float* out, int lags) {
     int lag = 0;
-    for (; lag + 4 * kLanes <= lags && lag < n; lag += 4 * kLanes) LagBlock<4>(v, n, lag, out + lag);
-    for (; lag + kLanes <= lags && lag < n; lag += kLanes) LagBlock<1>(v, n, lag, out + lag);
+    for (; lag + 6 * W <= lags && lag < n; lag += 6 * W) LagBlock<W, 6>(v, n, lag, out + lag);
+    for (; lag + 3 * W <= lags && lag < n; lag += 3 * W) LagBlock<W, 3>(v, n, lag, out + lag);
+    for (; lag + W <= lags && lag < n; lag += W) LagBlock<W, 1>(v, n, lag, out + lag);
     for (; lag < lags; ++lag) out[lag] = BeatAnalyzer::Autocorrelation(std::span<const float>(v, std::size_t(n)), lag);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx512f"))) void AutocorrelationsAvx512(const float* v, int n, float* out, int lags) {
+    AutocorrelationsBody<16>(v, n, out, lags);
+}
 __attribute__((target("avx2"))) void AutocorrelationsAvx2(const float* v, int n, float* out, int lags) {
-    AutocorrelationsBody(v, n, out, lags);
+    AutocorrelationsBody<8>(v, n, out, lags);
 }
 #endif
 
-void AutocorrelationsPortable(const float* v, int n, float* out, int lags) { AutocorrelationsBody(v, n, out, lags); }
+void AutocorrelationsPortable(const float* v, int n, float* out, int lags) { AutocorrelationsBody<4>(v, n, out, lags); }
 
 }  // namespace
 
@@ -127,14 +169,16 @@ float BeatAnalyzer::Autocorrelation(std::span<const float> values, int lag) {
 void BeatAnalyzer::Autocorrelations(std::span<const float> values, std::span<float> out) {
     const int n = static_cast<int>(values.size());
     const int lags = static_cast<int>(out.size());
+    // The blocks read up to a block's width past the end: a copy with zeros after it.
+    thread_local std::vector<float> padded;
+    padded.assign(values.begin(), values.end());
+    padded.resize(values.size() + kMaxBlockLags, 0.0f);
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        AutocorrelationsAvx2(values.data(), n, out.data(), lags);
-        return;
-    }
+    static const int width = __builtin_cpu_supports("avx512f") ? 16 : __builtin_cpu_supports("avx2") ? 8 : 4;
+    if (width == 16) return AutocorrelationsAvx512(padded.data(), n, out.data(), lags);
+    if (width == 8) return AutocorrelationsAvx2(padded.data(), n, out.data(), lags);
 #endif
-    AutocorrelationsPortable(values.data(), n, out.data(), lags);
+    AutocorrelationsPortable(padded.data(), n, out.data(), lags);
 }
 
 float BeatAnalyzer::StridedMean(std::span<const float> values, int offset, int step) {

@@ -34,7 +34,8 @@ public:
 
     // Copies every sample into work as a double (work must be at least as long as samples),
     // transforms work forward in place (packed, as FftCalculator::RealTransform), then fills
-    // every magnitude from the transform's pairs 1, 2, ... (magnitudes must fit in work).
+    // every magnitude from the transform's pairs 1, 2, ... (magnitudes must fit in work). The
+    // 4096-sample window goes through the plan's own buffers instead, and work is not touched.
     static void ComputeSpectrum(std::span<const float> samples, std::span<float> magnitudes, std::span<double> work);
     static std::vector<float> GetSpectrum(std::span<const float> samples);
     // (length - 2) / 2 magnitudes of a packed transform.
@@ -47,6 +48,10 @@ public:
     // Sum of spectrum[start] .. spectrum[end - 1], in order, over the indexes inside the
     // spectrum; 0 when start >= end.
     static float BandSum(std::span<const float> spectrum, int start, int end);
+    // BandSum of several bands at once: sums[b] for starts[b] .. ends[b], each band's bins added
+    // in the same order as BandSum adds them.
+    static void BandSums(std::span<const float> spectrum, std::span<const int> starts, std::span<const int> ends,
+                         std::span<float> sums);
     // In place, in order: values[i] := (sum of values[k], k = i - w/2 .. i + w/2 - 1, with
     // 1 <= k < length) / w. Later sums see the values already smoothed; index 0 is never summed.
     static std::span<float> Smooth(std::span<float> values, int window);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -146,8 +147,10 @@ void ExpectSameSpectrum(const std::vector<float>& window) {
     reference.RealTransform(data, true);
     const std::vector<float> viaOurs = SpectrumMath::Magnitudes(data);
     ASSERT_EQ(viaOurs.size(), viaFftw.size());
-    // The transform in the work buffer is the packed one too.
-    for (std::size_t k = 0; k < data.size(); ++k) ASSERT_NEAR(work[k], data[k], 1e-9) << "value " << k;
+    // The packed transform through the plan is the reference's too.
+    std::vector<double> packed(window.begin(), window.end());
+    SpectrumMath::RealTransform(packed);
+    for (std::size_t k = 0; k < data.size(); ++k) ASSERT_NEAR(packed[k], data[k], 1e-9) << "value " << k;
 
     const float largest = *std::max_element(viaOurs.begin(), viaOurs.end());
     ASSERT_GT(largest, 0.0f);
@@ -180,7 +183,9 @@ TEST(SpectrumMath, IndexKHoldsBinKPlusOneScaledByOneOverSixtyFour) {
     ASSERT_EQ(spectrum.size(), std::size_t(SpectrumMath::kSpectrumSize));
     EXPECT_NEAR(spectrum[9], 32.0f, 1e-4f);
     for (std::size_t k = 0; k < spectrum.size(); ++k)
-        if (k != 9) ASSERT_NEAR(spectrum[k], 0.0f, 1e-4f) << "bin " << k;
+        if (k != 9) {
+            ASSERT_NEAR(spectrum[k], 0.0f, 1e-4f) << "bin " << k;
+        }
 
     // A constant and the half-rate term are left out.
     std::vector<float> dcAndNyquist(SpectrumMath::kWindowSize);
@@ -217,6 +222,46 @@ TEST(SpectrumMath, SmoothWorksInPlaceAndNeverSumsIndexZero) {
     const float v2 = (v1 + 4.0f) / 2.0f;
     const float v3 = (v2 + 6.0f) / 2.0f;
     EXPECT_EQ(values, (std::vector<float>{0.0f, v1, v2, v3}));
+}
+
+TEST(SpectrumMath, TheTrackersWindowOf4SmoothsAsTheGeneralLoopDoesBitForBit) {
+    // The general rule, written out: values[i] := sum of values[k], k = i - 2 .. i + 1 with
+    // 1 <= k < length, over 4, in place and in order.
+    auto reference = [](std::vector<float> v) {
+        const int n = static_cast<int>(v.size());
+        for (int i = 0; i < n; ++i) {
+            float sum = 0.0f;
+            for (int k = i - 2; k <= i + 1; ++k)
+                if (k >= 1 && k < n) sum += v[std::size_t(k)];
+            v[std::size_t(i)] = sum / 4.0f;
+        }
+        return v;
+    };
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    for (std::size_t length : {130u, 5u, 4u, 3u, 1u}) {
+        SCOPED_TRACE(length);
+        std::vector<float> v(length);
+        for (float& x : v) x = value(random);
+        const std::vector<float> want = reference(v);
+        SpectrumMath::Smooth(v, 4);
+        ASSERT_EQ(std::memcmp(v.data(), want.data(), length * sizeof(float)), 0);
+    }
+}
+
+TEST(SpectrumMath, BandSumsAddEachBandAsBandSumDoes) {
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> value(0.0f, 3.0f);
+    std::vector<float> spectrum(SpectrumMath::kSpectrumSize);
+    for (float& x : spectrum) x = value(random);
+    const std::vector<int> starts = {0, 30, 350, 0, 2040, 9, -5, 3000};
+    const std::vector<int> ends = {25, 350, 700, 600, 2100, 9, 4, 3001};
+    std::vector<float> sums(starts.size());
+    SpectrumMath::BandSums(spectrum, starts, ends, sums);
+    for (std::size_t b = 0; b < starts.size(); ++b) {
+        const float one = SpectrumMath::BandSum(spectrum, starts[b], ends[b]);
+        EXPECT_EQ(std::memcmp(&sums[b], &one, sizeof one), 0) << "band " << b;
+    }
 }
 
 TEST(SpectrumMath, UpsampleDrawsStraightLinesAndLeavesTheLastFactorValuesZero) {
