@@ -34,6 +34,32 @@ TEST(BeatAnalyzer, AddingItAddsAnAudioSourceAndTheDefaultBandsComeWithTheFirstSo
     EXPECT_FLOAT_EQ(s.analyzer->FrameToTime(30), 1.0f);
 }
 
+TEST(BeatAnalyzer, EachFrameIsTheSpectrumOfItsWindowReadAsTheClipGivesIt) {
+    // Frame i's window: 4096 values from sample frame max(i * 1470 - 2048, 0), interleaved for
+    // a stereo clip.
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const std::vector<float> mono = ClickTrack{137, 4}.Samples();
+        std::vector<float> data(mono.size() * std::size_t(channels));
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = mono[i / std::size_t(channels)] * (i % 2 ? 0.5f : 1.0f);
+        auto clip = engine::AudioClip::Create("window", int(mono.size()), channels, 44100);
+        clip->SetData(data, 0);
+
+        AnalyzerScene s;
+        s.analyzer->analyzeWholeSong = true;
+        s.analyzer->NewSong(clip);
+        ASSERT_TRUE(s.StepUntilReady());
+        const auto& frames = s.analyzer->get_All()->get_Frames();
+        std::vector<float> window(SpectrumMath::kWindowSize), spectrum(SpectrumMath::kSpectrumSize);
+        std::vector<double> work(SpectrumMath::kWindowSize);
+        for (int i = 1; i < s.analyzer->get_TotalFrames(); ++i) {
+            clip->GetData(window, std::max(i * BeatAnalyzer::kFrameSamples - 2048, 0));
+            SpectrumMath::ComputeSpectrum(window, spectrum, work);
+            ASSERT_EQ(frames[std::size_t(i)].magnitude, SpectrumMath::BandSum(spectrum, 0, 600)) << "frame " << i;
+        }
+    }
+}
+
 TEST(BeatAnalyzer, StreamingIsReadyInsideNewSongAndStays99FramesAheadOfPlayback) {
     AnalyzerScene s;
     s.receiver->playOnReady = true;
