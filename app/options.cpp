@@ -71,20 +71,16 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 error = "--size takes WxH with both from 1 to 16384, not '" + v + "'";
                 return std::nullopt;
             }
-        } else if (a == "--scene") {
+        } else if (a == "--screenshot" || a == "--record" || a == "--replay" || a == "--scene") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
-                error = "--scene takes a scene name";
+                error = a + (a == "--scene" ? " takes a scene name" : " takes a file");
                 return std::nullopt;
             }
-            o.scene = v;
-        } else if (a == "--screenshot" || a == "--record" || a == "--replay") {
-            if (!value(v)) return std::nullopt;
-            if (v.empty()) {
-                error = a + " takes a file";
-                return std::nullopt;
-            }
-            (a == "--screenshot" ? o.screenshotFile : a == "--record" ? o.recordFile : o.replayFile) = v;
+            (a == "--screenshot" ? o.screenshotFile
+             : a == "--record"   ? o.recordFile
+             : a == "--replay"   ? o.replayFile
+                                 : o.scene) = v;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

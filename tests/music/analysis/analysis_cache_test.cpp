@@ -7,27 +7,19 @@
 #include "music/analysis/analysis_cache.h"
 #include "support/click_track.h"
 #include "support/scratch_dir.h"
+#include "support/sound_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 using bwtest::AnalyzerScene;
 using bwtest::ClickTrack;
 
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using bwtest::ReadBytes;
+using bwtest::WriteBytes;
 
 class AnalysisCacheTest : public ::testing::Test {
 protected:
@@ -108,8 +100,8 @@ TEST_F(AnalysisCacheTest, AFileThatDoesNotReadBackIsAnalysedAnewAndRewritten) {
         void (*apply)(const std::string& path);
     };
     const Damage damages[] = {
-        {"a flipped byte", [](const std::string& p) { auto b = ReadFile(p); b[b.size() / 2] ^= 0x40; WriteFile(p, b); }},
-        {"cut short", [](const std::string& p) { auto b = ReadFile(p); b.resize(b.size() - 9); WriteFile(p, b); }},
+        {"a flipped byte", [](const std::string& p) { auto b = ReadBytes(p); b[b.size() / 2] ^= 0x40; WriteBytes(p, b); }},
+        {"cut short", [](const std::string& p) { auto b = ReadBytes(p); b.resize(b.size() - 9); WriteBytes(p, b); }},
         {"another type", [](const std::string&) { FileStore::SaveObject(AnalysisCache::FileName("damaged"), "text"); }},
         {"a payload that does not decode", [](const std::string&) {
              const std::uint8_t junk[] = {0, 10, 0, 0, 0, 255, 255, 255, 255};
