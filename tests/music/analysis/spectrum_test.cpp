@@ -1,8 +1,10 @@
 // The transform of our own against a plain DFT, the FFTW window path against the transform of
 // our own, and the spectrum's layout and array helpers.
+#include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
 #include "music/analysis/fft_calculator.h"
 #include "music/analysis/spectrum_math.h"
+#include "music/built_in_songs.h"
 #include "support/click_track.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,17 @@ TEST(SpectrumMath, FftwSpectrumEqualsTheReferenceOnRandomAndMusicWindows) {
         SCOPED_TRACE(seed);
         const std::vector<double> noise = RandomValues(SpectrumMath::kWindowSize, seed);
         ExpectSameSpectrum(std::vector<float>(noise.begin(), noise.end()));
+    }
+    // A window of each built-in song, a minute in.
+    for (const BuiltInSongs::Song& song : BuiltInSongs::All) {
+        SCOPED_TRACE(song.title);
+        auto file = engine::Resources::FindFile(std::string(BuiltInSongs::SongFolder) + "/" + song.file, {".flac"});
+        ASSERT_TRUE(file);
+        auto clip = engine::AudioClip::LoadFromFile(*file);
+        ASSERT_TRUE(clip);
+        std::vector<float> window(SpectrumMath::kWindowSize);
+        clip->GetData(window, 60 * clip->frequency());
+        ExpectSameSpectrum(window);
     }
     // A kick, and a window of it over a chord.
     const std::vector<float> clicks = bwtest::ClickTrack{120.0f, 2.0f, 0.1f}.Samples();
