@@ -18,6 +18,9 @@
 // - whole song: each engine frame analyses up to 512 frames towards the song's end, whatever
 //   the play position; "OnReady" is sent once, when the last frame is analysed or when a valid
 //   cache file of the clip was loaded (cacheEnabled; see analysis_cache.h).
+// A frame's onsets are complete 30 frames, its beat 150 frames after the newest analysed
+// frame: while streaming, onsets are known up to the play position + 69 and beats only up to
+// the play position - 51, so whatever shows what is coming analyses the whole song first.
 // "OnEnd" is sent by every Update that finds the play position in the song's last frame; the
 // audio source is stopped then. Both messages go to the components of this game object by
 // SendMessage; an object without a receiver is no error.
