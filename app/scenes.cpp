@@ -1,5 +1,7 @@
 #include "app/scenes.h"
 
+#include "devtools/dev_console.h"
+#include "devtools/dev_console_commands.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/script/mono_behaviour.h"
@@ -53,6 +55,9 @@ void RegisterScenes() {
         engine::GameObject::Create<GameClock>("GameClock");
         engine::GameObject::Create<PresentationQueue>("PresentationQueue");
         engine::GameObject::Create<PopupManager>("PopupManager");
+        // The developer console and its interpreter share one object, which the file browser
+        // and the diagnostics window join when first asked for.
+        engine::GameObject::Create<DevConsole, DevConsoleCommands>("DevConsole");
 
         auto start = engine::GameObject::Create<MainSceneStart>("MainSceneStart");
         start->GetComponent<MainSceneStart>()->tables = tables->GetComponent<GameDataTables>();
