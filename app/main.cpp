@@ -8,6 +8,8 @@
 #include "engine/log/log.h"
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
+#include "music/music_player.h"
+#include "platform/ios/music_library.h"
 
 #include <chrono>
 #include <csignal>
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Application::set_isPlaying(true);
+    if (!options->musicDir.empty()) platform::MusicLibrary::set_folder(options->musicDir);
+    if (!options->songDataUrl.empty()) MusicPlayer::songDataBaseUrl = options->songDataUrl;
     if (options->headless) engine::Application::set_urlOpenerEnabled(false);
 
     std::uint32_t seed = options->seed ? *options->seed
