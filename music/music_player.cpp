@@ -336,7 +336,11 @@ void MusicPlayer::Pause() {
 }
 
 void MusicPlayer::Resume() {
-    if (!get_CurrentSong()) return;
+    if (!get_CurrentSong()) {
+        // A stream of no song of the list (a preview) goes on; it has no end to wait for.
+        TBAudioStreamPlayerBridge::get_Instance()->_resumeCurrentAudio();
+        return;
+    }
     if (IsBuiltInSong()) {
         if (auto source = Source()) source->Play();
     } else {

@@ -152,7 +152,8 @@ void MediaItem::Step() {
     }
     loadedFrames_ += got;
     loaded_ = static_cast<double>(loadedFrames_) / rate;
-    if (got < frames) {
+    const bool allAnnounced = stream_->frames() > 0 && loadedFrames_ >= stream_->frames();
+    if (got < frames || allAnnounced) {
         // The end. An item of unknown length is as long as what it held; one whose file held
         // less than its header said keeps its length, the rest silent.
         complete_ = true;
