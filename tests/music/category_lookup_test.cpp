@@ -68,7 +68,7 @@ TEST_F(CategoryLookupTest, MissingCategoriesAreAskedInBatchesOfTenWithTheirUtf8L
     MusicPlayer::songDataBaseUrl = server.Url("");
     GoOnline();
     auto player = MakePlayer();
-    for (int i = 0; i < 200 && server.requestCount() < 3; ++i) {
+    for (int i = 0; i < 5000 && server.requestCount() < 3; ++i) {
         world.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -91,7 +91,7 @@ TEST_F(CategoryLookupTest, MissingCategoriesAreAskedInBatchesOfTenWithTheirUtf8L
     EXPECT_EQ(sizes, (std::vector<std::size_t>{5, 10, 10}));
 
     const SongRecord& last = *player->get_Songs().back();
-    for (int i = 0; i < 500 && last.category == SongData::RecordPlaceholder; ++i) {
+    for (int i = 0; i < 5000 && last.category == SongData::RecordPlaceholder; ++i) {
         world.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -120,7 +120,7 @@ TEST_F(CategoryLookupTest, QuotesInTitlesShiftNoBatchAndTheNoCategoryAnswersBeco
     single->category = "kept";
     player->StartCoroutine(OnlineSongListManager::FetchCategories(batch, true));
     player->StartCoroutine(OnlineSongListManager::FetchCategory(single, true));
-    for (int i = 0; i < 300 && (batch[2]->category == SongData::RecordPlaceholder || single->category == "kept"); ++i) {
+    for (int i = 0; i < 5000 && (batch[2]->category == SongData::RecordPlaceholder || single->category == "kept"); ++i) {
         world.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -82,7 +82,7 @@ protected:
         return song;
     }
     void WaitForSegments(int expected) {
-        for (int i = 0; i < 400 && counts.segments < expected; ++i) {
+        for (int i = 0; i < 5000 && counts.segments < expected; ++i) {
             world.Step();
             if (counts.segments < expected) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

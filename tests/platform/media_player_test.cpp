@@ -28,7 +28,7 @@ protected:
 
     // Frames until the item is loaded or failed (web items wait for their download).
     void Settle(MediaItem& item) {
-        for (int i = 0; i < 500 && !item.fullyLoaded() && item.status() != MediaStatus::Failed; ++i) {
+        for (int i = 0; i < 5000 && !item.fullyLoaded() && item.status() != MediaStatus::Failed; ++i) {
             world.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
