@@ -1,4 +1,4 @@
-// beatwheel: runs the main scene.
+// beatwheel: runs the game from its loader scene.
 #include "app/options.h"
 #include "app/scenes.h"
 #include "engine/audio/audio_mixer.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     engine::AudioMixer::Open(display.headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
 
     RegisterScenes();
-    engine::Scenes::LoadLevelNow(kMainScene);
+    engine::Scenes::LoadLevelNow(kLoaderScene);
 
     int frames = options->frames;
     if (frames < 0 && display.headless && !options->screenshotFile.empty() && options->replayFile.empty())

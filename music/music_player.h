@@ -157,6 +157,8 @@ public:
 
     // Drops every handler of the static events (tests that start a fresh engine).
     static void ResetEventsForTesting();
+    // Handlers of Stopped now (a component that goes away must have removed its own).
+    static int CountStoppedHandlers() { return Stopped.count(); }
 
 private:
     engine::Ref<engine::AudioSource> Source() const;
