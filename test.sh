@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test. With CI=true it also runs the tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short while.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets' fixed check.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,6 +22,12 @@ if [ "${CI:-}" = "true" ] || [ "${BW_SANITIZE:-}" = "1" ]; then
     build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF
 fi
 
-if { [ "${CI:-}" = "true" ] || [ -n "${BW_FUZZ_SECONDS:-}" ]; } && command -v clang++ >/dev/null 2>&1; then
-  ./scripts/fuzz.sh "${BW_FUZZ_SECONDS:-60}"
+# CI's fuzz pass is the fixed one (committed inputs, then a fixed count from a fixed seed);
+# BW_FUZZ_SECONDS=S explores for S seconds per target instead.
+if command -v clang++ >/dev/null 2>&1; then
+  if [ -n "${BW_FUZZ_SECONDS:-}" ]; then
+    ./scripts/fuzz.sh --explore "$BW_FUZZ_SECONDS"
+  elif [ "${CI:-}" = "true" ]; then
+    ./scripts/fuzz.sh
+  fi
 fi

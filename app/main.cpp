@@ -1,4 +1,4 @@
-// beatwheel: runs the main scene.
+// beatwheel: runs the game from its loader scene.
 #include "app/options.h"
 #include "app/scenes.h"
 #include "engine/audio/audio_mixer.h"
@@ -8,6 +8,8 @@
 #include "engine/log/log.h"
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
+#include "music/music_player.h"
+#include "platform/ios/music_library.h"
 
 #include <chrono>
 #include <csignal>
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Application::set_isPlaying(true);
+    if (!options->musicDir.empty()) platform::MusicLibrary::set_folder(options->musicDir);
+    if (!options->songDataUrl.empty()) MusicPlayer::songDataBaseUrl = options->songDataUrl;
     if (options->headless) engine::Application::set_urlOpenerEnabled(false);
 
     std::uint32_t seed = options->seed ? *options->seed
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
     engine::Random::InitState(seed);
 
     RegisterScenes();
-    const std::string scene = options->scene.empty() ? std::string(kMainScene) : options->scene;
+    const std::string scene = options->scene.empty() ? std::string(kLoaderScene) : options->scene;
     if (!engine::Scenes::Has(scene)) {
         std::fprintf(stderr, "beatwheel: there is no scene '%s'\n%s", scene.c_str(), AppUsage());
         return 2;

@@ -17,6 +17,8 @@ struct AppOptions {
     std::string recordFile;  // the window's input, written as the session goes
     std::string replayFile;  // recorded input, played back headless
     std::string scene;       // the scene to open; empty: the main scene
+    std::string musicDir;     // the music folder; empty: $XDG_MUSIC_DIR, else ~/Music
+    std::string songDataUrl;  // the song-data service; empty: the local default
 };
 
 // Parses argv (without the program name). On a bad flag returns nothing and sets `error`.

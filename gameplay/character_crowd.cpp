@@ -9,6 +9,16 @@ Ref<CharacterCrowd> CharacterCrowd::Instance;
 
 void CharacterCrowd::Awake() { Instance = this; }
 
+void CharacterCrowd::Show() {
+    state = StateShown;
+    OnClosed();
+}
+
+void CharacterCrowd::SetComboLevel(int level) {
+    if (level == comboLevel_) return;
+    comboLevel_ = level;
+}
+
 void CharacterCrowd::PlayHop(Callback onDone, float x, float y, float z) {
     hopRoutine_ = StartCoroutine(HopRoutine(std::move(onDone), Vector3{x, y, z}));
 }

@@ -1,17 +1,19 @@
-// CharacterCrowd: the characters on the stage. For now it carries the lead character's hop
-// that the flying view of the level reload asks for; the crowd's building, walking, combo
-// animations and carries join it later.
+// CharacterCrowd: the characters on the stage, a start-up item of the presentation queue. For
+// now it carries its start-up turn, the combo level the rhythm judge sets, and the lead
+// character's hop that the flying view of the level reload asks for; the crowd's building,
+// walking, combo animations and carries join it later.
 #pragma once
 
 #include "engine/core/transform.h"
 #include "engine/math/animation_curve.h"
 #include "engine/script/mono_behaviour.h"
 #include "foundation/callbacks.h"
+#include "ui/presentation_item.h"
 
 #include <vector>
 
-class CharacterCrowd : public engine::MonoBehaviour {
-    BW_OBJECT(CharacterCrowd, engine::MonoBehaviour)
+class CharacterCrowd : public PresentationItem {
+    BW_OBJECT(CharacterCrowd, PresentationItem)
 public:
     // Seconds before the hop moves, and seconds per step of the hop (each step advances the
     // hop's progress by the same amount).
@@ -30,6 +32,14 @@ public:
 
     void Awake() override;
 
+    // The queue's turn: state 1, then done.
+    void Show() override;
+    void OnClosed() override { state = StateDone; }
+
+    // The combo's animation level (0 to 2); an unchanged level is ignored.
+    void SetComboLevel(int level);
+    int get_ComboLevel() const { return comboLevel_; }
+
     // The lead hops to the world position (x, y, z): after a wait of HopDelaySeconds, in
     // steps of HopStepSeconds while the progress is at most 1; then onDone runs (when set).
     // Without a lead nothing moves, and onDone still runs when the hop's time is over.
@@ -42,4 +52,5 @@ private:
     engine::Coroutine HopRoutine(Callback onDone, engine::Vector3 target);
 
     engine::CoroutineHandle hopRoutine_;
+    int comboLevel_ = 0;
 };

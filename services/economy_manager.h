@@ -20,6 +20,13 @@ public:
     // with the amount and the offline-earnings reason.
     void CollectOfflineEarnings();
 
+    // A tap on the stage (kind 2) in a third of the screen (column 0, 1 or 2): a presentation
+    // shown for a second or more is skipped, and the tap is counted. The tap's coins join it
+    // later.
+    void HandleStageTap(int kind, int column);
+    // Stage taps counted since the scene began.
+    int get_CurrentTaps() const { return currentTaps_; }
+
     // Coins earned (positive amount) or spent (negative).
     void add_CoinsChanged(CoinsChangedHandler handler) { coinsChanged_.Add(handler); }
     void remove_CoinsChanged(const CoinsChangedHandler& handler) { coinsChanged_.Remove(handler); }
@@ -39,6 +46,7 @@ public:
     void remove_Restarted(const Callback& handler) { restarted_.Remove(handler); }
 
 protected:
+    int currentTaps_ = 0;
     EventOf<CoinsChangedHandler> coinsChanged_;
     EventOf<CoinsChangedHandler> displayedCoinsChanged_;
     EventOf<PremiumChangedHandler> premiumCurrencyChanged_;

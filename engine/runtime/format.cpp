@@ -64,8 +64,16 @@ std::string RoundTrip(double value, bool single, const Culture& culture) {
 
 // --- custom numeric patterns -----------------------------------------------------------------
 
+// One element of a parsed pattern. Literal text is kept apart from the placeholders by its kind,
+// never by its characters: an escaped or quoted "#", "0" or "." is text like any other.
+struct PatternItem {
+    enum class Kind { Digit, Point, Literal };
+    Kind kind;
+    std::string text;  // the literal's text; empty for a digit or the point
+};
+
 struct Pattern {
-    std::vector<std::string> items;  // "#"/"0" placeholders, "." the point, other entries literal text
+    std::vector<PatternItem> items;
     int intPlaceholders = 0;
     int minInt = 0;
     int maxDecimals = 0;
@@ -103,10 +111,10 @@ Pattern ParsePattern(std::string_view section) {
     int lastFractionZero = 0;
     bool pendingComma = false;
     auto literal = [&](std::string_view text) {
-        if (p.items.empty() || p.items.back() == "#" || p.items.back() == "0" || p.items.back() == ".") {
-            p.items.emplace_back(text);
+        if (p.items.empty() || p.items.back().kind != PatternItem::Kind::Literal) {
+            p.items.push_back({PatternItem::Kind::Literal, std::string(text)});
         } else {
-            p.items.back() += text;
+            p.items.back().text += text;
         }
     };
     for (std::size_t i = 0; i < section.size(); ++i) {
@@ -115,7 +123,7 @@ Pattern ParsePattern(std::string_view section) {
             if (pendingComma && !afterPoint && p.intPlaceholders > 0) p.grouping = true;
             pendingComma = false;
             p.thousandsScale = 0;
-            p.items.emplace_back(1, c);
+            p.items.push_back({PatternItem::Kind::Digit, {}});
             if (afterPoint) {
                 ++p.maxDecimals;
                 if (c == '0') lastFractionZero = p.maxDecimals;
@@ -126,7 +134,7 @@ Pattern ParsePattern(std::string_view section) {
         } else if (c == '.' && !afterPoint) {
             if (pendingComma) p.thousandsScale = 0;
             afterPoint = true;
-            p.items.emplace_back(".");
+            p.items.push_back({PatternItem::Kind::Point, {}});
         } else if (c == ',') {
             if (!afterPoint && p.intPlaceholders > 0) {
                 pendingComma = true;
@@ -182,8 +190,8 @@ std::string ApplyPattern(const Pattern& p, double magnitude, bool negative, cons
             out += culture.groupSeparator;
         }
     };
-    for (const std::string& item : p.items) {
-        if (item == "#" || item == "0") {
+    for (const PatternItem& item : p.items) {
+        if (item.kind == PatternItem::Kind::Digit) {
             if (!afterPoint) {
                 int position = length - (p.intPlaceholders - intSeen);
                 if (intSeen == 0) {
@@ -195,14 +203,14 @@ std::string ApplyPattern(const Pattern& p, double magnitude, bool negative, cons
                 if (fracSeen < static_cast<int>(fracDigits.size())) out += fracDigits[static_cast<std::size_t>(fracSeen)];
                 ++fracSeen;
             }
-        } else if (item == ".") {
+        } else if (item.kind == PatternItem::Kind::Point) {
             afterPoint = true;
             if (p.intPlaceholders == 0 && length > 0) {
                 for (int k = 0; k < length; ++k) emitInt(k);
             }
             if (!fracDigits.empty()) out += culture.decimalSeparator;
         } else {
-            out += item;
+            out += item.text;
         }
     }
     if (p.intPlaceholders == 0 && !afterPoint) {

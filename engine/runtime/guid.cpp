@@ -12,9 +12,13 @@ namespace {
 
 std::uint64_t NextRandom() {
     // Seeded once from the system's entropy and the clock; identifiers only need to be
-    // unique, not secret.
+    // unique, not secret. Fuzz builds seed a constant, so that one fuzzer seed always takes
+    // the same paths.
     static std::mutex mutex;
     static std::mt19937_64 generator([] {
+#ifdef BW_FIXED_GUID_SEED
+        return std::mt19937_64(BW_FIXED_GUID_SEED);
+#endif
         std::random_device device;
         std::seed_seq seq{device(), device(), device(), device(),
                           static_cast<unsigned>(std::chrono::high_resolution_clock::now().time_since_epoch().count())};

@@ -103,6 +103,39 @@ TEST(Format, CustomNumberPatterns) {
     EXPECT_EQ(Format("{0:00}:{1:00}", 3, 7), "03:07");
 }
 
+// A placeholder character behind a backslash or inside quotes is text: it takes no digit and
+// never shifts where the real placeholders put theirs.
+TEST(Format, EscapedAndQuotedPlaceholdersAreLiterals) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"0\\#", 1234.5678, "1235#"},
+        {"0'#'", 1234.5678, "1235#"},
+        {"0\"#\"", 1234.5678, "1235#"},
+        {"\\0#", 5, "05"},
+        {"'#'0", 5, "#5"},
+        {"#\\.##", 1234.5678, "12.35"},
+        {"0.0'.'0", 1.25, "1.2.5"},
+        {"'0.0'0", 7, "0.07"},
+        {"0'#0'#", 42, "4#02"},
+        {"0\\#\\#\\#\\#\\#\\#\\#\\#\\#\\#\\#\\#\\#\\#\\#\\#", 3, "3################"},
+        // Sections: a quoted or escaped separator stays in its section.
+        {"0\\;0;(0)", 3, "0;3"},
+        {"0\\;0;(0)", -3, "(3)"},
+        {"0'#';'#'0;'0'", -12, "#12"},
+        {"0'#';'#'0;'0'", 0, "0"},
+        {"0'#';'#'0;'0'", 12, "12#"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(FormatValue(c.value, c.format), c.text);
+    }
+    EXPECT_EQ(Format("{0:0\\#}", 1234.5678), "1235#");
+}
+
 TEST(Format, CultureOnlyWhenGiven) {
     Culture german = Culture::ByName("de-DE");
     ScopedCulture scoped(german);

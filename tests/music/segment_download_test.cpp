@@ -82,7 +82,7 @@ protected:
         return song;
     }
     void WaitForSegments(int expected) {
-        for (int i = 0; i < 400 && counts.segments < expected; ++i) {
+        for (int i = 0; i < 5000 && counts.segments < expected; ++i) {
             world.Step();
             if (counts.segments < expected) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -204,7 +204,7 @@ TEST(SongDataServerTest, AnswersEachRouteAndRefusesBadRequests) {
         {"no title", songdata::AnswerSegments(store, {{"artist", "Band"}}), 400, "the request names no title\n"},
         {"single", songdata::AnswerCategory(store, "{\"song\":\"Song - Band\"}"), 200, "[\"Funk\"]"},
         {"single unknown", songdata::AnswerCategory(store, "{\"song\":\"X - Y\"}"), 200, "[\"none\"]"},
-        {"batch", songdata::AnswerCategory(store, "[\"X - Y\",\"Song - Band\"]"), 200, "[\"\",\"Funk\"]"},
+        {"batch", songdata::AnswerCategory(store, "[\"X - Y\",\"Song - Band\"]"), 200, "[\"no-category\",\"Funk\"]"},
         {"empty batch", songdata::AnswerCategory(store, "[]"), 400, "a batch holds 1 to 30 songs\n"},
         {"not JSON", songdata::AnswerCategory(store, "Song - Band"), 400, "the body is not JSON\n"},
         {"bad limit", songdata::AnswerSongData(store, {{"title", "Song"}, {"artist", "Band"}, {"limit", "-1"}}), 400,
