@@ -9,6 +9,8 @@
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
 #include "engine/runtime/regular_file.h"
+#include "music/music_player.h"
+#include "platform/ios/music_library.h"
 
 #include <chrono>
 #include <csignal>
@@ -50,12 +52,21 @@ int main(int argc, char** argv) {
         }
     }
     engine::Application::set_isPlaying(true);
+    if (!options->musicDir.empty()) platform::MusicLibrary::set_folder(options->musicDir);
+    if (!options->songDataUrl.empty()) MusicPlayer::songDataBaseUrl = options->songDataUrl;
     if (options->headless) engine::Application::set_urlOpenerEnabled(false);
 
     std::uint32_t seed = options->seed ? *options->seed
                                        : static_cast<std::uint32_t>(
                                              std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
+
+    RegisterScenes();
+    const std::string scene = options->scene.empty() ? std::string(kLoaderScene) : options->scene;
+    if (!engine::Scenes::Has(scene)) {
+        std::fprintf(stderr, "beatwheel: there is no scene '%s'\n%s", scene.c_str(), AppUsage());
+        return 2;
+    }
 
     // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;
@@ -77,8 +88,7 @@ int main(int argc, char** argv) {
     // sound device when there is one (and falls back to the null output, logged, when not).
     engine::AudioMixer::Open(display.headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
 
-    RegisterScenes();
-    engine::Scenes::LoadLevelNow(kLoaderScene);
+    engine::Scenes::LoadLevelNow(scene);
 
     int frames = options->frames;
     if (frames < 0 && display.headless && !options->screenshotFile.empty() && options->replayFile.empty())

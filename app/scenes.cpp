@@ -64,6 +64,7 @@ engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engin
 }  // namespace
 
 void RegisterScenes() {
+    RegisterAnalysisScene();
     WheelStage::RegisterPrefabs();
     MainInterface::RegisterPrefabs();
 
