@@ -1,10 +1,11 @@
-// The main scene of the gameplay tests with what the economy reaches besides: the clock (before
-// the economy, whose second tick it follows), the popup manager with recording dialogs, the
-// purchase handler and the restart offer; the shipped data tables, the kit stand-ins reset.
+// The main scene with its interface, as the interface tests build it, and what the economy
+// reaches besides: the clock (before the economy, whose second tick it follows), the popup
+// manager with recording dialogs, the purchase handler and the restart offer; the shipped data
+// tables, the kit stand-ins reset, online.
 #pragma once
 
 #include "foundation/game_clock.h"
-#include "gameplay/gameplay_fixture.h"
+#include "screens/interface_fixture.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/purchase_event_handler.h"
 #include "support/kit_stand_ins.h"
@@ -30,10 +31,10 @@ public:
     }
 };
 
-class EconomyTest : public GameplayTest {
+class EconomyTest : public InterfaceTest {
 protected:
     void SetUp() override {
-        GameplayTest::SetUp();
+        InterfaceTest::SetUp();
         ResetKitStandIns();
         // Online for the store; a failed request (no song-data server here) does not hide it.
         engine::Application::set_networkFailureHoldSeconds(0.0);
@@ -46,7 +47,10 @@ protected:
             });
         engine::Scenes::Register(GameFlow::MainSceneName, [this] {
             clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
+            auto texts = engine::GameObject::Create<Localization>("Localization");
+            texts->GetComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
             BuildMainScene();
+            ui = MainInterface::Build();
             auto popupsGo = engine::GameObject::Create("PopupManager");
             popupsGo->SetActive(false);  // wired before it wakes
             popups = popupsGo->AddComponent<PopupManager>();
@@ -64,13 +68,12 @@ protected:
     }
     void TearDown() override {
         ResetKitStandIns();
-        GameplayTest::TearDown();
+        InterfaceTest::TearDown();
     }
 
     // The main scene, started, with the data tables loaded. The clock's own ticks are held
     // back (they wait for the game to have started): the tests raise the ticks themselves.
     void StartEconomy() {
-        UseProbeTutorials();
         StartMain();
         world.Steps(3);
         ASSERT_EQ(tables->get_State(), PresentationItem::StateDone);
