@@ -97,7 +97,10 @@ protected:
             order.push_back("stage " + std::to_string(level));
             coinsAtUpgrade = tables->coins;
         }));
-        economy->add_Restarted(Callback(economy.get(), [this] { order.push_back("restarted"); }));
+        economy->add_Restarted(Callback(economy.get(), [this] {
+            order.push_back("restarted");
+            coinsAtRestarted = tables->coins;
+        }));
     }
 
     // The dialog showing (active) with those options, or none.
@@ -124,6 +127,7 @@ protected:
     std::vector<std::pair<int, int>> premiumEvents;
     std::vector<std::string> order;
     double coinsAtUpgrade = -1.0;
+    double coinsAtRestarted = -1.0;
 };
 
 }  // namespace bwtest
