@@ -1,33 +1,34 @@
-// The main scene of the gameplay tests with the interface built into it as the app builds it,
-// and pointer helpers that press the interface through the engine's event system.
+// The main scene of the economy tests (popups on recording dialogs) with the interface built
+// into it as the app builds it, and pointer helpers that press the interface through the
+// engine's event system.
 #pragma once
 
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/localization.h"
-#include "gameplay/gameplay_fixture.h"
+#include "services/economy_fixture.h"
 #include "screens/main_interface.h"
 #include "screens/pages/main_page.h"
 
 namespace bwtest {
 
-class InterfaceTest : public GameplayTest {
+class InterfaceTest : public EconomyTest {
 protected:
     void SetUp() override {
-        GameplayTest::SetUp();
+        EconomyTest::SetUp();
         ResetInterfaceState();
         MainInterface::RegisterPrefabs();
         engine::Scenes::Register(GameFlow::MainSceneName, [this] {
             auto texts = engine::GameObject::Create<Localization>("Localization");
             texts->GetComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
-            BuildMainScene();
+            BuildEconomyScene();
             ui = MainInterface::Build();
         });
         GameConfig::set_TutorialActive(false);
     }
     void TearDown() override {
         ResetInterfaceState();
-        GameplayTest::TearDown();
+        EconomyTest::TearDown();
     }
     static void ResetInterfaceState() {
         ScreenNavigator::currentScreen = ScreenNavigator::HomeScreen;

@@ -16,7 +16,8 @@
 
 namespace bwtest {
 
-// A dialog that keeps what it was shown with; Confirm runs the confirm callbacks and closes.
+// A dialog that keeps what it was shown with; Confirm runs the confirm callbacks (the plain
+// one, then the int one with the options' int argument) and closes, as the message dialogs do.
 class RecordingDialog : public PopupBase {
     BW_OBJECT(RecordingDialog, PopupBase)
 public:
@@ -25,6 +26,7 @@ public:
     RecordingDialog(const RecordingDialog& other) : PopupBase(other), kind(other.kind) {}
     void Confirm() {
         if (options->onConfirm) options->onConfirm();
+        if (options->onConfirmInt) options->onConfirmInt(options->intArgument);
         ClearClosedCallback();
         Close();
     }
@@ -44,24 +46,28 @@ protected:
                 go->AddComponent<RecordingDialog>()->kind = kind;
                 return go;
             });
-        engine::Scenes::Register(GameFlow::MainSceneName, [this] {
-            clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
-            BuildMainScene();
-            auto popupsGo = engine::GameObject::Create("PopupManager");
-            popupsGo->SetActive(false);  // wired before it wakes
-            popups = popupsGo->AddComponent<PopupManager>();
-            engine::Ref<engine::GameObject>* prefabs[] = {&popups->messagePrefab, &popups->confirmPrefab,
-                                                          &popups->kind2Prefab,   &popups->kind3Prefab,
-                                                          &popups->kind4Prefab,   &popups->kind5Prefab,
-                                                          &popups->kind6Prefab,   &popups->kind7Prefab};
-            for (int kind = 0; kind < 8; ++kind)
-                *prefabs[kind] = engine::Prefabs::Find("Tests/Dialog" + std::to_string(kind))->gameObject();
-            popupsGo->SetActive(true);
-            engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
-            auto offer = engine::GameObject::Create<RestartOfferPanel>("RestartOffer");
-            offer->GetComponent<RestartOfferPanel>()->root = offer;
-        });
+        engine::Scenes::Register(GameFlow::MainSceneName, [this] { BuildEconomyScene(); });
     }
+    // The gameplay tests' main scene with the clock, the popup manager on recording dialogs,
+    // the purchase handler and the restart offer.
+    void BuildEconomyScene() {
+        clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
+        BuildMainScene();
+        auto popupsGo = engine::GameObject::Create("PopupManager");
+        popupsGo->SetActive(false);  // wired before it wakes
+        popups = popupsGo->AddComponent<PopupManager>();
+        engine::Ref<engine::GameObject>* prefabs[] = {&popups->messagePrefab, &popups->confirmPrefab,
+                                                      &popups->kind2Prefab,   &popups->kind3Prefab,
+                                                      &popups->kind4Prefab,   &popups->kind5Prefab,
+                                                      &popups->kind6Prefab,   &popups->kind7Prefab};
+        for (int kind = 0; kind < 8; ++kind)
+            *prefabs[kind] = engine::Prefabs::Find("Tests/Dialog" + std::to_string(kind))->gameObject();
+        popupsGo->SetActive(true);
+        engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
+        auto offer = engine::GameObject::Create<RestartOfferPanel>("RestartOffer");
+        offer->GetComponent<RestartOfferPanel>()->root = offer;
+    }
+
     void TearDown() override {
         ResetKitStandIns();
         GameplayTest::TearDown();
