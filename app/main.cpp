@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
+#include "engine/runtime/regular_file.h"
 #include "music/music_player.h"
 #include "platform/ios/music_library.h"
 
@@ -24,6 +25,10 @@ void OnSignal(int) { engine::PlayerLoop::RequestQuit(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a stop asked at any point ends the run through the loop.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = ParseAppOptions(args, error);
@@ -32,12 +37,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The data folder (and the log file in it): --data, else the platform default.
+    // The data folder (and the log file in it): --data, else the platform default. A folder
+    // that cannot be made or written stops the run before anything is written.
     if (!options->dataDir.empty()) engine::Application::set_persistentDataPath(options->dataDir);
-    const std::string& dataDir = engine::Application::persistentDataPath();
-    if (dataDir.empty()) {
-        std::fprintf(stderr, "beatwheel: no usable data folder\n");
+    if (std::string problem = engine::Application::dataFolderProblem(); !problem.empty()) {
+        std::fprintf(stderr, "beatwheel: %s\n", problem.c_str());
         return 1;
+    }
+    // A screenshot path that can never be written is refused now, not after the run.
+    if (!options->screenshotFile.empty()) {
+        if (std::string problem = engine::CheckReplaceable(options->screenshotFile); !problem.empty()) {
+            std::fprintf(stderr, "beatwheel: cannot write the screenshot: %s\n", problem.c_str());
+            return 1;
+        }
     }
     engine::Application::set_isPlaying(true);
     if (!options->musicDir.empty()) platform::MusicLibrary::set_folder(options->musicDir);
@@ -48,9 +60,6 @@ int main(int argc, char** argv) {
                                        : static_cast<std::uint32_t>(
                                              std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
-
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
     // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;

@@ -21,7 +21,12 @@ const bool kRegistered = [] {
     return true;
 }();
 
+double g_maxDecodeSeconds = AudioClip::kDefaultMaxDecodeSeconds;
+
 }  // namespace
+
+double AudioClip::maxDecodeSeconds() { return g_maxDecodeSeconds; }
+void AudioClip::set_maxDecodeSeconds(double seconds) { g_maxDecodeSeconds = std::max(0.0, seconds); }
 
 AudioClip::AudioClip(Passkey, std::string name, int channels, int frequency)
     : Asset(std::move(name)), channels_(channels), frequency_(frequency) {}
@@ -55,7 +60,7 @@ std::shared_ptr<AudioClip> AudioClip::FromDecoded(std::string name, DecodedAudio
 std::shared_ptr<AudioClip> AudioClip::LoadFromFile(const std::string& path, std::string* error) {
     DecodedAudio decoded;
     std::string why;
-    if (!DecodeSoundFile(path, decoded, why)) {
+    if (!DecodeSoundFile(path, g_maxDecodeSeconds, decoded, why)) {
         Debug::LogError("AudioClip: cannot decode " + path + ": " + why);
         if (error) *error = why;
         return nullptr;
@@ -67,7 +72,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name, std::span
                                                      std::string* error) {
     DecodedAudio decoded;
     std::string why;
-    if (!DecodeSoundMemory(bytes, decoded, why)) {
+    if (!DecodeSoundMemory(bytes, g_maxDecodeSeconds, decoded, why)) {
         Debug::LogError("AudioClip: cannot decode \"" + name + "\": " + why);
         if (error) *error = why;
         return nullptr;
@@ -78,8 +83,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name, std::span
 std::shared_ptr<AudioClip> AudioClip::OpenFile(const std::string& path, std::string* error) {
     SoundStream header;
     std::string why;
-    if (!header.OpenFile(path, why) || header.frames() < 0) {
-        if (why.empty()) why = "the header gives no length";
+    if (!header.OpenFile(path, why) || header.frames() < 0 ||
+        static_cast<double>(header.frames()) > g_maxDecodeSeconds * header.frequency()) {
+        if (why.empty())
+            why = header.frames() < 0 ? "the header gives no length" : "it is longer than the decode limit";
         Debug::LogError("AudioClip: cannot open " + path + ": " + why);
         if (error) *error = why;
         return nullptr;
@@ -107,7 +114,7 @@ bool AudioClip::LoadAudioData() const {
     if (loadState_ != AudioDataLoadState::Unloaded) return loadState_ == AudioDataLoadState::Loaded;
     DecodedAudio decoded;
     std::string why;
-    if (!DecodeSoundFile(deferredPath_, decoded, why) || decoded.channels != channels_) {
+    if (!DecodeSoundFile(deferredPath_, g_maxDecodeSeconds, decoded, why) || decoded.channels != channels_) {
         Debug::LogError("AudioClip: cannot decode " + deferredPath_ + ": " +
                         (why.empty() ? std::string("its channels changed") : why));
         loadState_ = AudioDataLoadState::Failed;

@@ -32,7 +32,9 @@ public:
     // An all-zero clip of `lengthSamples` frames; fill it with SetData.
     static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
     // Decodes a sound file (WAV, FLAC, Ogg Vorbis, MP3). On failure: null, the reason logged
-    // and, when `error` is given, stored there. The clip is named after the file.
+    // and, when `error` is given, stored there. The clip is named after the file. A sound
+    // longer than maxDecodeSeconds() fails (before its samples take memory when its header
+    // tells its length); so does a path that is not a regular file, and running out of memory.
     static std::shared_ptr<AudioClip> LoadFromFile(const std::string& path, std::string* error = nullptr);
     static std::shared_ptr<AudioClip> LoadFromMemory(std::string name, std::span<const std::uint8_t> bytes,
                                                      std::string* error = nullptr);
@@ -48,6 +50,11 @@ public:
     // with the reason logged when the file is not a sound.
     static std::shared_ptr<AudioClip> LoadResource(std::string_view path);
     static constexpr std::array<std::string_view, 6> kExtensions = {".wav", ".ogg", ".flac", ".mp3", ".aiff", ".aif"};
+
+    // The longest sound that decodes, a setting: 20 minutes unless set.
+    static constexpr double kDefaultMaxDecodeSeconds = 20 * 60;
+    static double maxDecodeSeconds();
+    static void set_maxDecodeSeconds(double seconds);
 
     AudioClip(Passkey, std::string name, int channels, int frequency);
     // Length in sample frames (samples per channel).
