@@ -61,6 +61,13 @@ int main(int argc, char** argv) {
                                              std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
 
+    RegisterScenes();
+    const std::string scene = options->scene.empty() ? std::string(kLoaderScene) : options->scene;
+    if (!engine::Scenes::Has(scene)) {
+        std::fprintf(stderr, "beatwheel: there is no scene '%s'\n%s", scene.c_str(), AppUsage());
+        return 2;
+    }
+
     // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;
     display.headless = options->headless || !options->replayFile.empty();
@@ -81,8 +88,7 @@ int main(int argc, char** argv) {
     // sound device when there is one (and falls back to the null output, logged, when not).
     engine::AudioMixer::Open(display.headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
 
-    RegisterScenes();
-    engine::Scenes::LoadLevelNow(kLoaderScene);
+    engine::Scenes::LoadLevelNow(scene);
 
     int frames = options->frames;
     if (frames < 0 && display.headless && !options->screenshotFile.empty() && options->replayFile.empty())

@@ -17,7 +17,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* AppUsage() {
     return "usage: beatwheel [--headless] [--frames N] [--data DIR] [--seed N] [--size WxH]\n"
-           "                 [--screenshot FILE] [--record FILE] [--replay FILE]\n"
+           "                 [--screenshot FILE] [--record FILE] [--replay FILE] [--scene NAME]\n"
            "                 [--music DIR] [--song-data URL]\n"
            "  --headless         run without a window, in steps of 1/60 s\n"
            "  --frames N         stop after N frames (N >= 0)\n"
@@ -27,6 +27,7 @@ const char* AppUsage() {
            "  --screenshot FILE  write the last frame as a PNG (headless: 60 frames unless --frames)\n"
            "  --record FILE      write the window's input (touches, keys, frame times) to FILE\n"
            "  --replay FILE      play recorded input back, headless, and stop at its end\n"
+           "  --scene NAME       open the scene NAME instead of the game (Analysis: the audio analysis)\n"
            "  --music DIR        the music folder (default $XDG_MUSIC_DIR, else ~/Music)\n"
            "  --song-data URL    the song-data service, http:// or https:// (default a local one)\n";
 }
@@ -73,13 +74,16 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 error = "--size takes WxH with both from 1 to 16384, not '" + v + "'";
                 return std::nullopt;
             }
-        } else if (a == "--screenshot" || a == "--record" || a == "--replay") {
+        } else if (a == "--screenshot" || a == "--record" || a == "--replay" || a == "--scene") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
-                error = a + " takes a file";
+                error = a + (a == "--scene" ? " takes a scene name" : " takes a file");
                 return std::nullopt;
             }
-            (a == "--screenshot" ? o.screenshotFile : a == "--record" ? o.recordFile : o.replayFile) = v;
+            (a == "--screenshot" ? o.screenshotFile
+             : a == "--record"   ? o.recordFile
+             : a == "--replay"   ? o.replayFile
+                                 : o.scene) = v;
         } else if (a == "--music") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {

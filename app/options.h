@@ -16,6 +16,7 @@ struct AppOptions {
     int height = 1136;
     std::string recordFile;  // the window's input, written as the session goes
     std::string replayFile;  // recorded input, played back headless
+    std::string scene;       // the scene to open; empty: the main scene
     std::string musicDir;     // the music folder; empty: $XDG_MUSIC_DIR, else ~/Music
     std::string songDataUrl;  // the song-data service; empty: the local default
 };

@@ -64,6 +64,7 @@ engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engin
 }  // namespace
 
 void RegisterScenes() {
+    RegisterAnalysisScene();
     WheelStage::RegisterPrefabs();
 
     // The loader: marks that it ran and loads the main scene.
