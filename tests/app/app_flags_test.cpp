@@ -187,6 +187,8 @@ TEST(AppFlags, SigtermAndSigintStopARunAtAnyPoint) {
         }
     }
     std::filesystem::remove_all(root.parent_path());
+}
+
 TEST(AppFlags, TheAnalysisSceneAnalysesTheFirstBuiltInSongAndKeepsItsAnalysis) {
     auto data = TempData("analysis");
     auto shot = data.parent_path() / "analysis.png";
