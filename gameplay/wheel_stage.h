@@ -16,7 +16,7 @@
 // it, its spin and pulse curves, the burst prefab), the combo display and pop-up parent, the
 // hit effects, the judge, an event system and an overlay canvas whose full-screen, invisible
 // image carries the wheel input. The burst flashes for BurstSeconds, then rests in
-// ItemWheel::BurstDoneState.
+// ItemWheel::BurstDoneState, whose first frame frees it through its WheelAnimatorRelay.
 //
 // BuildFloatingTexts makes the spawner of the taps' floating texts: under a HUD canvas (or at
 // the scene root), with one tap source at the middle of each third of the screen's width near

@@ -6,3 +6,10 @@ void LevelUpgradePanel::ApplyStageSkins() {
     appliedSkinSlot0 = GameConfig::get_StageSkinChoiceA();
     appliedSkinSlot1 = GameConfig::get_StageSkinChoiceC();
 }
+
+void LevelUpgradePanel::ResetStageSkins() {
+    GameConfig::set_StageSkinChoiceB(ResetChoiceB);
+    GameConfig::set_StageSkinChoiceA(ResetChoiceA);
+    GameConfig::set_StageSkinChoiceC(ResetChoiceC);
+    ApplyStageSkins();
+}

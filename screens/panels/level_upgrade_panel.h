@@ -19,4 +19,11 @@ public:
     LevelUpgradePanel(const LevelUpgradePanel& other) : MonoBehaviour(other) {}
 
     void ApplyStageSkins();
+    // A restart's fresh stage: no third-category skin (-1), the second category's 4 and the
+    // first category's 3 stored, then applied.
+    void ResetStageSkins();
+
+    static constexpr int ResetChoiceA = 4;
+    static constexpr int ResetChoiceB = -1;
+    static constexpr int ResetChoiceC = 3;
 };

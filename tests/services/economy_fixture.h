@@ -1,10 +1,11 @@
-// The main scene of the gameplay tests with what the economy reaches besides: the clock (before
-// the economy, whose second tick it follows), the popup manager with recording dialogs, the
-// purchase handler and the restart offer; the shipped data tables, the kit stand-ins reset.
+// The main scene with its interface, as the interface tests build it, and what the economy
+// reaches besides: the clock (before the economy, whose second tick it follows), the popup
+// manager with recording dialogs, the purchase handler and the restart offer; the shipped data
+// tables, the kit stand-ins reset, online.
 #pragma once
 
 #include "foundation/game_clock.h"
-#include "gameplay/gameplay_fixture.h"
+#include "screens/interface_fixture.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/purchase_event_handler.h"
 #include "support/kit_stand_ins.h"
@@ -32,10 +33,10 @@ public:
     }
 };
 
-class EconomyTest : public GameplayTest {
+class EconomyTest : public InterfaceTest {
 protected:
     void SetUp() override {
-        GameplayTest::SetUp();
+        InterfaceTest::SetUp();
         ResetKitStandIns();
         // Online for the store; a failed request (no song-data server here) does not hide it.
         engine::Application::set_networkFailureHoldSeconds(0.0);
@@ -46,37 +47,35 @@ protected:
                 go->AddComponent<RecordingDialog>()->kind = kind;
                 return go;
             });
-        engine::Scenes::Register(GameFlow::MainSceneName, [this] { BuildEconomyScene(); });
+        engine::Scenes::Register(GameFlow::MainSceneName, [this] {
+            clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
+            auto texts = engine::GameObject::Create<Localization>("Localization");
+            texts->GetComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
+            BuildMainScene();
+            ui = MainInterface::Build();
+            auto popupsGo = engine::GameObject::Create("PopupManager");
+            popupsGo->SetActive(false);  // wired before it wakes
+            popups = popupsGo->AddComponent<PopupManager>();
+            engine::Ref<engine::GameObject>* prefabs[] = {&popups->messagePrefab, &popups->confirmPrefab,
+                                                          &popups->kind2Prefab,   &popups->kind3Prefab,
+                                                          &popups->kind4Prefab,   &popups->kind5Prefab,
+                                                          &popups->kind6Prefab,   &popups->kind7Prefab};
+            for (int kind = 0; kind < 8; ++kind)
+                *prefabs[kind] = engine::Prefabs::Find("Tests/Dialog" + std::to_string(kind))->gameObject();
+            popupsGo->SetActive(true);
+            engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
+            auto offer = engine::GameObject::Create<RestartOfferPanel>("RestartOffer");
+            offer->GetComponent<RestartOfferPanel>()->root = offer;
+        });
     }
-    // The gameplay tests' main scene with the clock, the popup manager on recording dialogs,
-    // the purchase handler and the restart offer.
-    void BuildEconomyScene() {
-        clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
-        BuildMainScene();
-        auto popupsGo = engine::GameObject::Create("PopupManager");
-        popupsGo->SetActive(false);  // wired before it wakes
-        popups = popupsGo->AddComponent<PopupManager>();
-        engine::Ref<engine::GameObject>* prefabs[] = {&popups->messagePrefab, &popups->confirmPrefab,
-                                                      &popups->kind2Prefab,   &popups->kind3Prefab,
-                                                      &popups->kind4Prefab,   &popups->kind5Prefab,
-                                                      &popups->kind6Prefab,   &popups->kind7Prefab};
-        for (int kind = 0; kind < 8; ++kind)
-            *prefabs[kind] = engine::Prefabs::Find("Tests/Dialog" + std::to_string(kind))->gameObject();
-        popupsGo->SetActive(true);
-        engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
-        auto offer = engine::GameObject::Create<RestartOfferPanel>("RestartOffer");
-        offer->GetComponent<RestartOfferPanel>()->root = offer;
-    }
-
     void TearDown() override {
         ResetKitStandIns();
-        GameplayTest::TearDown();
+        InterfaceTest::TearDown();
     }
 
     // The main scene, started, with the data tables loaded. The clock's own ticks are held
     // back (they wait for the game to have started): the tests raise the ticks themselves.
     void StartEconomy() {
-        UseProbeTutorials();
         StartMain();
         world.Steps(3);
         ASSERT_EQ(tables->get_State(), PresentationItem::StateDone);

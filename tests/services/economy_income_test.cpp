@@ -19,6 +19,7 @@ TEST_F(EconomyTest, SixtyTicksPayTheItemIncomeTimesTheIdleBoostAndSaveTheCoinsEa
     for (const Row row : {Row{2, 0}, Row{2, 3}, Row{0, 0}}) {
         SCOPED_TRACE(std::to_string(row.levels) + " levels, boost " + std::to_string(row.boost));
         engine::PlayerPrefs::DeleteAll();
+        GameConfig::set_TutorialActive(false);
         for (int i = 0; i < row.levels; ++i) {
             PlayerProgress::RaiseItemLevel(1);
             PlayerProgress::RaiseItemLevel(2);

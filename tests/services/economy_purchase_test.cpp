@@ -215,10 +215,13 @@ TEST_F(EconomyTest, StoreItemsArePaidWithPremiumOrBoughtForMoneyAndGrantTheirRew
     // Item 0 (premium): the tap boost of its reward.
     const StoreItemRecord& boost = tables->storeItems()[0];
     PlayerProgress::set_PremiumCurrency(boost.get_PremiumPrice() - 1);
+    ui.store->ShowPage(1);
     economy->BuyStoreItem(0);
-    EXPECT_TRUE(Showing(popups->notEnoughCurrencyOptions));
     EXPECT_FALSE(RewardManager::IsTapBoostActive());
-    popups->HideNotEnoughCurrencyPopup();
+    // Its confirm leads to the premium store's first page.
+    ASSERT_TRUE(Showing(popups->notEnoughCurrencyOptions));
+    Showing(popups->notEnoughCurrencyOptions)->Confirm();
+    EXPECT_EQ(ui.store->activePage, 0);
 
     PlayerProgress::set_PremiumCurrency(boost.get_PremiumPrice());
     economy->BuyStoreItem(0);
@@ -263,9 +266,12 @@ TEST_F(EconomyTest, TheRestartReportsClearsAndStoresAtOnceInItsOrder) {
     for (const Row row : {Row{10, true}, Row{9, false}}) {
         SCOPED_TRACE(row.highestItem);
         engine::PlayerPrefs::DeleteAll();
+        GameConfig::set_TutorialActive(false);
         for (int id = 1; id <= row.highestItem; ++id) PlayerProgress::RaiseItemLevel(id);
         PlayerProgress::set_StageLevel(5);
         PlayerProgress::set_CoinsText("12345");
+        GameConfig::set_StageSkinChoiceA(7);
+        GameConfig::set_StageSkinChoiceB(9);
         MissionManager::SetMissionType(2);
         order.clear();
         StartEconomy();
@@ -284,6 +290,13 @@ TEST_F(EconomyTest, TheRestartReportsClearsAndStoresAtOnceInItsOrder) {
         EXPECT_EQ(PlayerProgress::get_HighestItemId(), 0);
         EXPECT_EQ(PlayerProgress::get_RestartCount(), row.bonus ? 1 : 0);
         EXPECT_EQ(MissionManager::GetMissionType(), -1);
+        EXPECT_EQ(GameConfig::get_StageSkinChoiceA(), 4);
+        EXPECT_EQ(GameConfig::get_StageSkinChoiceB(), -1);
+        EXPECT_EQ(GameConfig::get_StageSkinChoiceC(), 3);
+        EXPECT_TRUE(GameConfig::get_ReloadPending());
+        EXPECT_EQ(LevelReloadScreen::mode, row.bonus);
+        world.Step();
+        EXPECT_EQ(ui.reload->get_State(), PresentationItem::StateShown);
 
         // The next load multiplies both incomes by the restarts plus one.
         StartEconomy();
