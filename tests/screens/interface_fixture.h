@@ -1,34 +1,33 @@
-// The main scene of the economy tests (popups on recording dialogs) with the interface built
-// into it as the app builds it, and pointer helpers that press the interface through the
-// engine's event system.
+// The main scene of the gameplay tests with the interface built into it as the app builds it,
+// and pointer helpers that press the interface through the engine's event system.
 #pragma once
 
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/localization.h"
-#include "services/economy_fixture.h"
+#include "gameplay/gameplay_fixture.h"
 #include "screens/main_interface.h"
 #include "screens/pages/main_page.h"
 
 namespace bwtest {
 
-class InterfaceTest : public EconomyTest {
+class InterfaceTest : public GameplayTest {
 protected:
     void SetUp() override {
-        EconomyTest::SetUp();
+        GameplayTest::SetUp();
         ResetInterfaceState();
         MainInterface::RegisterPrefabs();
         engine::Scenes::Register(GameFlow::MainSceneName, [this] {
             auto texts = engine::GameObject::Create<Localization>("Localization");
             texts->GetComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
-            BuildEconomyScene();
+            BuildMainScene();
             ui = MainInterface::Build();
         });
         GameConfig::set_TutorialActive(false);
     }
     void TearDown() override {
         ResetInterfaceState();
-        EconomyTest::TearDown();
+        GameplayTest::TearDown();
     }
     static void ResetInterfaceState() {
         ScreenNavigator::currentScreen = ScreenNavigator::HomeScreen;

@@ -2,18 +2,19 @@
 // the way to the premium packs when the player cannot pay, and the store item event.
 #include "foundation/localization_keys.h"
 #include "foundation/player_progress.h"
-#include "screens/interface_fixture.h"
+#include "services/economy_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class StorePurchases : public bwtest::InterfaceTest {
+// On the economy tests' scene: the interface with the popup manager on recording dialogs.
+class StorePurchases : public bwtest::EconomyTest {
 protected:
     void SetUp() override {
-        InterfaceTest::SetUp();
-        StartInterface();
-        ASSERT_EQ(tables->get_State(), PresentationItem::StateDone);
+        EconomyTest::SetUp();
+        StartEconomy();
+        world.RunFor(1.0f);
     }
 };
 
