@@ -17,7 +17,8 @@
 
 namespace bwtest {
 
-// A dialog that keeps what it was shown with; Confirm runs the confirm callbacks and closes.
+// A dialog that keeps what it was shown with; Confirm runs the confirm callbacks (the plain
+// one, then the int one with the options' int argument) and closes, as the message dialogs do.
 class RecordingDialog : public PopupBase {
     BW_OBJECT(RecordingDialog, PopupBase)
 public:
@@ -26,6 +27,7 @@ public:
     RecordingDialog(const RecordingDialog& other) : PopupBase(other), kind(other.kind) {}
     void Confirm() {
         if (options->onConfirm) options->onConfirm();
+        if (options->onConfirmInt) options->onConfirmInt(options->intArgument);
         ClearClosedCallback();
         Close();
     }
