@@ -112,16 +112,6 @@ protected:
         return {};
     }
     bool LoadingShows() const { return static_cast<bool>(Showing(popups->loadingOptions)); }
-    // Dialogs spawned for those options but waiting in the presentation queue.
-    int Queued(const std::shared_ptr<PopupOptions>& options) const {
-        int n = 0;
-        const engine::Ref<engine::Transform>& parent = popups->transform();
-        for (int i = 0; i < parent->childCount(); ++i) {
-            auto d = parent->GetChild(i)->gameObject()->GetComponent<RecordingDialog>();
-            if (d && d->options == options && !d->gameObject()->activeSelf()) ++n;
-        }
-        return n;
-    }
 
     engine::Ref<GameClock> clock;
     engine::Ref<PopupManager> popups;
