@@ -1,4 +1,4 @@
-// beatwheel: runs the main scene.
+// beatwheel: runs the game from its loader scene.
 #include "app/options.h"
 #include "app/scenes.h"
 #include "engine/audio/audio_mixer.h"
@@ -8,6 +8,10 @@
 #include "engine/log/log.h"
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
+#include "platform/kits/stand_in_settings.h"
+#include "engine/runtime/regular_file.h"
+#include "music/music_player.h"
+#include "platform/ios/music_library.h"
 
 #include <chrono>
 #include <csignal>
@@ -22,6 +26,10 @@ void OnSignal(int) { engine::PlayerLoop::RequestQuit(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a stop asked at any point ends the run through the loop.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = ParseAppOptions(args, error);
@@ -30,14 +38,24 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The data folder (and the log file in it): --data, else the platform default.
+    // The data folder (and the log file in it): --data, else the platform default. A folder
+    // that cannot be made or written stops the run before anything is written.
     if (!options->dataDir.empty()) engine::Application::set_persistentDataPath(options->dataDir);
-    const std::string& dataDir = engine::Application::persistentDataPath();
-    if (dataDir.empty()) {
-        std::fprintf(stderr, "beatwheel: no usable data folder\n");
+    if (std::string problem = engine::Application::dataFolderProblem(); !problem.empty()) {
+        std::fprintf(stderr, "beatwheel: %s\n", problem.c_str());
         return 1;
     }
+    // A screenshot path that can never be written is refused now, not after the run.
+    if (!options->screenshotFile.empty()) {
+        if (std::string problem = engine::CheckReplaceable(options->screenshotFile); !problem.empty()) {
+            std::fprintf(stderr, "beatwheel: cannot write the screenshot: %s\n", problem.c_str());
+            return 1;
+        }
+    }
+    for (const auto& [name, value] : options->settings) platform::StandInSettings::Set(name, value);
     engine::Application::set_isPlaying(true);
+    if (!options->musicDir.empty()) platform::MusicLibrary::set_folder(options->musicDir);
+    if (!options->songDataUrl.empty()) MusicPlayer::songDataBaseUrl = options->songDataUrl;
     if (options->headless) engine::Application::set_urlOpenerEnabled(false);
 
     std::uint32_t seed = options->seed ? *options->seed
@@ -45,8 +63,12 @@ int main(int argc, char** argv) {
                                              std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    RegisterScenes();
+    const std::string scene = options->scene.empty() ? std::string(kLoaderScene) : options->scene;
+    if (!engine::Scenes::Has(scene)) {
+        std::fprintf(stderr, "beatwheel: there is no scene '%s'\n%s", scene.c_str(), AppUsage());
+        return 2;
+    }
 
     // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;
@@ -68,8 +90,7 @@ int main(int argc, char** argv) {
     // sound device when there is one (and falls back to the null output, logged, when not).
     engine::AudioMixer::Open(display.headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
 
-    RegisterScenes();
-    engine::Scenes::LoadLevelNow(kMainScene);
+    engine::Scenes::LoadLevelNow(scene);
 
     int frames = options->frames;
     if (frames < 0 && display.headless && !options->screenshotFile.empty() && options->replayFile.empty())

@@ -1,39 +1,97 @@
 #include "app/scenes.h"
 
+#include "devtools/dev_console.h"
+#include "devtools/dev_console_commands.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
-#include "engine/script/mono_behaviour.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/game_clock.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
+#include "gameplay/bonus/bonus_event_spawner.h"
+#include "gameplay/character_crowd.h"
+#include "gameplay/game_flow.h"
+#include "gameplay/missions/mission_manager.h"
 #include "gameplay/presentation_queue.h"
+#include "gameplay/rewards/reward_manager.h"
+#include "gameplay/scene_loader.h"
+#include "gameplay/screen_controller.h"
+#include "gameplay/wheel_stage.h"
+#include "music/music_player.h"
 #include "music/sound_effect_manager.h"
+#include "services/achievement_tracker.h"
 #include "services/economy_manager.h"
+#include "screens/hud/restart_offer_panel.h"
+#include "services/facebook_manager.h"
+#include "services/purchase_event_handler.h"
+#include "screens/main_interface.h"
 #include "services/sdk_manager.h"
+#include "ui/effects/floating_text_spawner.h"
+#include "ui/locators/hud_locator.h"
 #include "ui/popup_manager.h"
+#include "ui/tweens/graphic_color_fade.h"
+#include "ui/tweens/local_slide_tween.h"
 
 namespace {
 
-// Hands the data tables to the presentation queue as its first item once every manager of
-// the scene is awake, and starts the queue.
-class MainSceneStart : public engine::MonoBehaviour {
-    BW_OBJECT(MainSceneStart, engine::MonoBehaviour)
-public:
-    engine::Ref<GameDataTables> tables;
+// A panel of the HUD canvas that slides away by `offset` (its LocalSlideTween) and is found
+// through its locator.
+template <class Locator>
+engine::Ref<engine::RectTransform> SlidingPanel(const char* name, const engine::Ref<engine::RectTransform>& canvas,
+                                                engine::Vector2 anchor, engine::Vector3 offset) {
+    auto go = engine::GameObject::Create<engine::RectTransform, engine::Image, Locator, LocalSlideTween>(name);
+    auto rect = go->template GetComponent<engine::RectTransform>();
+    rect->SetParent(canvas, false);
+    rect->set_anchorMin({0.0f, anchor.y});
+    rect->set_anchorMax({1.0f, anchor.y});
+    rect->set_pivot(anchor);
+    rect->set_sizeDelta({0.0f, 120.0f});
+    go->template GetComponent<engine::Image>()->set_color(engine::Color(0.1f, 0.07f, 0.2f, 0.85f));
+    go->template GetComponent<LocalSlideTween>()->offset = offset;
+    return rect;
+}
 
-    void Start() override {
-        PresentationQueue::EnqueueItem(tables);
-        PresentationQueue::StartPresenting();
-    }
-};
+engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engine::RectTransform>& panel, float x) {
+    auto go = engine::GameObject::Create<engine::RectTransform>(name);
+    auto rect = go->GetComponent<engine::RectTransform>();
+    rect->SetParent(panel, false);
+    rect->set_anchoredPosition({x, 0.0f});
+    return rect;
+}
+
+// The restart offer: a button on the HUD panel, shown from the tenth wheel item on.
+void RestartOffer(const engine::Ref<engine::RectTransform>& hud) {
+    auto go = engine::GameObject::Create<engine::RectTransform, engine::Image, engine::Button, RestartOfferPanel>("RestartOffer");
+    auto rect = go->GetComponent<engine::RectTransform>();
+    rect->SetParent(hud, false);
+    rect->set_anchorMin({0.5f, 0.0f});
+    rect->set_anchorMax({0.5f, 0.0f});
+    rect->set_pivot({0.5f, 1.0f});
+    rect->set_sizeDelta({180.0f, 48.0f});
+    go->GetComponent<engine::Image>()->set_color(engine::Color(0.72f, 0.31f, 1.0f, 1.0f));
+    auto panel = go->GetComponent<RestartOfferPanel>();
+    panel->root = go;
+    go->GetComponent<engine::Button>()->onClick.AddPersistentListener(panel, "ShowOffer");
+}
 
 }  // namespace
 
 void RegisterScenes() {
+    RegisterAnalysisScene();
+    WheelStage::RegisterPrefabs();
+    MainInterface::RegisterPrefabs();
+
+    // The loader: marks that it ran and loads the main scene.
+    engine::Scenes::Register(kLoaderScene, [] { engine::GameObject::Create<SceneLoader>("SceneLoader"); });
+
     engine::Scenes::Register(kMainScene, [] {
         // The services hub first: the data tables ask it for the store's product prices.
         engine::GameObject::Create<SdkManager>("SdkManager");
-        engine::GameObject::Create<EconomyManager>("EconomyManager");
 
         auto localization = engine::GameObject::Create<Localization>("Localization");
         localization->GetComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
@@ -42,12 +100,71 @@ void RegisterScenes() {
         sounds->GetComponent<engine::AudioSource>()->set_playOnAwake(false);
         sounds->GetComponent<SoundEffectManager>()->audio = sounds->GetComponent<engine::AudioSource>();
 
-        auto tables = engine::GameObject::Create<GameDataTables>("GameDataTables");
+        // The music player and its built-in songs (decoded on first play).
+        auto music = engine::GameObject::Create<engine::AudioSource, MusicPlayer>("MusicPlayer");
+        music->GetComponent<engine::AudioSource>()->set_playOnAwake(false);
+        music->GetComponent<MusicPlayer>()->builtInClips = MusicPlayer::LoadShippedClips();
+        music->GetComponent<MusicPlayer>()->builtInArtwork = MusicPlayer::LoadShippedArtwork();
+
+        // The start-up items, queued by the game flow in this order.
+        engine::GameObject::Create<GameDataTables>("GameDataTables");
+        engine::GameObject::Create<MissionManager>("MissionManager");
+        engine::GameObject::Create<AchievementTracker>("AchievementTracker");
+        engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
+        engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
+
         engine::GameObject::Create<GameClock>("GameClock");
+        // After the clock, whose second tick it follows from its OnEnable.
+        engine::GameObject::Create<EconomyManager>("EconomyManager");
+        engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
         engine::GameObject::Create<PresentationQueue>("PresentationQueue");
         engine::GameObject::Create<PopupManager>("PopupManager");
+        // The developer console and its interpreter share one object, which the file browser
+        // and the diagnostics window join when first asked for.
+        engine::GameObject::Create<DevConsole, DevConsoleCommands>("DevConsole");
+        engine::GameObject::Create<RewardManager>("RewardManager");
+        engine::GameObject::Create<FacebookManager>("FacebookManager");
+        engine::GameObject::Create("TutorialRoot");  // where tutorial steps are placed
 
-        auto start = engine::GameObject::Create<MainSceneStart>("MainSceneStart");
-        start->GetComponent<MainSceneStart>()->tables = tables->GetComponent<GameDataTables>();
+        // The stage: the wheel, the rhythm judge and the wheel's input.
+        WheelStage::Build();
+
+        // The HUD over it: the top panel with the counters, the boost panel at the bottom,
+        // each sliding off screen and back; the main fade over the whole screen.
+        auto hudCanvasGo = engine::GameObject::Create<engine::RectTransform, engine::Canvas, engine::GraphicRaycaster>("Hud");
+        hudCanvasGo->GetComponent<engine::Canvas>()->set_sortingOrder(10);
+        auto hudCanvas = hudCanvasGo->GetComponent<engine::RectTransform>();
+        auto hud = SlidingPanel<HudLocator>("HudPanel", hudCanvas, {0.5f, 1.0f}, {0.0f, -200.0f, 0.0f});
+        auto locator = hud->gameObject()->GetComponent<HudLocator>();
+        locator->coinCounter = Counter("Coins", hud, -160.0f);
+        locator->secondCounter = Counter("Premium", hud, 160.0f);
+        locator->coinCounterPart = locator->coinCounter;
+        auto boost = SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
+        boost->set_anchoredPosition({0.0f, MainInterface::BarHeight * float(engine::Screen::width()) / MainInterface::DesignWidth});
+        WheelStage::BuildFloatingTexts(hudCanvas);
+        RestartOffer(hud);
+
+        auto fadeGo = engine::GameObject::Create<engine::RectTransform, engine::Image, GraphicColorFade>("MainFade");
+        auto fadeRect = fadeGo->GetComponent<engine::RectTransform>();
+        fadeRect->SetParent(hudCanvas, false);
+        fadeRect->set_anchorMin({0.0f, 0.0f});
+        fadeRect->set_anchorMax({1.0f, 1.0f});
+        fadeRect->set_sizeDelta({0.0f, 0.0f});
+        auto fadeImage = fadeGo->GetComponent<engine::Image>();
+        fadeImage->set_raycastTarget(false);  // the wheel's input lies below it
+        fadeImage->set_color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+        auto fade = fadeGo->GetComponent<GraphicColorFade>();
+        fade->target = fadeImage;
+        fade->SetColors({0, 0, 0, 160}, {0, 0, 0, 0}, 0.4f);
+
+        auto screens = engine::GameObject::Create<ScreenController>("ScreenController");
+        screens->GetComponent<ScreenController>()->mainFade = fade;
+
+        // The interface over the stage: pages, menu, boost panels, the reload screen and the
+        // bar (which the first main scene keeps for the process).
+        MainInterface::Build();
+
+        // Last: its Start runs the start sequence once every manager above is awake.
+        engine::GameObject::Create<GameFlow>("GameFlow");
     });
 }

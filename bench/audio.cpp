@@ -1,4 +1,5 @@
-// Audio: decoding a three-minute stereo song (time and peak memory) and mixing sources.
+// Audio: decoding a three-minute stereo song (time and peak memory, which should stay near the
+// clip's own size), refusing a file whose header claims an hour, and mixing sources.
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_playback.h"
@@ -103,6 +104,27 @@ void BM_Decode3MinStereoWav(benchmark::State& state) { Decode(state, "song.wav",
 void BM_Decode3MinStereoFlac(benchmark::State& state) { Decode(state, "song.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16); }
 BENCHMARK(BM_Decode3MinStereoWav)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode3MinStereoFlac)->Unit(benchmark::kMillisecond);
+
+// A FLAC stream header claiming an hour of eight channels at 48 kHz and holding no audio: it
+// must fail on its header, with the heap barely touched (the claim is 2.6 GB of samples).
+void BM_RefuseAClaimedHourOfEightChannels(benchmark::State& state) {
+    std::vector<std::uint8_t> flac = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34, 0x10, 0, 0x10, 0, 0, 0, 0, 0, 0, 0};
+    const std::uint64_t packed = std::uint64_t(48000) << 44 | std::uint64_t(7) << 41 | std::uint64_t(15) << 36 |
+                                 std::uint64_t(3600) * 48000;
+    for (int shift = 56; shift >= 0; shift -= 8) flac.push_back(static_cast<std::uint8_t>(packed >> shift));
+    flac.resize(flac.size() + 16, 0);
+    std::size_t peakAbove = 0;
+    for (auto _ : state) {
+        std::size_t base = g_current.load();
+        g_peak = base;
+        std::string error;
+        auto clip = engine::AudioClip::LoadFromMemory("claims", flac, &error);
+        if (clip) state.SkipWithError("an hour was decoded");
+        peakAbove = g_peak.load() - base;
+    }
+    state.counters["peak_heap_KB"] = static_cast<double>(peakAbove) / 1024.0;
+}
+BENCHMARK(BM_RefuseAClaimedHourOfEightChannels)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // One second of output (48 kHz) from N sources playing 44.1 kHz stereo clips, resampled.
 void BM_MixOneSecond(benchmark::State& state) {

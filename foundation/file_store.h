@@ -31,6 +31,7 @@ public:
     enum class FileType : std::uint8_t {
         Text = 1,
         SongSegments = 2,
+        AnalysisCache = 3,  // music/analysis/analysis_cache.h
     };
 
     static constexpr const char* Magic = "BWFS";

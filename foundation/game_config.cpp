@@ -6,6 +6,7 @@
 #include "engine/runtime/errors.h"
 #include "engine/runtime/number_text.h"
 #include "foundation/pref_keys.h"
+#include "music/music_player.h"
 #include "services/native/get_country_code_bridge.h"
 
 #include <algorithm>
@@ -57,7 +58,17 @@ void GameConfig::SetNamedFloat(std::string_view name, float value) {
 }
 
 int GameConfig::get_MusicOn() { return PlayerPrefs::GetInt(PrefKeys::MusicOn, 1); }
-void GameConfig::set_MusicOn(int value) { PlayerPrefs::SetInt(PrefKeys::MusicOn, value); }
+// The music switch acts on the player at once: on, it plays nothing by itself (PlaySong(-1));
+// off, it stops the music.
+void GameConfig::set_MusicOn(int value) {
+    PlayerPrefs::SetInt(PrefKeys::MusicOn, value);
+    auto& player = MusicPlayer::instance;
+    if (!player) return;
+    if (value != 0 && !player->IsPlaying())
+        player->PlaySong(-1);
+    else if (value == 0)
+        player->Stop();
+}
 int GameConfig::get_SoundOn() { return PlayerPrefs::GetInt(PrefKeys::SoundOn, 1); }
 void GameConfig::set_SoundOn(int value) { PlayerPrefs::SetInt(PrefKeys::SoundOn, value); }
 int GameConfig::get_NotificationsOn() { return PlayerPrefs::GetInt(PrefKeys::NotificationsOn, 1); }

@@ -45,7 +45,8 @@ public:
     static float GetNamedFloat(std::string_view name);
     static void SetNamedFloat(std::string_view name, float value);
 
-    // On/off settings: the int the caller gives (1 on, 0 off), 1 until set.
+    // On/off settings: the int the caller gives (1 on, 0 off), 1 until set. Switching the music
+    // off stops the music player.
     static int get_MusicOn();
     static void set_MusicOn(int value);
     static int get_SoundOn();

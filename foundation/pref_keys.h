@@ -66,5 +66,12 @@ inline constexpr const char* PlayMinutes = "ui.play_minutes";
 
 // ---- Gameplay ----
 inline constexpr const char* TapBoostSeconds = "boost.tap_seconds";
+inline constexpr const char* TapBoostMultiplier = "boost.tap_multiplier";
+inline constexpr const char* IdleBoostSeconds = "boost.idle_seconds";
+inline constexpr const char* IdleBoostMultiplier = "boost.idle_multiplier";
+// The item wheel's window index (the position at the window's centre, -7..8).
+inline constexpr const char* WheelFirstIndex = "wheel.first_index";
+// The current mission's type: -1 none, 0 claimable, 1 to 7 running.
+inline constexpr const char* MissionType = "mission.type";
 
 }  // namespace PrefKeys

@@ -1,8 +1,11 @@
 #include "gameplay/presentation_queue.h"
 
+#include "engine/log/log.h"
 #include "ui/game_object_pool.h"
 
 #include <cstdint>
+#include <exception>
+#include <string>
 
 using engine::Ref;
 
@@ -78,8 +81,23 @@ void PresentationQueue::ShowNext() {
     std::uint64_t generation = ++generation_;
     StopCoroutine(routine_);
     routine_ = {};
-    current_->Show();
+    // An item whose Show fails counts as done, so a broken item (a bad saved mission, say)
+    // cannot hold up everything queued behind it.
+    const std::string itemName = current_->gameObject()->name();
+    bool failed = false;
+    try {
+        current_->Show();
+    } catch (const std::exception& error) {
+        failed = true;
+        engine::Debug::LogError("Presentation item " + itemName +
+                                " failed to show and is passed over: " + error.what());
+    }
     if (generation != generation_) return;  // Show itself moved the queue on
+    if (failed) {
+        longWait_ = false;
+        Advance();
+        return;
+    }
     engine::CoroutineHandle routine = StartCoroutine(WaitForItemRoutine(generation));
     // The routine's first check may already have moved on to a further item.
     if (generation == generation_) routine_ = routine;

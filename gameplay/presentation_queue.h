@@ -5,7 +5,8 @@
 // then checks at once, and after every 0.1 seconds of game time, whether the item reads state 2;
 // each full second of waiting it also marks the item as shown long enough to be skipped and
 // releases it when it was destroyed or its game object's own active flag is off. Once the
-// item is released the next one is shown, or the queue goes idle.
+// item is released the next one is shown, or the queue goes idle. An item whose Show throws is
+// logged with its object's name and counts as done.
 //
 // While an item waits in the list its game object is held in the object pool, so a queued
 // popup that sits inactive is never handed out again to someone else.

@@ -1,19 +1,86 @@
 #include "gameplay/screen_controller.h"
 
-engine::Ref<ScreenController> ScreenController::Instance;
+#include "foundation/game_config.h"
+#include "gameplay/game_flow.h"
+#include "gameplay/rewards/reward_manager.h"
+#include "gameplay/tutorial/tutorial_manager.h"
+#include "services/facebook_manager.h"
+#include "ui/effects/floating_text_spawner.h"
+#include "ui/locators/hud_locator.h"
+#include "ui/navigation/screen_navigator.h"
+
+using engine::Ref;
+
+Ref<ScreenController> ScreenController::Instance;
 
 void ScreenController::Awake() { Instance = this; }
 
+void ScreenController::OnDestroy() { RemoveTutorialHandler(); }
+
+Ref<LocalSlideTween> ScreenController::HudSlide() {
+    if (!hudSlide) hudSlide = HudLocator::Instance->gameObject()->GetComponent<LocalSlideTween>();
+    return hudSlide;
+}
+
+Ref<LocalSlideTween> ScreenController::BoostSlide() {
+    if (!boostSlide) boostSlide = BoostPanelLocator::Instance->gameObject()->GetComponent<LocalSlideTween>();
+    return boostSlide;
+}
+
+void ScreenController::StartTutorial() {
+    Ref<TutorialManager> tutorial = TutorialManager::get_Instance();
+    if (GameConfig::get_ReloadPending()) {
+        tutorial->StartTutorial(TutorialManager::AfterRestartTutorial, 0);
+        GameConfig::set_ReloadPending(false);
+        return;
+    }
+    tutorial->StartTutorial(TutorialManager::FirstRunTutorial, 0);
+    RemoveTutorialHandler();  // one handler, however often the tutorial starts
+    tutorial->add_TutorialFinished(TutorialEntryHandler(this, &ScreenController::OnTutorialFinished));
+    tutorialWithHandler_ = tutorial;
+}
+
+void ScreenController::ShowMainScreen() {
+    GameFlow::set_IsGameStarted(true);
+    if (!GameConfig::get_TutorialActive()) ShowMainPanels();
+    FacebookManager::Instance->InitOrActivate();
+    RewardManager::ResumeBoosts();
+}
+
 void ScreenController::ShowMainPanels() {
-    hudSlide->SlideToHome();
-    boostSlide->SlideToHome();
+    if (!HudTargetsCallback) HudTargetsCallback = Callback(&ScreenController::RefreshHudTargets);
+    HudSlide()->SlideToHome(HudTargetsCallback);
+    BoostSlide()->SlideToHome();
+    PlayMainFade();
+}
+
+void ScreenController::HideMainPanels() {
+    ScreenNavigator::Instance->ReturnHome();
+    HudSlide()->SlideToOffset();
+    BoostSlide()->SlideToOffset();
+    mainFade->gameObject()->SetActive(false);
+}
+
+void ScreenController::ShowPanelA() { HudSlide()->SlideToHome(); }
+
+void ScreenController::ShowPanelB() { BoostSlide()->SlideToHome(); }
+
+void ScreenController::OnTutorialFinished(const Ref<TutorialEntry>& entry) {
+    (void)entry;
+    RemoveTutorialHandler();
+    PlayMainFade();
+}
+
+void ScreenController::RefreshHudTargets() { FloatingTextSpawner::Instance->CacheTargets(true); }
+
+void ScreenController::PlayMainFade() {
     mainFade->gameObject()->SetActive(true);
     mainFade->OnDone = {};
     mainFade->Play();
 }
 
-void ScreenController::HideMainPanels() {
-    hudSlide->SlideToOffset();
-    boostSlide->SlideToOffset();
-    mainFade->gameObject()->SetActive(false);
+void ScreenController::RemoveTutorialHandler() {
+    if (tutorialWithHandler_)
+        tutorialWithHandler_->remove_TutorialFinished(TutorialEntryHandler(this, &ScreenController::OnTutorialFinished));
+    tutorialWithHandler_ = nullptr;
 }

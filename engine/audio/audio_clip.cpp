@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
 #include "engine/audio/audio_decoder.h"
+#include "engine/audio/sound_stream.h"
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
@@ -20,7 +21,12 @@ const bool kRegistered = [] {
     return true;
 }();
 
+double g_maxDecodeSeconds = AudioClip::kDefaultMaxDecodeSeconds;
+
 }  // namespace
+
+double AudioClip::maxDecodeSeconds() { return g_maxDecodeSeconds; }
+void AudioClip::set_maxDecodeSeconds(double seconds) { g_maxDecodeSeconds = std::max(0.0, seconds); }
 
 AudioClip::AudioClip(Passkey, std::string name, int channels, int frequency)
     : Asset(std::move(name)), channels_(channels), frequency_(frequency) {}
@@ -54,7 +60,7 @@ std::shared_ptr<AudioClip> AudioClip::FromDecoded(std::string name, DecodedAudio
 std::shared_ptr<AudioClip> AudioClip::LoadFromFile(const std::string& path, std::string* error) {
     DecodedAudio decoded;
     std::string why;
-    if (!DecodeSoundFile(path, decoded, why)) {
+    if (!DecodeSoundFile(path, g_maxDecodeSeconds, decoded, why)) {
         Debug::LogError("AudioClip: cannot decode " + path + ": " + why);
         if (error) *error = why;
         return nullptr;
@@ -66,12 +72,59 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name, std::span
                                                      std::string* error) {
     DecodedAudio decoded;
     std::string why;
-    if (!DecodeSoundMemory(bytes, decoded, why)) {
+    if (!DecodeSoundMemory(bytes, g_maxDecodeSeconds, decoded, why)) {
         Debug::LogError("AudioClip: cannot decode \"" + name + "\": " + why);
         if (error) *error = why;
         return nullptr;
     }
     return FromDecoded(std::move(name), std::move(decoded));
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenFile(const std::string& path, std::string* error) {
+    SoundStream header;
+    std::string why;
+    if (!header.OpenFile(path, why) || header.frames() < 0 ||
+        static_cast<double>(header.frames()) > g_maxDecodeSeconds * header.frequency()) {
+        if (why.empty())
+            why = header.frames() < 0 ? "the header gives no length" : "it is longer than the decode limit";
+        Debug::LogError("AudioClip: cannot open " + path + ": " + why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>(Passkey{}, std::filesystem::path(path).stem().string(), header.channels(),
+                                            header.frequency());
+    clip->frames_ = header.frames();
+    clip->deferredPath_ = path;
+    clip->loadState_ = AudioDataLoadState::Unloaded;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateFromSamples(std::string name, std::vector<std::int16_t> samples,
+                                                        int channels, int frequency) {
+    DecodedAudio decoded;
+    decoded.channels = std::max(channels, 1);
+    decoded.frequency = std::max(frequency, 1);
+    decoded.frames = static_cast<std::int64_t>(samples.size() / static_cast<std::size_t>(decoded.channels));
+    samples.resize(static_cast<std::size_t>(decoded.frames) * static_cast<std::size_t>(decoded.channels));
+    decoded.samples = std::move(samples);
+    return FromDecoded(std::move(name), std::move(decoded));
+}
+
+bool AudioClip::LoadAudioData() const {
+    if (loadState_ != AudioDataLoadState::Unloaded) return loadState_ == AudioDataLoadState::Loaded;
+    DecodedAudio decoded;
+    std::string why;
+    if (!DecodeSoundFile(deferredPath_, g_maxDecodeSeconds, decoded, why) || decoded.channels != channels_) {
+        Debug::LogError("AudioClip: cannot decode " + deferredPath_ + ": " +
+                        (why.empty() ? std::string("its channels changed") : why));
+        loadState_ = AudioDataLoadState::Failed;
+        return false;
+    }
+    // The header's length stays: what the file holds beyond it is cut, what it lacks is silence.
+    decoded.samples.resize(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_));
+    pcm16_ = std::move(decoded.samples);
+    loadState_ = AudioDataLoadState::Loaded;
+    return true;
 }
 
 float AudioClip::length() const {
@@ -80,6 +133,7 @@ float AudioClip::length() const {
 
 void AudioClip::ReadFrames(std::int64_t frame, int count, float* out) const {
     if (count <= 0) return;
+    if (loadState_ == AudioDataLoadState::Unloaded) LoadAudioData();
     const std::size_t ch = static_cast<std::size_t>(channels_);
     std::int64_t first = std::max<std::int64_t>(frame, 0);
     std::int64_t last = std::min<std::int64_t>(frame + count, frames_);
@@ -90,7 +144,9 @@ void AudioClip::ReadFrames(std::int64_t frame, int count, float* out) const {
         std::size_t n = static_cast<std::size_t>(last - first) * ch;
         std::size_t at = static_cast<std::size_t>(first) * ch;
         float* dst = out + lead * ch;
-        if (!pcm16_.empty()) {
+        if (loadState_ == AudioDataLoadState::Failed) {
+            std::fill(dst, dst + n, 0.0f);
+        } else if (!pcm16_.empty()) {
             const std::int16_t* src = pcm16_.data() + at;
             for (std::size_t i = 0; i < n; ++i) dst[i] = SampleToFloat(src[i]);
         } else {
@@ -119,6 +175,7 @@ bool AudioClip::GetData(std::span<float> data, int offsetSamples) const {
 
 bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
     if (offsetSamples < 0) return false;
+    if (!LoadAudioData()) return false;
     const std::size_t ch = static_cast<std::size_t>(channels_);
     std::size_t at = static_cast<std::size_t>(offsetSamples) * ch;
     std::size_t total = static_cast<std::size_t>(frames_) * ch;

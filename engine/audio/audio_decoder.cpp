@@ -1,19 +1,23 @@
 #include "engine/audio/audio_decoder.h"
 
+#include "engine/runtime/regular_file.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace engine {
 namespace {
 
 constexpr int kBlockFrames = 4096;
-// The first reservation trusts the header's frame count only up to this many values; a
-// longer sound grows past it as it is read.
-constexpr std::int64_t kMaxReserve = std::int64_t{1} << 26;
+// Without a length in the header, the result starts this large (values) and grows.
+constexpr std::size_t kUnknownLengthStart = std::size_t(1) << 20;
 
 struct MemoryStream {
     std::span<const std::uint8_t> bytes;
@@ -44,47 +48,77 @@ sf_count_t MemRead(void* ptr, sf_count_t count, void* user) {
 sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
 sf_count_t MemTell(void* user) { return static_cast<MemoryStream*>(user)->pos; }
 
-bool ReadAll(SNDFILE* file, const SF_INFO& info, DecodedAudio& out, std::string& error) {
+// "20 minutes", "2.5 seconds".
+std::string Duration(double seconds) {
+    char text[48];
+    if (seconds >= 60) std::snprintf(text, sizeof text, "%.4g minutes", seconds / 60.0);
+    else std::snprintf(text, sizeof text, "%.4g seconds", seconds);
+    return text;
+}
+
+bool ReadAllInto(SNDFILE* file, const SF_INFO& info, double maxSeconds, DecodedAudio& out, std::string& error) {
     if (info.channels < 1 || info.samplerate < 1) {
         error = "the sound has no channels or no sample rate";
         return false;
     }
-    out = DecodedAudio{};
+    const std::size_t ch = static_cast<std::size_t>(info.channels);
+    const double limitFrames = std::max(0.0, std::floor(maxSeconds * info.samplerate));
+    const std::int64_t maxFrames = static_cast<std::int64_t>(std::min(limitFrames, double(INT_MAX)));
+    const bool known = info.frames > 0 && info.frames != SF_COUNT_MAX;
+    if (known && info.frames > maxFrames) {
+        error = "the sound says it is " + Duration(double(info.frames) / info.samplerate) +
+                " long, past the limit of " + Duration(maxSeconds);
+        return false;
+    }
     out.channels = info.channels;
     out.frequency = info.samplerate;
-    const int ch = info.channels;
-    // Room for the frames the header announces and one block of reading beyond them.
-    if (info.frames > 0 && info.frames != SF_COUNT_MAX)
-        out.samples.reserve(static_cast<std::size_t>(std::min<std::int64_t>((info.frames + kBlockFrames) * ch, kMaxReserve)));
+    // The whole result at once when its length is known; only what the header announces.
+    out.samples.reserve(known ? static_cast<std::size_t>(info.frames) * ch : kUnknownLengthStart);
 
-    // Sources of 16 bits or fewer read straight into the result, exactly; wider and
-    // lossy ones go through floats, rounded and clipped to 16 bits.
+    // Sources of 16 bits or fewer read exactly as 16-bit values; wider and lossy ones go
+    // through floats, rounded and clipped to 16 bits. Either way a block at a time, copied
+    // into the result.
     const int sub = info.format & SF_FORMAT_SUBMASK;
     const bool narrow = sub == SF_FORMAT_PCM_16 || sub == SF_FORMAT_PCM_S8 || sub == SF_FORMAT_PCM_U8;
-    std::vector<float> block(narrow ? 0 : static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(ch));
+    std::vector<std::int16_t> shorts(narrow ? kBlockFrames * ch : 0);
+    std::vector<float> floats(narrow ? 0 : kBlockFrames * ch);
     for (;;) {
-        std::size_t old = out.samples.size();
-        out.samples.resize(old + static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(ch));
-        std::int16_t* dst = out.samples.data() + old;
-        sf_count_t got = narrow ? sf_readf_short(file, dst, kBlockFrames) : sf_readf_float(file, block.data(), kBlockFrames);
-        if (got < 0) got = 0;
-        std::size_t values = static_cast<std::size_t>(got) * static_cast<std::size_t>(ch);
-        if (!narrow)
-            for (std::size_t i = 0; i < values; ++i) dst[i] = FloatToSample(block[i]);
-        out.samples.resize(old + values);
-        if (got == 0) break;
-        if (out.samples.size() / static_cast<std::size_t>(ch) > static_cast<std::size_t>(INT_MAX)) {
-            error = "the sound is too long";
+        sf_count_t got = narrow ? sf_readf_short(file, shorts.data(), kBlockFrames)
+                                : sf_readf_float(file, floats.data(), kBlockFrames);
+        if (got <= 0) break;
+        const std::size_t values = static_cast<std::size_t>(got) * ch;
+        if (static_cast<std::int64_t>((out.samples.size() + values) / ch) > maxFrames) {
+            error = "the sound is longer than the limit of " + Duration(maxSeconds);
             return false;
+        }
+        if (narrow) {
+            out.samples.insert(out.samples.end(), shorts.begin(), shorts.begin() + std::ptrdiff_t(values));
+        } else {
+            for (std::size_t i = 0; i < values; ++i) out.samples.push_back(FloatToSample(floats[i]));
         }
     }
     if (sf_error(file) != SF_ERR_NO_ERROR) {
         error = sf_strerror(file);
         return false;
     }
-    out.frames = static_cast<std::int64_t>(out.samples.size() / static_cast<std::size_t>(ch));
+    out.frames = static_cast<std::int64_t>(out.samples.size() / ch);
     if (out.samples.capacity() > out.samples.size() + out.samples.size() / 4) out.samples.shrink_to_fit();
     return true;
+}
+
+// Decodes into `out`, which holds nothing on failure; running out of memory is an error.
+bool ReadAll(SNDFILE* file, const SF_INFO& info, double maxSeconds, DecodedAudio& out, std::string& error) {
+    out = DecodedAudio{};
+    bool ok = false;
+    try {
+        ok = ReadAllInto(file, info, maxSeconds, out, error);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the sound";
+    } catch (const std::length_error&) {
+        error = "not enough memory for the sound";
+    }
+    if (!ok) out = DecodedAudio{};
+    return ok;
 }
 
 }  // namespace
@@ -97,19 +131,22 @@ std::int16_t FloatToSample(float v) {
     return static_cast<std::int16_t>(std::lrintf(scaled));
 }
 
-bool DecodeSoundFile(const std::string& path, DecodedAudio& out, std::string& error) {
+bool DecodeSoundFile(const std::string& path, double maxSeconds, DecodedAudio& out, std::string& error) {
+    RegularFileReader in;
+    if (!in.Open(path, error)) return false;
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open_fd(in.descriptor(), SFM_READ, &info, SF_FALSE);
     if (!file) {
         error = sf_strerror(nullptr);
         return false;
     }
-    bool ok = ReadAll(file, info, out, error);
+    bool ok = ReadAll(file, info, maxSeconds, out, error);
     sf_close(file);
     return ok;
 }
 
-bool DecodeSoundMemory(std::span<const std::uint8_t> bytes, DecodedAudio& out, std::string& error) {
+bool DecodeSoundMemory(std::span<const std::uint8_t> bytes, double maxSeconds, DecodedAudio& out,
+                       std::string& error) {
     if (bytes.empty()) {
         error = "no data";
         return false;
@@ -122,7 +159,7 @@ bool DecodeSoundMemory(std::span<const std::uint8_t> bytes, DecodedAudio& out, s
         error = sf_strerror(nullptr);
         return false;
     }
-    bool ok = ReadAll(file, info, out, error);
+    bool ok = ReadAll(file, info, maxSeconds, out, error);
     sf_close(file);
     return ok;
 }

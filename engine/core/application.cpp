@@ -44,6 +44,7 @@ bool HasDesktop() {
 struct AppState {
     std::mutex mutex;
     std::optional<std::string> dataFolder;  // resolved persistent data path
+    std::string dataFolderProblem;          // why it cannot be used; empty when it can
     std::string explicitDataFolder;         // from set_persistentDataPath
     std::optional<std::string> shippedDataPath;
     bool logToFile = true;
@@ -100,6 +101,23 @@ std::string OpenLogFileLocked(AppState& s) {
     return {};
 }
 
+// Makes the folder if it is missing and checks that it takes files: a file there, a path under
+// a file (/dev/null/x), a read-only folder all fail here, before anything is written in it.
+// The check leaves nothing behind. Empty when the folder is usable.
+std::string UsableFolderProblem(const fs::path& folder) {
+    const std::string text = folder.string();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create the data folder " + text + ": " + ec.message();
+    if (!fs::is_directory(folder, ec)) return "the data folder " + text + " is not a folder";
+    std::string probe = (folder / ".beatwheel-probe-XXXXXX").string();
+    int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return "cannot write in the data folder " + text + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
 // Resolves and creates the data folder. Returns a message to log (empty if none).
 std::string ResolveDataFolderLocked(AppState& s) {
     std::string chosen = s.explicitDataFolder.empty() ? DefaultDataFolder() : s.explicitDataFolder;
@@ -110,13 +128,8 @@ std::string ResolveDataFolderLocked(AppState& s) {
     std::string text = absolute.string();
     if (text.size() > 1 && text.back() == '/') text.pop_back();
     s.dataFolder = text;
-    std::string problem;
-    fs::create_directories(absolute, ec);
-    if (ec || !fs::is_directory(absolute)) {
-        problem = "Application: cannot create the data folder " + text + ": " +
-                  (ec ? ec.message() : std::string("not a directory"));
-        return problem;
-    }
+    s.dataFolderProblem = UsableFolderProblem(absolute);
+    if (!s.dataFolderProblem.empty()) return "Application: " + s.dataFolderProblem;
     return OpenLogFileLocked(s);
 }
 
@@ -198,6 +211,13 @@ const std::string& Application::persistentDataPath() {
     }
     if (!problem.empty()) Debug::LogError(problem);
     return *s.dataFolder;
+}
+
+std::string Application::dataFolderProblem() {
+    persistentDataPath();
+    AppState& s = App();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.dataFolderProblem;
 }
 
 void Application::set_persistentDataPath(const std::string& path) {
@@ -357,6 +377,7 @@ void Application::ResetForTesting() {
     AppState& s = App();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.dataFolder.reset();
+    s.dataFolderProblem.clear();
     s.explicitDataFolder.clear();
     s.shippedDataPath.reset();
     if (!s.openedLogFile.empty()) Debug::SetLogFile("");

@@ -40,6 +40,10 @@ public:
     // (beatwheel.log) is opened in it as soon as it is known.
     static const std::string& persistentDataPath();
     static void set_persistentDataPath(const std::string& path);
+    // Empty when the data folder is there (made if it was missing) and takes files; else why
+    // not: it could not be made, the path is a file, the folder is read-only. A program
+    // stops on it before it writes anything.
+    static std::string dataFolderProblem();
     // The folder of the data the game ships (default: the first resource root).
     static const std::string& dataPath();
     static void set_dataPath(const std::string& path);

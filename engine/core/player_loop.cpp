@@ -8,6 +8,7 @@
 #include "engine/script/native_message.h"
 #include "engine/time/time.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -19,7 +20,7 @@ struct LoopState {
     std::function<void()> draw;
     std::function<void(const std::function<void()>&)> gui;
     bool paused = false;
-    bool quitRequested = false;
+    std::atomic<bool> quitRequested{false};  // set from signal handlers too
     bool quitDone = false;
     std::uint64_t frame = 0;
 };

@@ -27,6 +27,7 @@ public:
     static bool paused();
 
     // Asks the running driver to stop after the current frame (so does Application::Quit).
+    // Safe to call from a signal handler; long loads (a replay) look at it as they go.
     static void RequestQuit();
     static bool quitRequested();
     // OnApplicationQuit on every live script, then the ApplicationQuit frame hooks. Once only.

@@ -1,18 +1,14 @@
 #include "engine/graphics/texture2d.h"
 
+#include "engine/graphics/image_codec.h"
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
-
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+#include "engine/runtime/regular_file.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -28,28 +24,6 @@ int WrapCoordinate(int v, int size, TextureWrapMode mode) {
         return m < 0 ? m + size : m;
     }
     return std::clamp(v, 0, size - 1);
-}
-
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-
-// Rows from the bottom (ours) to rows from the top (files), as RGBA or RGB bytes.
-std::vector<std::uint8_t> FileRows(const std::vector<Color32>& pixels, int width, int height, int channels) {
-    std::vector<std::uint8_t> out(std::size_t(width) * std::size_t(height) * std::size_t(channels));
-    std::size_t o = 0;
-    for (int y = height - 1; y >= 0; --y) {
-        const Color32* row = pixels.data() + std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x) {
-            out[o++] = row[x].r;
-            out[o++] = row[x].g;
-            out[o++] = row[x].b;
-            if (channels == 4) out[o++] = row[x].a;
-        }
-    }
-    return out;
 }
 
 std::shared_ptr<Texture2D> SolidTexture(const char* name, Color color) {
@@ -98,41 +72,16 @@ void Texture2D::CheckReadable() const {
 }
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
-    if (data.empty() || data.size() > std::size_t(INT_MAX)) {
-        Debug::LogError("Texture2D.LoadImage: no picture data");
+    DecodedImage picture;
+    std::string error;
+    if (!DecodeImage(data, picture, error)) {
+        Debug::LogError("Texture2D.LoadImage: " + error);
         return false;
     }
-    const auto* bytes = reinterpret_cast<const stbi_uc*>(data.data());
-    const int length = static_cast<int>(data.size());
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
-        Debug::LogError(std::string("Texture2D.LoadImage: not a picture this can read (") + stbi_failure_reason() +
-                        ")");
-        return false;
-    }
-    if (!SizeInRange(w, h) || std::int64_t(w) * std::int64_t(h) > kMaxPixels) {
-        Debug::LogError("Texture2D.LoadImage: picture of " + std::to_string(w) + " x " + std::to_string(h) +
-                        " is too large");
-        return false;
-    }
-    const bool isPng = data.size() >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G';
-    stbi_uc* decoded = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
-    if (!decoded) {
-        Debug::LogError(std::string("Texture2D.LoadImage: the picture does not decode (") + stbi_failure_reason() +
-                        ")");
-        return false;
-    }
-    const bool hasAlpha = channels == 2 || channels == 4;
-    format_ = isPng && hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
-    width_ = w;
-    height_ = h;
-    pixels_.assign(std::size_t(w) * std::size_t(h), Color32());
-    for (int y = 0; y < h; ++y) {
-        const stbi_uc* src = decoded + std::size_t(h - 1 - y) * std::size_t(w) * 4;
-        Color32* dst = pixels_.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x, src += 4) dst[x] = {src[0], src[1], src[2], hasAlpha ? src[3] : std::uint8_t(255)};
-    }
-    stbi_image_free(decoded);
+    format_ = picture.kind == ImageFileKind::Png && picture.hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
+    width_ = picture.width;
+    height_ = picture.height;
+    pixels_ = std::move(picture.pixels);
     readable_ = true;
     ++version_;
     return true;
@@ -140,24 +89,17 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     CheckReadable();
-    const int channels = format_ == TextureFormat::RGB24 ? 3 : 4;
-    std::vector<std::uint8_t> rows = FileRows(pixels_, width_, height_, channels);
-    std::vector<std::uint8_t> out;
-    if (!stbi_write_png_to_func(&AppendBytes, &out, width_, height_, channels, rows.data(), width_ * channels)) {
-        Debug::LogError("Texture2D.EncodeToPNG: encoding failed");
-        out.clear();
-    }
+    std::string error;
+    std::vector<std::uint8_t> out = EncodePng(pixels_, width_, height_, format_ != TextureFormat::RGB24, error);
+    if (out.empty()) Debug::LogError("Texture2D.EncodeToPNG: " + error);
     return out;
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const {
     CheckReadable();
-    std::vector<std::uint8_t> rows = FileRows(pixels_, width_, height_, 3);
-    std::vector<std::uint8_t> out;
-    if (!stbi_write_jpg_to_func(&AppendBytes, &out, width_, height_, 3, rows.data(), std::clamp(quality, 1, 100))) {
-        Debug::LogError("Texture2D.EncodeToJPG: encoding failed");
-        out.clear();
-    }
+    std::string error;
+    std::vector<std::uint8_t> out = EncodeJpeg(pixels_, width_, height_, quality, error);
+    if (out.empty()) Debug::LogError("Texture2D.EncodeToJPG: " + error);
     return out;
 }
 
@@ -249,14 +191,13 @@ bool Texture2D::Resize(int width, int height, TextureFormat format, bool mipmap)
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogError("Texture2D: cannot read " + file);
+    std::string bytes, error;
+    if (!ReadRegularFile(file, kMaxPictureFileBytes, bytes, error)) {
+        Debug::LogError("Texture2D: cannot read " + error);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto texture = std::make_shared<Texture2D>(1, 1);
-    if (!texture->LoadImage(bytes)) {
+    if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
         Debug::LogError("Texture2D: " + file + " is not a picture this can read");
         return nullptr;
     }

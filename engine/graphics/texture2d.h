@@ -63,17 +63,17 @@ public:
     ~Texture2D() override;
 
     static constexpr int kMaxSide = 16384;
-    // Pictures with more pixels than this are refused when decoding (1 GiB of RGBA).
-    static constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
 
     TextureFormat format() const { return format_; }
     int mipmapCount() const;
     // False after Apply(..., makeNoLongerReadable = true): reading pixels then throws.
     bool isReadable() const { return readable_; }
 
-    // Replaces the picture with the PNG or JPEG in `data`, taking its size. A PNG becomes
-    // RGBA32 (RGB24 when it has no alpha), a JPEG RGB24. Returns false (logged, the texture
-    // unchanged) when the bytes are no picture it can read or the picture is too large.
+    // Replaces the picture with the PNG or JPEG in `data` (told by its signature), taking its
+    // size. A PNG becomes RGBA32 (RGB24 when it has no alpha), a JPEG RGB24. Returns false
+    // (logged, the texture unchanged) for any other bytes, a damaged or cut-short file, and a
+    // picture past the decoding limit of engine/graphics/image_codec.h (8192 a side, 64 M
+    // pixels), which is refused before its pixels take memory.
     bool LoadImage(std::span<const std::uint8_t> data);
     bool LoadImage(const std::vector<std::uint8_t>& data) { return LoadImage(std::span<const std::uint8_t>(data)); }
 

@@ -57,6 +57,7 @@ struct State {
     std::string inputString;
     bool touchSupported = true;
     bool simulateMouse = true;
+    int maxTouches = Input::kDefaultMaxTouches;
 
     // Write side.
     std::deque<Happening> queue;
@@ -242,6 +243,8 @@ bool Input::touchSupported() { return S().touchSupported; }
 void Input::set_touchSupported(bool value) { S().touchSupported = value; }
 bool Input::simulateMouseWithTouches() { return S().simulateMouse; }
 void Input::set_simulateMouseWithTouches(bool value) { S().simulateMouse = value; }
+int Input::maxTouches() { return S().maxTouches; }
+void Input::set_maxTouches(int count) { S().maxTouches = std::max(1, count); }
 
 bool Input::GetMouseButton(int button) { return ValidButton(button) && S().mouseHeld[button]; }
 bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && S().mouseDown[button]; }
@@ -279,6 +282,7 @@ const std::string& Input::inputString() { return S().inputString; }
 
 void InputFeed::TouchDown(int fingerId, Vector2 position) {
     if (FeedFingerDown(fingerId)) TouchUp(fingerId);
+    if (static_cast<int>(S().feedFingers.size()) >= S().maxTouches) return;
     S().feedFingers.push_back(fingerId);
     Push({Kind::TouchDown, fingerId, true, position, {}});
 }

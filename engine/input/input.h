@@ -110,6 +110,12 @@ public:
     static void set_touchSupported(bool value);
     static bool simulateMouseWithTouches();
     static void set_simulateMouseWithTouches(bool value);
+    // The most fingers down at once, as a device reports them (20 unless set): a finger that
+    // lands while that many are down is not seen, nor are its moves and its lifting. This
+    // also keeps the work of a frame linear in its happenings.
+    static constexpr int kDefaultMaxTouches = 20;
+    static int maxTouches();
+    static void set_maxTouches(int count);
 
     // Mouse -------------------------------------------------------------------------------
     // Buttons 0 left, 1 right, 2 middle; other indices read false.
@@ -135,7 +141,8 @@ public:
 // The write side. Happenings wait in a queue until the next frame begins.
 class InputFeed {
 public:
-    // A finger lands at `position`; a finger id already down is lifted first.
+    // A finger lands at `position`; a finger id already down is lifted first. Past
+    // Input::maxTouches() fingers down it is ignored.
     static void TouchDown(int fingerId, Vector2 position);
     static void TouchMove(int fingerId, Vector2 position);
     static void TouchUp(int fingerId);

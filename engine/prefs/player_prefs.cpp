@@ -250,7 +250,7 @@ public:
         health_ = Health::Good;
     }
 
-
+private:
     // How saving goes; each change is logged once.
     enum class Health {
         Good,        // a writable database, the last commit went in

@@ -1,14 +1,13 @@
 #include "engine/render/frame_buffer.h"
 
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+#include "engine/graphics/image_codec.h"
+#include "engine/runtime/regular_file.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <system_error>
 
 namespace engine::render {
@@ -29,12 +28,6 @@ void Fill(Color32* p, std::size_t n, Color32 c) {
     std::fill(p, p + first, c);
     for (std::size_t done = first; done < n; done += kBlock)
         std::memcpy(static_cast<void*>(p + done), p, std::min(kBlock, n - done) * sizeof(Color32));
-}
-
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
 }
 
 }  // namespace
@@ -100,73 +93,50 @@ void FrameBuffer::ClearStencil(const PixelRect& area) {
 }
 
 std::vector<std::uint8_t> FrameBuffer::EncodeToPNG() const {
-    std::vector<std::uint8_t> rows(std::size_t(width_) * std::size_t(height_) * 3);
-    std::size_t o = 0;
-    for (int y = height_ - 1; y >= 0; --y) {
-        const Color32* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
-        for (int x = 0; x < width_; ++x) {
-            rows[o++] = row[x].r;
-            rows[o++] = row[x].g;
-            rows[o++] = row[x].b;
-        }
-    }
-    std::vector<std::uint8_t> out;
-    if (width_ > 0 && height_ > 0 &&
-        !stbi_write_png_to_func(&AppendBytes, &out, width_, height_, 3, rows.data(), width_ * 3))
-        out.clear();
-    return out;
+    std::string error;
+    return EncodePng(pixels_, width_, height_, false, error);
 }
 
 bool FrameBuffer::SavePNG(const std::string& path, std::string& error) const {
+    // Refused before the frame is encoded: a folder, a link or a special file at the path.
+    if (std::string problem = CheckReplaceable(path); !problem.empty()) {
+        error = "cannot write the screenshot: " + problem;
+        return false;
+    }
     std::vector<std::uint8_t> png = EncodeToPNG();
     if (png.empty()) {
         error = "the frame could not be encoded";
         return false;
     }
-    namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path target(path);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    fs::path temp = target;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + temp.string();
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp.string();
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = "cannot write " + target.string() + ": " + ec.message();
-        fs::remove(temp, ec);
+    std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (!ReplaceRegularFile(path, png, error)) {
+        error = "cannot write the screenshot: " + error;
         return false;
     }
     return true;
 }
 
 bool FrameBuffer::LoadPNG(const std::string& path, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "does not read");
+    std::string bytes;
+    DecodedImage picture;
+    if (!ReadRegularFile(path, kMaxPictureFileBytes, bytes, error)) return false;
+    auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (SniffImageFile(data) != ImageFileKind::Png) {
+        error = path + ": not a PNG";
         return false;
     }
-    Resize(w, h);
-    for (int y = 0; y < h; ++y) {
-        const stbi_uc* src = data + std::size_t(h - 1 - y) * std::size_t(w) * 4;
-        Color32* dst = pixels_.data() + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x, src += 4) dst[x] = {src[0], src[1], src[2], 255};
+    if (!DecodeImage(data, picture, error)) {
+        error = path + ": " + error;
+        return false;
     }
-    stbi_image_free(data);
+    width_ = picture.width;
+    height_ = picture.height;
+    pixels_ = std::move(picture.pixels);
+    for (Color32& p : pixels_) p.a = 255;
+    stencil_.clear();
+    stencilUsed_ = false;
     return true;
 }
 

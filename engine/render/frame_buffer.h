@@ -56,10 +56,13 @@ public:
 
     // The frame as a PNG (RGB, top row first).
     std::vector<std::uint8_t> EncodeToPNG() const;
-    // Writes the PNG to `path` (through a temporary file renamed over it). On failure returns
-    // false and sets `error`.
+    // Writes the PNG to `path`, which must be missing or a regular file: a folder, a link or
+    // a special file there is an error before anything is written. Missing folders on the
+    // way are made. The bytes go to a new temporary file beside it, renamed over the path
+    // (engine/runtime/regular_file.h). On failure returns false and sets `error`.
     bool SavePNG(const std::string& path, std::string& error) const;
-    // Reads a PNG into the frame, taking its size; false (and `error`) when it does not read.
+    // Reads a PNG (a regular file) into the frame, taking its size; false (and `error`) when
+    // it does not read.
     bool LoadPNG(const std::string& path, std::string& error);
 
 private:

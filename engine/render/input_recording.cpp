@@ -4,12 +4,11 @@
 #include "engine/core/player_loop.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/runtime/regular_file.h"
 #include "engine/time/time.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace engine::render {
 
@@ -18,6 +17,11 @@ namespace {
 constexpr std::string_view kHeader = "beatwheel-input";
 constexpr int kVersion = 1;
 constexpr int kMaxScreenSide = 16384;
+// A statement is a few dozen bytes (typed text comes from the window a few characters at a
+// time); a line past this is no recording's.
+constexpr std::size_t kMaxLineBytes = 4096;
+// Quit is looked for this often while a recording is parsed.
+constexpr int kLinesBetweenQuitChecks = 1 << 16;
 
 struct KindName {
     InputEventKind kind;
@@ -252,9 +256,9 @@ InputRecorder::~InputRecorder() { Close(); }
 
 bool InputRecorder::Open(const std::string& path, int screenWidth, int screenHeight, std::string& error) {
     Close();
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = OpenRegularFileForWriting(path, error);
     if (!file_) {
-        error = "cannot write the input recording " + path;
+        error = "cannot write the input recording: " + error;
         return false;
     }
     path_ = path;
@@ -295,14 +299,13 @@ void InputRecorder::Close() {
 // Replay -------------------------------------------------------------------------------------
 
 bool InputReplay::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input recording " + path;
+    std::string text;
+    auto keepGoing = [] { return !PlayerLoop::quitRequested(); };
+    if (!ReadRegularFile(path, kMaxFileBytes, text, error, keepGoing)) {
+        error = "cannot read the input recording: " + error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!Parse(text.str(), error)) {
+    if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -325,6 +328,9 @@ bool InputReplay::Parse(std::string_view text, std::string& error) {
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
+        if (line.size() > kMaxLineBytes) return fail("longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        if (lineNo > kMaxLines) return fail("more lines than the limit of " + std::to_string(kMaxLines));
+        if (lineNo % kLinesBetweenQuitChecks == 0 && PlayerLoop::quitRequested()) return fail("reading was stopped");
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         auto words = Words(line);
         if (words.empty() || words[0][0] == '#') continue;

@@ -78,8 +78,9 @@ public:
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
-    // Creates (or replaces) the file and writes the header. False (with `error`) when the file
-    // cannot be written.
+    // Creates (or truncates) the file and writes the header. False (with `error`) when the
+    // file cannot be written or is not a regular file (a FIFO, a device or a folder there is
+    // refused at once and left as it was).
     bool Open(const std::string& path, int screenWidth, int screenHeight, std::string& error);
     bool isOpen() const { return file_ != nullptr; }
     // A frame of `realSeconds` begins; events recorded from now on belong to it.
@@ -105,8 +106,15 @@ public:
         std::vector<InputEvent> events;
     };
 
-    // Reads the whole file. False (with `error` naming the line) when it cannot be read or a
-    // line is not a statement of the format; nothing is kept then.
+    // A recording is at most this large and this many lines (an hour of frames with a dozen
+    // events each is under 3 M), and no line is longer than a few kilobytes.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+    static constexpr int kMaxLines = 4'000'000;
+
+    // Reads the whole file, which must be a regular file (opened without blocking, so a FIFO
+    // or a device fails at once). False (with `error` naming the line) when it cannot be read,
+    // is past a limit, a line is not a statement of the format, or quit was asked (SIGINT,
+    // SIGTERM) while it was read; nothing is kept then.
     bool Load(const std::string& path, std::string& error);
     bool Parse(std::string_view text, std::string& error);
 

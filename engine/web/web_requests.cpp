@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 struct Entry {
-    CURL* easy;
+    CURL* easy;  // null for a local transfer
     WebTransfer* owner;
 };
 
@@ -21,7 +21,14 @@ struct Registry {
     std::vector<Entry> active;
     bool hooked = false;
 
+    void Hook() {
+        if (hooked) return;
+        AddFrameHook(FramePhase::BeforeUpdate, [] { WebRequests::Poll(); });
+        hooked = true;
+    }
+
     bool Ensure() {
+        Hook();
         if (multi) return true;
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             Debug::LogError("Web requests: libcurl could not be initialised");
@@ -32,11 +39,12 @@ struct Registry {
             Debug::LogError("Web requests: libcurl multi handle could not be created");
             return false;
         }
-        if (!hooked) {
-            AddFrameHook(FramePhase::BeforeUpdate, [] { WebRequests::Poll(); });
-            hooked = true;
-        }
         return true;
+    }
+
+    bool Active(const Entry& e) const {
+        return std::any_of(active.begin(), active.end(),
+                           [&](const Entry& a) { return a.easy == e.easy && a.owner == e.owner; });
     }
 
     WebTransfer* Take(CURL* easy) {
@@ -46,6 +54,10 @@ struct Registry {
         active.erase(it);
         curl_multi_remove_handle(multi, easy);
         return owner;
+    }
+
+    void TakeLocal(WebTransfer* owner) {
+        std::erase_if(active, [owner](const Entry& e) { return !e.easy && e.owner == owner; });
     }
 };
 
@@ -77,30 +89,43 @@ void WebRequests::Remove(void* easy) {
     r.Take(static_cast<CURL*>(easy));
 }
 
+void WebRequests::AddLocal(WebTransfer* owner) {
+    Registry& r = Reg();
+    r.Hook();
+    r.active.push_back(Entry{nullptr, owner});
+}
+
+void WebRequests::RemoveLocal(WebTransfer* owner) { Reg().TakeLocal(owner); }
+
 std::size_t WebRequests::activeCount() { return Reg().active.size(); }
 
 void WebRequests::Poll() {
     Registry& r = Reg();
-    if (!r.multi || r.active.empty()) return;
-    int running = 0;
-    CURLMcode rc = curl_multi_perform(r.multi, &running);
-    if (rc != CURLM_OK) Debug::LogError(std::string("Web requests: ") + curl_multi_strerror(rc));
+    if (r.active.empty()) return;
+    if (r.multi) {
+        int running = 0;
+        CURLMcode rc = curl_multi_perform(r.multi, &running);
+        if (rc != CURLM_OK) Debug::LogError(std::string("Web requests: ") + curl_multi_strerror(rc));
 
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(r.multi, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        CURL* easy = msg->easy_handle;
-        CURLcode result = msg->data.result;
-        if (WebTransfer* owner = r.Take(easy)) owner->OnTransferDone(static_cast<int>(result));
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(r.multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CURL* easy = msg->easy_handle;
+            CURLcode result = msg->data.result;
+            if (WebTransfer* owner = r.Take(easy)) owner->OnTransferDone(static_cast<int>(result));
+        }
     }
 
-    // Deadlines. An owner that times out removes itself through Remove, so walk a copy.
-    auto now = std::chrono::steady_clock::now();
+    // Local steps, then deadlines. An owner may remove itself (or another) on the way, so walk
+    // a copy and skip what is gone.
     std::vector<Entry> copy = r.active;
     for (const Entry& e : copy) {
-        bool stillActive = std::any_of(r.active.begin(), r.active.end(),
-                                       [&](const Entry& a) { return a.easy == e.easy; });
-        if (stillActive) e.owner->CheckDeadline(now);
+        if (!e.easy && r.Active(e) && e.owner->Pump()) r.TakeLocal(e.owner);
+    }
+    auto now = std::chrono::steady_clock::now();
+    copy = r.active;
+    for (const Entry& e : copy) {
+        if (r.Active(e)) e.owner->CheckDeadline(now);
     }
 }
 

@@ -9,13 +9,16 @@
 namespace engine {
 
 // What a request gives the registry: it is told when its transfer ends, and asked once per
-// poll whether its own deadline has passed.
+// poll whether its own deadline has passed. A transfer that libcurl does not run (a local
+// file) is instead pumped once per poll, doing a bounded step of its work each time.
 class WebTransfer {
 public:
     virtual ~WebTransfer() = default;
     virtual void OnTransferDone(int curlCode) = 0;
     // Returns true when the transfer ran out of time (the owner has then finished itself).
     virtual bool CheckDeadline(std::chrono::steady_clock::time_point now) = 0;
+    // Local transfers: one step; true once finished (the owner has then finished itself).
+    virtual bool Pump() { return true; }
 };
 
 class WebRequests {
@@ -30,6 +33,9 @@ public:
     static bool Add(void* easy, WebTransfer* owner);
     // Takes the easy handle out of the multi handle (an abort if it still runs).
     static void Remove(void* easy);
+    // A transfer of our own, pumped by every poll until it says it is finished or is removed.
+    static void AddLocal(WebTransfer* owner);
+    static void RemoveLocal(WebTransfer* owner);
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/log/log.h"
 #include "engine/runtime/errors.h"
+#include "engine/runtime/regular_file.h"
 
 #include <curl/curl.h>
 
@@ -11,11 +12,14 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <new>
+#include <optional>
 
 namespace engine {
 namespace {
 
 float g_defaultTimeout = 60.0f;
+std::size_t g_maxBodyBytes = WWW::kDefaultMaxBodyBytes;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -113,6 +117,65 @@ std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
     return out;
 }
 
+// The scheme as RFC 3986 writes it: a letter, then letters, digits, "+", "-" or ".", then
+// ":" (lower-cased); nothing when the URL does not start with one.
+std::optional<std::string> SchemeOf(std::string_view url) {
+    std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    for (std::size_t i = 0; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        bool ok = std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        if (!ok) return std::nullopt;
+    }
+    return Lower(url.substr(0, colon));
+}
+
+// The local path of "file:///path", "file://localhost/path" or "file:/path", %XX decoded;
+// empty (with `error`) for anything else.
+std::string FilePathOf(std::string_view url, std::string& error) {
+    std::string_view rest = url.substr(url.find(':') + 1);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.substr(0, 2) == "//") {
+        rest.remove_prefix(2);
+        std::size_t slash = rest.find('/');
+        std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && Lower(host) != "localhost") {
+            error = "a file URL names a file of this machine, not of \"" + std::string(host) + "\"";
+            return {};
+        }
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    }
+    if (rest.empty() || rest[0] != '/') {
+        error = "a file URL needs an absolute path";
+        return {};
+    }
+    // %XX escapes stand for their byte; "+" is a plus in a path.
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            path.push_back(static_cast<char>(std::strtol(std::string(rest.substr(i + 1, 2)).c_str(), nullptr, 16)));
+            i += 2;
+        } else {
+            path.push_back(rest[i]);
+        }
+    }
+    if (path.find('\0') != std::string::npos) {
+        error = "a file URL with a NUL byte in its path";
+        return {};
+    }
+    return path;
+}
+
+std::string HeadersTooLarge() {
+    return "The reply's headers are larger than the limit of " + std::to_string(WWW::kMaxHeaderBytes) + " bytes";
+}
+
+bool AcceptedEncoding(std::string_view value) {
+    std::string v = Lower(Trim(value));
+    return v.empty() || v == "identity" || v == "gzip" || v == "x-gzip" || v == "deflate";
+}
+
 std::string FileStem(const std::string& url) {
     std::string path = url;
     std::size_t cut = path.find_first_of("?#");
@@ -142,17 +205,23 @@ WWW::~WWW() { Dispose(); }
 void WWW::Start(std::vector<std::uint8_t>* postData, Headers headers, bool post) {
     if (url_.empty()) throw ArgumentError("WWW: the URL is empty");
     timeout_ = g_defaultTimeout;
+    maxBody_ = g_maxBodyBytes;
     started_ = std::chrono::steady_clock::now();
 
-    std::string scheme;
-    std::size_t sep = url_.find("://");
-    if (sep != std::string::npos) scheme = Lower(std::string_view(url_).substr(0, sep));
-    else scheme = "http";
-    if (scheme != "http" && scheme != "https" && scheme != "file") {
-        Finish("Unsupported URL scheme \"" + scheme + "\" in " + url_);
+    std::optional<std::string> scheme = SchemeOf(url_);
+    if (!scheme) {
+        Finish("The URL has no scheme (http, https or file): " + url_);
         return;
     }
-    httpScheme_ = scheme != "file";
+    if (*scheme == "file") {
+        StartFile(url_, post);
+        return;
+    }
+    if (*scheme != "http" && *scheme != "https") {
+        Finish("Unsupported URL scheme \"" + *scheme + "\" in " + url_);
+        return;
+    }
+    httpScheme_ = true;
 
     CURL* easy = curl_easy_init();
     if (!easy) {
@@ -164,12 +233,12 @@ void WWW::Start(std::vector<std::uint8_t>* postData, Headers headers, bool post)
     curlError_[0] = '\0';
 
     curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Beatwheel");
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curlError_.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WWW::OnBody);
@@ -219,10 +288,79 @@ void WWW::Start(std::vector<std::uint8_t>* postData, Headers headers, bool post)
     }
 }
 
+void WWW::StartFile(std::string_view url, bool post) {
+    if (post) {
+        Finish("A file URL takes no body: " + std::string(url));
+        return;
+    }
+    std::string error;
+    std::string path = FilePathOf(url, error);
+    if (path.empty()) {
+        Finish("Cannot read " + std::string(url) + ": " + error);
+        return;
+    }
+    auto file = std::make_unique<RegularFileReader>();
+    if (!file->Open(path, error)) {
+        Finish("Cannot read " + std::string(url) + ": " + error);
+        return;
+    }
+    if (!AcceptBody(static_cast<std::size_t>(file->size()))) {
+        Finish(refusal_);
+        return;
+    }
+    try {
+        body_.reserve(static_cast<std::size_t>(file->size()));
+    } catch (const std::bad_alloc&) {
+        Finish("Not enough memory for " + std::string(url));
+        return;
+    }
+    file_ = std::move(file);
+    WebRequests::AddLocal(this);
+}
+
+bool WWW::AcceptBody(std::size_t more) {
+    if (more <= maxBody_ && body_.size() <= maxBody_ - more) return true;
+    refusal_ = "The reply is larger than the limit of " + std::to_string(maxBody_) + " bytes";
+    std::vector<std::uint8_t>().swap(body_);
+    return false;
+}
+
+bool WWW::Pump() {
+    if (!file_ || done_) return true;
+    std::string error;
+    std::vector<std::uint8_t> block(kFileBytesPerPoll);
+    std::int64_t n = file_->Read(block.data(), block.size(), error);
+    if (n == 0) {
+        file_.reset();
+        Finish("");
+        return true;
+    }
+    if (n < 0 || !AcceptBody(static_cast<std::size_t>(n))) {
+        file_.reset();
+        Fail(n < 0 ? error : refusal_);
+        return true;
+    }
+    body_.insert(body_.end(), block.begin(), block.begin() + n);
+    return false;
+}
+
 std::size_t WWW::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* www = static_cast<WWW*>(self);
     std::size_t n = size * count;
-    www->body_.insert(www->body_.end(), data, data + n);
+    // A plain body that announces more than the limit is refused before it is read.
+    if (www->body_.empty() && !www->responseHeaders_.count("CONTENT-ENCODING")) {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(static_cast<CURL*>(www->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > 0 && !www->AcceptBody(static_cast<std::size_t>(announced))) return 0;
+    }
+    if (!www->AcceptBody(n)) return 0;
+    try {
+        www->body_.insert(www->body_.end(), data, data + n);
+    } catch (const std::bad_alloc&) {
+        www->refusal_ = "Not enough memory for the reply";
+        std::vector<std::uint8_t>().swap(www->body_);
+        return 0;
+    }
     return n;
 }
 
@@ -230,8 +368,16 @@ std::size_t WWW::OnHeader(char* data, std::size_t size, std::size_t count, void*
     auto* www = static_cast<WWW*>(self);
     std::size_t n = size * count;
     std::string_view line = Trim(std::string_view(data, n));
+    const bool statusLine = line.size() >= 5 && Upper(line.substr(0, 5)) == "HTTP/";
+    // Counted per reply: a redirect's headers do not count against the final reply's.
+    www->headerBytes_ = statusLine ? n : www->headerBytes_ + n;
+    if (www->headerBytes_ > kMaxHeaderBytes) {
+        www->refusal_ = HeadersTooLarge();
+        return 0;
+    }
+    www->headersEnded_ = line.empty();
     if (line.empty()) return n;
-    if (line.size() >= 5 && Upper(line.substr(0, 5)) == "HTTP/") {
+    if (statusLine) {
         // A new reply (after a redirect or an interim 100): start over.
         www->responseHeaders_.clear();
         www->statusLine_ = std::string(line);
@@ -242,6 +388,12 @@ std::size_t WWW::OnHeader(char* data, std::size_t size, std::size_t count, void*
     if (colon == std::string_view::npos) return n;
     std::string name = Upper(Trim(line.substr(0, colon)));
     std::string value(Trim(line.substr(colon + 1)));
+    // STATUS is the status line's alone; a server cannot write it.
+    if (name == "STATUS") return n;
+    if (name == "CONTENT-ENCODING" && !AcceptedEncoding(value)) {
+        www->refusal_ = "The reply comes in the encoding \"" + value + "\", which is not accepted";
+        return 0;
+    }
     auto [it, inserted] = www->responseHeaders_.emplace(name, value);
     if (!inserted) it->second += ", " + value;
     return n;
@@ -253,7 +405,14 @@ void WWW::OnTransferDone(int curlCode) {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     responseCode_ = httpScheme_ ? static_cast<int>(code) : 0;
     std::string error;
-    if (curlCode != CURLE_OK) {
+    if (curlCode == CURLE_OUT_OF_MEMORY && !headersEnded_) {
+        // libcurl's own bound on a single header line, met before ours could count it.
+        refusal_ = HeadersTooLarge();
+    }
+    if (!refusal_.empty()) {
+        error = refusal_;
+        std::vector<std::uint8_t>().swap(body_);
+    } else if (curlCode != CURLE_OK) {
         error = curlError_ && curlError_[0] ? std::string(curlError_.get())
                                             : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
         if (error.empty()) error = "Network error";
@@ -279,7 +438,8 @@ bool WWW::CheckDeadline(std::chrono::steady_clock::time_point now) {
     if (done_ || timeout_ <= 0) return false;
     auto limit = std::chrono::duration<double>(timeout_);
     if (now - started_ < limit) return false;
-    WebRequests::Remove(easy_);
+    if (easy_) WebRequests::Remove(easy_);
+    if (file_) WebRequests::RemoveLocal(this);
     ReleaseHandle();
     body_.clear();
     if (httpScheme_) Application::NoteNetworkOutcome(!statusLine_.empty());
@@ -293,6 +453,11 @@ void WWW::Finish(std::string error) {
     done_ = true;
 }
 
+void WWW::Fail(std::string error) {
+    std::vector<std::uint8_t>().swap(body_);
+    Finish(std::move(error));
+}
+
 void WWW::ReleaseHandle() {
     if (easy_) {
         curl_easy_cleanup(static_cast<CURL*>(easy_));
@@ -302,16 +467,16 @@ void WWW::ReleaseHandle() {
         curl_slist_free_all(static_cast<curl_slist*>(requestHeaders_));
         requestHeaders_ = nullptr;
     }
+    file_.reset();
     std::vector<std::uint8_t>().swap(postData_);
 }
 
 void WWW::Dispose() {
     if (disposed_) return;
     disposed_ = true;
-    if (easy_) {
-        WebRequests::Remove(easy_);
-        ReleaseHandle();
-    }
+    if (easy_) WebRequests::Remove(easy_);
+    if (file_) WebRequests::RemoveLocal(this);
+    ReleaseHandle();
     if (!done_) Finish("The request was disposed before it finished");
     std::vector<std::uint8_t>().swap(body_);
 }
@@ -327,6 +492,8 @@ float WWW::timeout() const { return timeout_; }
 void WWW::set_timeout(float seconds) { timeout_ = std::max(0.0f, seconds); }
 float WWW::defaultTimeout() { return g_defaultTimeout; }
 void WWW::set_defaultTimeout(float seconds) { g_defaultTimeout = std::max(0.0f, seconds); }
+std::size_t WWW::maxBodyBytes() { return g_maxBodyBytes; }
+void WWW::set_maxBodyBytes(std::size_t bytes) { g_maxBodyBytes = bytes; }
 
 std::string WWW::text() const {
     const std::uint8_t* p = body_.data();
@@ -340,6 +507,7 @@ std::string WWW::text() const {
 
 float WWW::progress() const {
     if (done_) return 1.0f;
+    if (file_) return file_->size() > 0 ? std::min(1.0f, float(double(body_.size()) / double(file_->size()))) : 0.0f;
     if (!easy_) return 0.0f;
     curl_off_t length = -1;
     curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);

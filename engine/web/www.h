@@ -7,8 +7,18 @@
 //     co_yield www;
 //     if (www->error().empty()) use(www->text());
 //
-// Schemes: http and https (peers verified against the system certificates) and file:// for
-// local files. Redirects are followed between http and https only.
+// Schemes: http and https (peers verified against the system certificates) and file for
+// local files. The scheme is read from the URL, never guessed: a URL without one, or with
+// another, fails at once. Redirects are followed between http and https only.
+//
+// Limits, each failing the request with an error of its own and freeing what was read:
+//   - The body may hold maxBodyBytes() (64 MiB unless set), counted after decoding; bodies
+//     come plain, gzip or deflate and in no other encoding.
+//   - The headers of one reply may take kMaxHeaderBytes.
+//   - A file URL names a regular file ("file:///path", "file://localhost/path" or
+//     "file:/path"): a folder, a FIFO or a device fails at once, without a byte read. The
+//     file is read kFileBytesPerPoll at a time, one step per frame, so a large file never
+//     holds up the frame loop and the timeout applies to it as to a download.
 #pragma once
 
 #include "engine/core/async_operation.h"
@@ -25,6 +35,7 @@
 namespace engine {
 
 class AudioClip;
+class RegularFileReader;
 
 class WWW : public AsyncOperation, private WebTransfer {
 public:
@@ -50,7 +61,8 @@ public:
     std::string text() const;
     const std::vector<std::uint8_t>& bytes() const;
     // Response headers of the final reply with upper-case names, and "STATUS" holding the
-    // status line. Repeated headers are joined with ", ".
+    // status line; a "Status" header the server sends does not change it. Repeated headers
+    // are joined with ", ".
     const Headers& responseHeaders() const;
     // The HTTP status of the final reply (0 for file:// and when no reply came).
     int responseCode() const;
@@ -70,6 +82,13 @@ public:
     static float defaultTimeout();
     static void set_defaultTimeout(float seconds);
 
+    // The largest body a request takes, decoded; requests started afterwards use the new one.
+    static constexpr std::size_t kDefaultMaxBodyBytes = std::size_t(64) << 20;
+    static std::size_t maxBodyBytes();
+    static void set_maxBodyBytes(std::size_t bytes);
+    static constexpr std::size_t kMaxHeaderBytes = std::size_t(64) << 10;
+    static constexpr std::size_t kFileBytesPerPoll = std::size_t(1) << 20;
+
     // Aborts a running transfer and releases the reply. A disposed request counts as done;
     // one disposed before it finished has an error.
     void Dispose();
@@ -82,9 +101,14 @@ public:
 
 private:
     void Start(std::vector<std::uint8_t>* postData, Headers headers, bool post);
+    void StartFile(std::string_view url, bool post);
     void Finish(std::string error);
+    // Ends the transfer with `error`, dropping the body.
+    void Fail(std::string error);
     void OnTransferDone(int curlCode) override;
     bool CheckDeadline(std::chrono::steady_clock::time_point now) override;
+    bool Pump() override;
+    bool AcceptBody(std::size_t more);
     void ReleaseHandle();
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
@@ -98,6 +122,11 @@ private:
     std::string statusLine_;
     int responseCode_ = 0;
     std::string error_;
+    std::string refusal_;  // why one of our callbacks stopped the transfer
+    std::size_t maxBody_ = kDefaultMaxBodyBytes;
+    std::size_t headerBytes_ = 0;
+    bool headersEnded_ = false;
+    std::unique_ptr<RegularFileReader> file_;
     bool done_ = false;
     bool disposed_ = false;
     bool httpScheme_ = false;

@@ -126,6 +126,39 @@ TEST_F(ApplicationTest, UncreatableDataFolderIsLogged) {
     EXPECT_TRUE(log.Has(LogType::Error, "cannot create the data folder"));
 }
 
+TEST_F(ApplicationTest, AFolderThatTakesNoFilesIsAProblemBeforeAnythingIsWritten) {
+    bwtest::ScratchDir dir;
+    std::ofstream(dir / "file") << "x";
+    struct Case {
+        std::string path;
+        const char* problem;  // null: usable
+    } cases[] = {
+        {dir / "file", "Not a directory"},
+        {dir / "file/sub", "cannot create the data folder"},
+        {"/dev/null/beatwheel", "cannot create the data folder"},
+        // There, and a folder, but it takes no files (even for root).
+        {"/proc/self", "cannot write in the data folder"},
+        {dir / "new/data", nullptr},
+    };
+    for (const Case& c : cases) {
+        bwtest::LogCapture log;
+        Application::set_persistentDataPath(c.path);
+        std::string problem = Application::dataFolderProblem();
+        if (c.problem) {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.path << ": " << problem;
+            EXPECT_TRUE(log.Has(LogType::Error, problem)) << c.path;
+        } else {
+            EXPECT_EQ(problem, "") << c.path;
+        }
+    }
+    // The file is as it was, and the probe left nothing in the usable folder but the log.
+    EXPECT_EQ(ReadFile(dir.path() / "file"), "x");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "new/data"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"beatwheel.log"});
+}
+
 TEST_F(ApplicationTest, OpenURLTakesOnlyWebLinks) {
     Application::set_urlOpenerEnabled(false);
     struct Case {

@@ -5,10 +5,14 @@
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
+#include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,15 +36,18 @@ TEST(Texture2DTest, PngRoundTripKeepsSizeFormatPixelsAndBottomUpRows) {
     std::vector<std::uint8_t> png = t.EncodeToPNG();
     ASSERT_FALSE(png.empty());
 
-    // The file's first row is the picture's top row (y = 1 here).
-    int w = 0, h = 0, n = 0;
-    stbi_uc* raw = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &n, 4);
-    ASSERT_NE(raw, nullptr);
-    EXPECT_EQ(w, 3);
-    EXPECT_EQ(h, 2);
-    EXPECT_EQ(raw[1], 180);  // green of (0, top)
-    EXPECT_EQ(raw[3], 128);  // alpha of the top row
-    stbi_image_free(raw);
+    // The file's first row is the picture's top row (y = 1 here), read by libpng's own
+    // simple reader rather than the decoder under test.
+    png_image raw{};
+    raw.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&raw, png.data(), png.size()));
+    raw.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(raw));
+    ASSERT_TRUE(png_image_finish_read(&raw, nullptr, rgba.data(), 0, nullptr));
+    EXPECT_EQ(raw.width, 3u);
+    EXPECT_EQ(raw.height, 2u);
+    EXPECT_EQ(rgba[1], 180);  // green of (0, top)
+    EXPECT_EQ(rgba[3], 128);  // alpha of the top row
 
     Texture2D back(1, 1);
     ASSERT_TRUE(back.LoadImage(png));
@@ -84,6 +91,107 @@ TEST(Texture2DTest, BytesThatAreNoPictureLeaveTheTextureAsItWas) {
         EXPECT_EQ(t.GetPixels32(), Sample()->GetPixels32());
     }
     EXPECT_EQ(log.Count(engine::LogType::Error), 3u);
+}
+
+std::vector<std::uint8_t> Fixture(const std::string& name) {
+    std::ifstream in(std::string(BW_FIXTURES_DIR) + "/pictures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Pictures of every kind the game may meet, each beside the pixels the previous decoder
+// (stb_image) gave for it: the PNGs must come out the same to the byte, the JPEGs within
+// the rounding by which two correct decoders differ.
+TEST(Texture2DTest, RealPicturesDecodeToThePixelsTheyHadBefore) {
+    // The two JPEG decoders' colour conversion and chroma upsampling round differently.
+    constexpr int kJpegRounding = 2;
+    struct Case {
+        const char* file;
+        TextureFormat format;
+        int tolerance;
+    } cases[] = {
+        {"rgb.png", TextureFormat::RGB24, 0},
+        {"rgba.png", TextureFormat::RGBA32, 0},
+        {"palette.png", TextureFormat::RGBA32, 0},  // with a transparent palette entry
+        {"gray_alpha.png", TextureFormat::RGBA32, 0},
+        {"rgba16.png", TextureFormat::RGBA32, 0},
+        {"interlaced.png", TextureFormat::RGB24, 0},
+        {"q80.jpg", TextureFormat::RGB24, kJpegRounding},  // 4:2:0 chroma
+        {"q95.jpg", TextureFormat::RGB24, kJpegRounding},  // 4:4:4
+        {"progressive.jpg", TextureFormat::RGB24, kJpegRounding},
+        {"gray.jpg", TextureFormat::RGB24, kJpegRounding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Texture2D picture(1, 1), expected(1, 1);
+        ASSERT_TRUE(picture.LoadImage(Fixture(c.file)));
+        ASSERT_TRUE(expected.LoadImage(Fixture(std::string(c.file) + ".pixels.png")));
+        EXPECT_EQ(picture.format(), c.format);
+        ASSERT_EQ(picture.width(), 45);
+        ASSERT_EQ(picture.height(), 37);
+        ASSERT_EQ(expected.width(), 45);
+        auto got = picture.GetPixels32(), want = expected.GetPixels32();
+        int worst = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            worst = std::max({worst, std::abs(got[i].r - want[i].r), std::abs(got[i].g - want[i].g),
+                              std::abs(got[i].b - want[i].b), std::abs(got[i].a - want[i].a)});
+        EXPECT_LE(worst, c.tolerance);
+    }
+}
+
+// Little-endian 16 bits, for the TGA header.
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, int v) {
+    b[at] = std::uint8_t(v & 0xFF);
+    b[at + 1] = std::uint8_t(v >> 8);
+}
+
+TEST(Texture2DTest, CraftedFilesAreRefusedAndTheTextureKept) {
+    std::vector<std::uint8_t> tga(18, 0);
+    tga[2] = 2;  // uncompressed true colour
+    Put16(tga, 12, 16384);
+    Put16(tga, 14, 16384);
+    tga[16] = 24;
+    const auto png = Fixture("rgba.png"), jpg = Fixture("q80.jpg");
+    auto cut = [](const std::vector<std::uint8_t>& b, std::size_t keep) {
+        return std::vector<std::uint8_t>(b.begin(), b.begin() + std::ptrdiff_t(keep));
+    };
+    auto wide = [](int width, bool jpeg) {
+        Texture2D t(width, 1, TextureFormat::RGB24);
+        return jpeg ? t.EncodeToJPG() : t.EncodeToPNG();
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        // The start of a JPEG and nothing else: the old decoder wrote out of bounds on it.
+        {"9-byte JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I'}, "JPEG"},
+        {"TGA header claiming 16384 x 16384", tga, "not a PNG or a JPEG"},
+        {"PNG one pixel wider than the limit", wide(8193, false), "past the limit"},
+        {"JPEG one pixel wider than the limit", wide(8193, true), "past the limit"},
+        {"PNG cut in its pixel data", cut(png, png.size() / 2), "PNG"},
+        {"PNG without its end", cut(png, png.size() - 12), "PNG"},
+        {"JPEG cut in its pixel data", cut(jpg, jpg.size() * 3 / 4), "JPEG"},
+        {"JPEG without its end marker", cut(jpg, jpg.size() - 2), "JPEG"},
+        {"PNG signature only", cut(png, 8), "PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bwtest::LogCapture log;
+        auto sample = Sample();
+        EXPECT_FALSE(sample->LoadImage(c.bytes));
+        EXPECT_TRUE(log.Has(engine::LogType::Error, c.error));
+        EXPECT_EQ(sample->width(), 3);
+        EXPECT_EQ(sample->format(), TextureFormat::RGBA32);
+        EXPECT_EQ(sample->GetPixels32(), Sample()->GetPixels32());
+    }
+    // The sides up to the limit decode.
+    for (int width : {8191, 8192}) {
+        for (bool jpeg : {false, true}) {
+            Texture2D t(1, 1);
+            EXPECT_TRUE(t.LoadImage(wide(width, jpeg))) << width << (jpeg ? " JPEG" : " PNG");
+            EXPECT_EQ(t.width(), width);
+        }
+    }
 }
 
 TEST(Texture2DTest, PixelBlocksAndTheirChecks) {

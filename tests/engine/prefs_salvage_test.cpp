@@ -2,18 +2,17 @@
 // rows cut off from a damaged parent page, and never a row that was deleted.
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/prefs_salvage.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -34,26 +33,6 @@ std::map<std::string, std::string> Salvaged(const std::string& path) {
     return texts;
 }
 
-// Runs `body` in a child that is killed once it is done, leaving its log unfolded.
-void RunAndKill(const std::function<void()>& body) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        body();
-        char ready = 'r';
-        if (write(fds[1], &ready, 1) != 1) _exit(3);
-        for (;;) pause();
-    }
-    close(fds[1]);
-    char ready = 0;
-    ASSERT_EQ(read(fds[0], &ready, 1), 1);
-    close(fds[0]);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 class PrefsSalvage : public ::testing::Test {
 protected:
     void SetUp() override { PlayerPrefs::Close(); }
@@ -64,14 +43,17 @@ protected:
 };
 
 TEST_F(PrefsSalvage, TheLogGivesTheLastIntactCommit) {
-    RunAndKill([&] {
-        PlayerPrefs::Open(path);
-        for (int i = 0; i < 100; ++i) PlayerPrefs::SetString(Key(i), Text(i, "first"));
-        PlayerPrefs::Save();
-        for (int i = 0; i < 100; i += 10) PlayerPrefs::SetString(Key(i), Text(i, "second"));
-        PlayerPrefs::DeleteKey(Key(5));
-        PlayerPrefs::Save();
-    });
+    const int status = bwtest::RunChild(
+        [&] {
+            PlayerPrefs::Open(path);
+            for (int i = 0; i < 100; ++i) PlayerPrefs::SetString(Key(i), Text(i, "first"));
+            PlayerPrefs::Save();
+            for (int i = 0; i < 100; i += 10) PlayerPrefs::SetString(Key(i), Text(i, "second"));
+            PlayerPrefs::DeleteKey(Key(5));
+            PlayerPrefs::Save();
+        },
+        bwtest::Ending::Killed);  // the log is never folded into the file
+    ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_TRUE(fs::exists(path + "-wal"));
     auto rows = Salvaged(path);
     EXPECT_EQ(rows.size(), 99u);

@@ -20,6 +20,9 @@
 #include "services/economy_manager.h"
 #include "support/prefs_store.h"
 #include "ui/ambient/idle_particle_emitters.h"
+#include "ui/effects/floating_text_spawner.h"
+#include "ui/locators/hud_locator.h"
+#include "ui/navigation/screen_navigator.h"
 #include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/local_slide_tween.h"
 
@@ -91,6 +94,14 @@ protected:
         SwitchSpy::emitter = emitter;
         emitters = emitterGo->AddComponent<IdleParticleEmitters>();
         emitters->emitters = {emitter};
+
+        // What the panels' switches reach: the navigator goes home, and the floating texts
+        // take the HUD's counters when the HUD is back.
+        GameObject::Create("Navigator")->AddComponent<ScreenNavigator>();
+        auto hud = GameObject::Create("HudLocator")->AddComponent<HudLocator>();
+        hud->coinCounter = GameObject::Create("Coins")->transform();
+        hud->secondCounter = GameObject::Create("Premium")->transform();
+        GameObject::Create("FloatingTexts")->AddComponent<FloatingTextSpawner>();
 
         auto controllerGo = GameObject::Create("Screens");
         controller = controllerGo->AddComponent<ScreenController>();

@@ -2,6 +2,7 @@
 // (checked each full second of waiting) or by a stage tap after the first second.
 #include "gameplay/presentation_queue.h"
 
+#include "engine/runtime/errors.h"
 #include "engine/testing/world.h"
 #include "ui/game_object_pool.h"
 
@@ -28,6 +29,17 @@ public:
         state = StateShown;
         shown.push_back(name());
         if (finishAtOnce) OnClosed();
+    }
+    void OnClosed() override { state = StateDone; }
+};
+
+// A start-up item broken by bad saved data: its Show fails.
+class BrokenItem : public PresentationItem {
+    BW_OBJECT(BrokenItem, PresentationItem)
+public:
+    void Show() override {
+        state = StateShown;
+        throw engine::KeyNotFoundError("goal index 9 is not in the goal list");
     }
     void OnClosed() override { state = StateDone; }
 };
@@ -208,3 +220,14 @@ TEST(PresentationQueueInstance, CallsWithoutTheSceneQueueFail) {
 }
 
 }  // namespace
+
+TEST_F(PresentationQueueTest, AnItemWhoseShowFailsIsLoggedAndPassedOver) {
+    PresentationQueue::AddItem(MakeItem("a", true));
+    PresentationQueue::AddItem(GameObject::Create("Missions")->AddComponent<BrokenItem>());
+    PresentationQueue::AddItem(MakeItem("c", true));
+    PresentationQueue::StartPresenting();
+    EXPECT_EQ(shown, (std::vector<std::string>{"a", "c"}));
+    EXPECT_FALSE(queue->get_IsPresenting());
+    EXPECT_TRUE(world.Logged(engine::LogType::Error, "Missions"));
+    EXPECT_TRUE(world.Logged(engine::LogType::Error, "goal index 9"));
+}

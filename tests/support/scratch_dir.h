@@ -2,10 +2,15 @@
 // of the scope.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace bwtest {
 
@@ -29,5 +34,25 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A whole file as text ("" when it cannot be read).
+inline std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Paths that are no regular file, with the words an error uses for each: a FIFO without a
+// writer and a folder, made in `dir`, and /dev/zero. Reading any of them naively blocks,
+// never ends or fails late.
+struct SpecialPath {
+    std::string path;
+    const char* is;
+};
+
+inline std::vector<SpecialPath> MakeSpecialPaths(const ScratchDir& dir) {
+    if (::mkfifo((dir / "fifo").c_str(), 0600) != 0) std::abort();
+    std::filesystem::create_directory(dir / "folder");
+    return {{dir / "fifo", "a FIFO"}, {"/dev/zero", "a character device"}, {dir / "folder", "a folder"}};
+}
 
 }  // namespace bwtest

@@ -20,9 +20,12 @@
 #include "gameplay/presentation_queue.h"
 #include "music/sound_effect_manager.h"
 #include "platform/kits/ads.h"
+#include "platform/kits/kit_log.h"
+#include "services/sdk_manager.h"
 #include "services/economy_manager.h"
 #include "support/prefs_store.h"
 #include "ui/game_object_pool.h"
+#include "ui/tweens/scale_pop_tween.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +72,7 @@ protected:
         PrefsStoreTest::SetUp();
         engine::Application::set_urlOpenerEnabled(false);
         platform::Ads::Reset();
+        platform::KitLog::Reset();
         // The clock ticks; the tutorial (on until cleared) keeps idle mode away.
         GameFlow::set_IsGameStarted(true);
 
@@ -306,6 +310,41 @@ TEST_F(PopupManagerTest, WaitingOfflineEarningsQueueTheirPopupWhichCollectsOnClo
     EXPECT_EQ(coinEvents[0], std::make_pair(250.0, CurrencyReason::OfflineEarnings));
 }
 
+TEST_F(PopupManagerTest, EarningsWaitingWhileTheirPopupHidesOnlyClearTheFlag) {
+    // An offline-earnings dialog with a hide animation long enough for a second tick.
+    engine::Prefabs::Register("Tests/Popups/offline-animated", [] {
+        auto go = GameObject::Create("offline-animated");
+        auto tween = go->AddComponent<ScalePopTween>();
+        tween->hideDuration = 3.0f;
+        tween->step = 0.5f;
+        go->AddComponent<TestDialog>()->kind = "offline";
+        return go;
+    });
+    manager->offlineEarningsOptions->prefab = engine::Prefabs::Find("Tests/Popups/offline-animated")->gameObject();
+    tables->coins = 10.0;
+    PlayerProgress::set_OfflineEarningsText("250");
+    PlayerProgress::set_HasOfflineEarnings(true);
+    world.RunFor(1.2f, 0.1f);
+    Ref<PopupBase> popup = manager->offlineEarningsPopup;
+    ASSERT_TRUE(Open(popup));
+    world.RunFor(0.5f, 0.1f);  // shown
+
+    popup->Close();
+    ASSERT_TRUE(popup->get_IsClosing());
+    PlayerProgress::set_HasOfflineEarnings(true);
+    world.RunFor(1.2f, 0.1f);  // a second tick while it hides
+    EXPECT_TRUE(Open(popup));
+    EXPECT_FALSE(PlayerProgress::get_HasOfflineEarnings());
+    EXPECT_EQ(manager->offlineEarningsPopup, popup);
+    EXPECT_EQ(queue->get_PendingCount(), 0);
+
+    world.RunFor(4.0f, 0.1f);
+    EXPECT_FALSE(Open(popup));
+    EXPECT_FALSE(Open(manager->offlineEarningsPopup));
+    EXPECT_DOUBLE_EQ(tables->coins, 260.0);
+    EXPECT_EQ(coinEvents.size(), 1u);
+}
+
 TEST_F(PopupManagerTest, ThirtyMinutesOfPlayMakeAnInterstitialPossible) {
     engine::Time::set_maximumDeltaTime(10.0f);
     world.RunFor(29 * 60.0f + 1.0f, 5.0f);
@@ -322,9 +361,10 @@ TEST_F(PopupManagerTest, ThirtyMinutesOfPlayMakeAnInterstitialPossible) {
     }
     EXPECT_FALSE(manager->interstitialPending);
     EXPECT_EQ(manager->minuteCounter, 0);
-    ASSERT_EQ(platform::Ads::get_Requests().size(), 1u);
-    EXPECT_EQ(platform::Ads::get_Requests()[0].request, "show_interstitial");
-    EXPECT_EQ(platform::Ads::get_Requests()[0].location, PopupManager::InterstitialLocation);
+    const std::vector<platform::KitCall> ads = platform::KitLog::CallsOf(platform::Ads::Kit);
+    ASSERT_EQ(ads.size(), 1u);
+    EXPECT_EQ(ads[0].call, "show_interstitial");
+    EXPECT_EQ(ads[0].Field("location"), SdkManager::DefaultInterstitialLocation);
     EXPECT_FALSE(manager->TryShowInterstitial());
 
     // About one press in nine shows one.
