@@ -204,6 +204,7 @@ void RegisterPrefabs() {
     engine::Prefabs::Register(std::string(ComboEffectPrefab), ComboEffect);
     engine::Prefabs::Register(std::string(JudgementPopupPrefab), JudgementPopup);
     engine::Prefabs::Register(std::string(BeatRingPrefab), BeatRing);
+    StageScenery::RegisterPrefabs();
 }
 
 Objects Build() {
@@ -280,6 +281,8 @@ Objects Build() {
     judge.judgementPopupPrefab = engine::Prefabs::Find(JudgementPopupPrefab);
     judge.popupParent = popups;
     judge.beatMarkerPrefab = engine::Prefabs::Find(BeatRingPrefab);
+
+    made.scenery = StageScenery::Build(stage->transform());
     return made;
 }
 

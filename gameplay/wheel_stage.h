@@ -14,7 +14,9 @@
 //
 // Build makes: a main camera, the backdrop, the wheel (its body, the slot parent turning with
 // it), the combo display and pop-up parent, the hit effects, the judge, an event system and
-// an overlay canvas whose full-screen, invisible image carries the wheel input.
+// an overlay canvas whose full-screen, invisible image carries the wheel input, and the stage's
+// dressing (StageScenery: the palettes' sprites and floor ring, the stage controller, the
+// toast banner).
 #pragma once
 
 #include "engine/core/game_object.h"
@@ -22,6 +24,7 @@
 #include "gameplay/input/wheel_drag_input.h"
 #include "gameplay/item_wheel.h"
 #include "gameplay/rhythm/rhythm_judge.h"
+#include "gameplay/stage_scenery.h"
 #include "ui/effects/hit_effect_spawner.h"
 
 #include <memory>
@@ -46,6 +49,8 @@ struct Objects {
     engine::Ref<RhythmJudge> judge;
     engine::Ref<WheelDragInput> input;
     engine::Ref<HitEffectSpawner> hitEffects;
+    // The stage's dressing around the wheel (StageScenery).
+    StageScenery::Objects scenery;
 };
 
 void RegisterPrefabs();

@@ -1,5 +1,5 @@
-// The main scene for the gameplay tests: the start-up managers, the queue, the screen controller
-// with the HUD and boost panels, the music player with eight silent built-in clips (playing on
+// The main scene for the gameplay tests: the start-up managers, the game clock, the queue, the
+// screen controller with the HUD and boost panels, the music player with eight silent built-in clips (playing on
 // the null audio output), and the real wheel stage (wheel, judge, wheel input, event system),
 // on a preference store of the test's own (the music tests' fixture). Scenes "Loader" and "Main" are registered as the
 // app registers them, so a level load goes through the same start sequence.
@@ -12,6 +12,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "foundation/game_clock.h"
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/player_progress.h"
@@ -32,6 +33,7 @@
 #include "services/facebook_manager.h"
 #include "services/sdk_manager.h"
 #include "music/music_fixture.h"
+#include "ui/ambient/idle_particle_emitters.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
 #include "ui/navigation/menu_button.h"
@@ -163,6 +165,8 @@ protected:
         screens = engine::GameObject::Create<ScreenController>("ScreenController")->GetComponent<ScreenController>();
         screens->mainFade = fade;
 
+        clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
+        engine::GameObject::Create<IdleParticleEmitters>("IdleParticles");  // what idle mode switches on
         flow = engine::GameObject::Create<GameFlow>("GameFlow")->GetComponent<GameFlow>();
     }
 
@@ -181,6 +185,7 @@ protected:
     engine::Ref<FloatingTextSpawner> spawner;
     engine::Ref<GraphicColorFade> fade;
     engine::Ref<ScreenController> screens;
+    engine::Ref<GameClock> clock;
     engine::Ref<GameFlow> flow;
 };
 
