@@ -267,10 +267,16 @@ TEST_F(StageControllerTest, LabelsShowTheTableTextsOfBothPartsOrNothing) {
 
 TEST_F(StageControllerTest, TheSongToastOnlyWhileIdleAndTheCategoryMessageOnlyWhileNot) {
     Start();
+    Localization::ResetState();
+    auto texts = engine::GameObject::Create("Localization");
+    texts->SetActive(false);
+    texts->AddComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
+    texts->SetActive(true);
+    Localization::set_language("English");
     auto toast = stage.scenery.toast;
     PlayBuiltIn(0);  // Electronic: a category with a message
     EXPECT_TRUE(toast->get_IsShown());
-    EXPECT_EQ(toast->get_Text(), Localization::Get("category.electronic.message"));
+    EXPECT_EQ(toast->get_Text(), "Electronic on stage: ride the synth waves!");
     EXPECT_FLOAT_EQ(toast->get_Duration(), StageController::CategoryMessageSeconds);
 
     toast->Hide();
@@ -283,6 +289,7 @@ TEST_F(StageControllerTest, TheSongToastOnlyWhileIdleAndTheCategoryMessageOnlyWh
     toast->Hide();
     PlayBuiltIn(0);  // idle: no category message
     EXPECT_EQ(toast->get_Text(), "Nova Harbor - Morning Drift");
+    Localization::ResetState();
 }
 
 TEST_F(StageControllerTest, TheFirstPlayOfABuiltInSongGrantsItsTierOncePerStageLifetime) {
