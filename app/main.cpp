@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
+#include "platform/kits/stand_in_settings.h"
 #include "engine/runtime/regular_file.h"
 
 #include <chrono>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    for (const auto& [name, value] : options->settings) platform::StandInSettings::Set(name, value);
     engine::Application::set_isPlaying(true);
     if (options->headless) engine::Application::set_urlOpenerEnabled(false);
 

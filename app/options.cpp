@@ -17,7 +17,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* AppUsage() {
     return "usage: beatwheel [--headless] [--frames N] [--data DIR] [--seed N] [--size WxH]\n"
-           "                 [--screenshot FILE] [--record FILE] [--replay FILE]\n"
+           "                 [--screenshot FILE] [--record FILE] [--replay FILE] [--setting NAME=VALUE]...\n"
            "  --headless         run without a window, in steps of 1/60 s\n"
            "  --frames N         stop after N frames (N >= 0)\n"
            "  --data DIR         keep preferences, files and the log in DIR\n"
@@ -25,7 +25,8 @@ const char* AppUsage() {
            "  --size WxH         the screen size in pixels (default 640x1136)\n"
            "  --screenshot FILE  write the last frame as a PNG (headless: 60 frames unless --frames)\n"
            "  --record FILE      write the window's input (touches, keys, frame times) to FILE\n"
-           "  --replay FILE      play recorded input back, headless, and stop at its end\n";
+           "  --replay FILE      play recorded input back, headless, and stop at its end\n"
+           "  --setting N=V      set the stand-ins' setting N to V for this run (over stand_ins.cfg)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -77,6 +78,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             (a == "--screenshot" ? o.screenshotFile : a == "--record" ? o.recordFile : o.replayFile) = v;
+        } else if (a == "--setting") {
+            if (!value(v)) return std::nullopt;
+            const std::size_t equals = v.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                error = "--setting takes NAME=VALUE";
+                return std::nullopt;
+            }
+            o.settings.emplace_back(v.substr(0, equals), v.substr(equals + 1));
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AppOptions {
@@ -16,6 +17,8 @@ struct AppOptions {
     int height = 1136;
     std::string recordFile;  // the window's input, written as the session goes
     std::string replayFile;  // recorded input, played back headless
+    // --setting NAME=VALUE, in order: each overrides that line of the stand-ins' settings file.
+    std::vector<std::pair<std::string, std::string>> settings;
 };
 
 // Parses argv (without the program name). On a bad flag returns nothing and sets `error`.

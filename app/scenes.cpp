@@ -4,6 +4,7 @@
 #include "devtools/dev_console_commands.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
@@ -24,7 +25,9 @@
 #include "music/sound_effect_manager.h"
 #include "services/achievement_tracker.h"
 #include "services/economy_manager.h"
+#include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
+#include "services/purchase_event_handler.h"
 #include "services/sdk_manager.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
@@ -61,6 +64,21 @@ engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engin
     return rect;
 }
 
+// The restart offer: a button on the HUD panel, shown from the tenth wheel item on.
+void RestartOffer(const engine::Ref<engine::RectTransform>& hud) {
+    auto go = engine::GameObject::Create<engine::RectTransform, engine::Image, engine::Button, RestartOfferPanel>("RestartOffer");
+    auto rect = go->GetComponent<engine::RectTransform>();
+    rect->SetParent(hud, false);
+    rect->set_anchorMin({0.5f, 0.0f});
+    rect->set_anchorMax({0.5f, 0.0f});
+    rect->set_pivot({0.5f, 1.0f});
+    rect->set_sizeDelta({180.0f, 48.0f});
+    go->GetComponent<engine::Image>()->set_color(engine::Color(0.72f, 0.31f, 1.0f, 1.0f));
+    auto panel = go->GetComponent<RestartOfferPanel>();
+    panel->root = go;
+    go->GetComponent<engine::Button>()->onClick.AddPersistentListener(panel, "ShowOffer");
+}
+
 }  // namespace
 
 void RegisterScenes() {
@@ -72,7 +90,6 @@ void RegisterScenes() {
     engine::Scenes::Register(kMainScene, [] {
         // The services hub first: the data tables ask it for the store's product prices.
         engine::GameObject::Create<SdkManager>("SdkManager");
-        engine::GameObject::Create<EconomyManager>("EconomyManager");
 
         auto localization = engine::GameObject::Create<Localization>("Localization");
         localization->GetComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
@@ -95,6 +112,9 @@ void RegisterScenes() {
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
 
         engine::GameObject::Create<GameClock>("GameClock");
+        // After the clock, whose second tick it follows from its OnEnable.
+        engine::GameObject::Create<EconomyManager>("EconomyManager");
+        engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
         engine::GameObject::Create<PresentationQueue>("PresentationQueue");
         engine::GameObject::Create<PopupManager>("PopupManager");
         // The developer console and its interpreter share one object, which the file browser
@@ -120,7 +140,8 @@ void RegisterScenes() {
         locator->secondCounter = Counter("Premium", hud, 160.0f);
         locator->coinCounterPart = locator->coinCounter;
         SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
-        engine::GameObject::Create<FloatingTextSpawner>("FloatingTexts");
+        WheelStage::BuildFloatingTexts(hudCanvas);
+        RestartOffer(hud);
 
         auto fadeGo = engine::GameObject::Create<engine::RectTransform, engine::Image, GraphicColorFade>("MainFade");
         auto fadeRect = fadeGo->GetComponent<engine::RectTransform>();
