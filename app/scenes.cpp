@@ -27,6 +27,7 @@
 #include "services/economy_manager.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
+#include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
 #include "services/sdk_manager.h"
 #include "ui/effects/floating_text_spawner.h"
@@ -107,6 +108,7 @@ void RegisterScenes() {
         // The start-up items, queued by the game flow in this order.
         engine::GameObject::Create<GameDataTables>("GameDataTables");
         engine::GameObject::Create<MissionManager>("MissionManager");
+        engine::GameObject::Create<GameCenterStats>("GameCenterStats");  // counts completed missions
         engine::GameObject::Create<AchievementTracker>("AchievementTracker");
         engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");

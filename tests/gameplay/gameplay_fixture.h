@@ -31,6 +31,7 @@
 #include "services/achievement_tracker.h"
 #include "services/economy_manager.h"
 #include "services/facebook_manager.h"
+#include "services/game_center_stats.h"
 #include "services/sdk_manager.h"
 #include "music/music_fixture.h"
 #include "ui/ambient/idle_particle_emitters.h"
@@ -137,6 +138,7 @@ protected:
 
         tables = engine::GameObject::Create<GameDataTables>("GameDataTables")->GetComponent<GameDataTables>();
         missions = engine::GameObject::Create<MissionManager>("MissionManager")->GetComponent<MissionManager>();
+        stats = engine::GameObject::Create<GameCenterStats>("GameCenterStats")->GetComponent<GameCenterStats>();
         achievements = engine::GameObject::Create<AchievementTracker>("AchievementTracker")->GetComponent<AchievementTracker>();
         crowd = engine::GameObject::Create<CharacterCrowd>("CharacterCrowd")->GetComponent<CharacterCrowd>();
         bonus = engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner")->GetComponent<BonusEventSpawner>();
@@ -174,6 +176,7 @@ protected:
     engine::Ref<MusicPlayer> player;
     engine::Ref<GameDataTables> tables;
     engine::Ref<MissionManager> missions;
+    engine::Ref<GameCenterStats> stats;
     engine::Ref<AchievementTracker> achievements;
     engine::Ref<CharacterCrowd> crowd;
     engine::Ref<BonusEventSpawner> bonus;
