@@ -258,6 +258,8 @@ void StageController::GrantSongCharacter(std::string_view artist, std::string_vi
         id = engine::Random::Range(0, RareTierOdds) == 0 ? RareTier : CommonRareTier;
     }
     if (std::find(grantedSpecials_.begin(), grantedSpecials_.end(), id) != grantedSpecials_.end()) return;
+    // The wheel turns to its stage object; when the spin ends the crowd spawns the character.
+    ItemWheel::Instance->SpinToItem(0, false, id);
     grantedSpecials_.push_back(id);
 }
 
@@ -325,4 +327,6 @@ void StageController::SetSprite(StageSlot slot, int index) {
     }
     if (slot == StageSlot::QuarterPieces)
         for (const auto& r : pieceRenderers_) r->set_sprite(sprite);
+    else
+        ItemWheel::Instance->SetSkinSprite(sprite);
 }

@@ -296,10 +296,19 @@ TEST_F(StageControllerTest, TheFirstPlayOfABuiltInSongGrantsItsTierOncePerStageL
     Start();
     EXPECT_EQ(StageController::SongTable().at(StageController::SongKey("Mira Vale", "Ambient")), 4);
     EXPECT_EQ(StageController::SongKey("The Lanterns", "Funk"), "the_lanterns|F");
+    stage.wheel->RotateBy(60.0f);
     PlayBuiltIn(3);
+    EXPECT_EQ(PlayerProgress::GetCharacterCount(4), 0);  // the wheel turns home first
+    world.RunFor(1.0f);
+    EXPECT_NEAR(stage.wheel->get_Angle(), 0.0f, 1e-3f);
+    EXPECT_EQ(PlayerProgress::GetCharacterCount(4), 1);
     PlayBuiltIn(3);  // the same song again stops it
     PlayBuiltIn(3);
+    world.RunFor(1.0f);
+    EXPECT_EQ(PlayerProgress::GetCharacterCount(4), 1);
     PlayBuiltIn(6);
+    world.RunFor(1.0f);
+    EXPECT_EQ(PlayerProgress::GetCharacterCount(7), 1);
     EXPECT_EQ(controller->get_GrantedSpecials(), (std::vector<int>{4, 7}));
 
     controller->GrantSongCharacter("Someone", "");  // no category: nothing, not even a draw
@@ -335,6 +344,11 @@ TEST_F(StageControllerTest, ASkinIsStoredAndAppliedAndABadIndexIsNeitherStoredNo
         EXPECT_EQ(PlayerProgress::GetStageSlotChoice(StageSlotName(StageSlot::QuarterPieces)), 2) << bad;
         EXPECT_EQ(controller->get_PieceRenderers()[0]->sprite(), stripes);
     }
+    controller->SetSprite(StageSlot::Wheel, 4);
+    EXPECT_EQ(stage.wheel->skinRenderer->sprite(), engine::Resources::Load<engine::Sprite>("sprites/stage_Wheel/stars"));
+    controller->SetSprite(StageSlot::Wheel, 5);
+    EXPECT_EQ(PlayerProgress::GetStageSlotChoice(StageSlotName(StageSlot::Wheel)), 4);
+    EXPECT_TRUE(world.Logged(engine::LogType::Error, "no skin 5 for Wheel"));
     EXPECT_TRUE(world.Logged(engine::LogType::Error, "no skin -1 for QuarterPieces"));
     EXPECT_TRUE(world.Logged(engine::LogType::Error, "no skin 3 for QuarterPieces"));
     EXPECT_TRUE(engine::PlayerPrefs::HasKey(key));
