@@ -10,6 +10,8 @@
 #include "engine/random/random.h"
 #include "platform/kits/stand_in_settings.h"
 #include "engine/runtime/regular_file.h"
+#include "music/music_player.h"
+#include "platform/ios/music_library.h"
 
 #include <chrono>
 #include <csignal>
@@ -52,12 +54,21 @@ int main(int argc, char** argv) {
     }
     for (const auto& [name, value] : options->settings) platform::StandInSettings::Set(name, value);
     engine::Application::set_isPlaying(true);
+    if (!options->musicDir.empty()) platform::MusicLibrary::set_folder(options->musicDir);
+    if (!options->songDataUrl.empty()) MusicPlayer::songDataBaseUrl = options->songDataUrl;
     if (options->headless) engine::Application::set_urlOpenerEnabled(false);
 
     std::uint32_t seed = options->seed ? *options->seed
                                        : static_cast<std::uint32_t>(
                                              std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::InitState(seed);
+
+    RegisterScenes();
+    const std::string scene = options->scene.empty() ? std::string(kLoaderScene) : options->scene;
+    if (!engine::Scenes::Has(scene)) {
+        std::fprintf(stderr, "beatwheel: there is no scene '%s'\n%s", scene.c_str(), AppUsage());
+        return 2;
+    }
 
     // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;
@@ -79,8 +90,7 @@ int main(int argc, char** argv) {
     // sound device when there is one (and falls back to the null output, logged, when not).
     engine::AudioMixer::Open(display.headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
 
-    RegisterScenes();
-    engine::Scenes::LoadLevelNow(kLoaderScene);
+    engine::Scenes::LoadLevelNow(scene);
 
     int frames = options->frames;
     if (frames < 0 && display.headless && !options->screenshotFile.empty() && options->replayFile.empty())

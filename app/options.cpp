@@ -17,7 +17,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* AppUsage() {
     return "usage: beatwheel [--headless] [--frames N] [--data DIR] [--seed N] [--size WxH]\n"
-           "                 [--screenshot FILE] [--record FILE] [--replay FILE] [--setting NAME=VALUE]...\n"
+           "                 [--screenshot FILE] [--record FILE] [--replay FILE] [--scene NAME]\n"
+           "                 [--music DIR] [--song-data URL] [--setting NAME=VALUE]...\n"
            "  --headless         run without a window, in steps of 1/60 s\n"
            "  --frames N         stop after N frames (N >= 0)\n"
            "  --data DIR         keep preferences, files and the log in DIR\n"
@@ -26,6 +27,9 @@ const char* AppUsage() {
            "  --screenshot FILE  write the last frame as a PNG (headless: 60 frames unless --frames)\n"
            "  --record FILE      write the window's input (touches, keys, frame times) to FILE\n"
            "  --replay FILE      play recorded input back, headless, and stop at its end\n"
+           "  --scene NAME       open the scene NAME instead of the game (Analysis: the audio analysis)\n"
+           "  --music DIR        the music folder (default $XDG_MUSIC_DIR, else ~/Music)\n"
+           "  --song-data URL    the song-data service, http:// or https:// (default a local one)\n"
            "  --setting N=V      set the stand-ins' setting N to V for this run (over stand_ins.cfg)\n";
 }
 
@@ -71,13 +75,31 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 error = "--size takes WxH with both from 1 to 16384, not '" + v + "'";
                 return std::nullopt;
             }
-        } else if (a == "--screenshot" || a == "--record" || a == "--replay") {
+        } else if (a == "--screenshot" || a == "--record" || a == "--replay" || a == "--scene") {
             if (!value(v)) return std::nullopt;
             if (v.empty()) {
-                error = a + " takes a file";
+                error = a + (a == "--scene" ? " takes a scene name" : " takes a file");
                 return std::nullopt;
             }
-            (a == "--screenshot" ? o.screenshotFile : a == "--record" ? o.recordFile : o.replayFile) = v;
+            (a == "--screenshot" ? o.screenshotFile
+             : a == "--record"   ? o.recordFile
+             : a == "--replay"   ? o.replayFile
+                                 : o.scene) = v;
+        } else if (a == "--music") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = "--music takes a folder";
+                return std::nullopt;
+            }
+            o.musicDir = v;
+        } else if (a == "--song-data") {
+            if (!value(v)) return std::nullopt;
+            const bool web = v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0;
+            if (!web || v.size() <= 8 || v.back() == '/') {
+                error = "--song-data takes an http:// or https:// address without a trailing /, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.songDataUrl = v;
         } else if (a == "--setting") {
             if (!value(v)) return std::nullopt;
             const std::size_t equals = v.find('=');

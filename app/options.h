@@ -19,6 +19,9 @@ struct AppOptions {
     std::string replayFile;  // recorded input, played back headless
     // --setting NAME=VALUE, in order: each overrides that line of the stand-ins' settings file.
     std::vector<std::pair<std::string, std::string>> settings;
+    std::string scene;       // the scene to open; empty: the main scene
+    std::string musicDir;     // the music folder; empty: $XDG_MUSIC_DIR, else ~/Music
+    std::string songDataUrl;  // the song-data service; empty: the local default
 };
 
 // Parses argv (without the program name). On a bad flag returns nothing and sets `error`.

@@ -3,6 +3,7 @@
 #include "devtools/dev_console.h"
 #include "devtools/dev_console_commands.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -29,11 +30,10 @@
 #include "services/facebook_manager.h"
 #include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
+#include "screens/main_interface.h"
 #include "services/sdk_manager.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
-#include "ui/navigation/menu_button.h"
-#include "ui/navigation/screen_navigator.h"
 #include "ui/popup_manager.h"
 #include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/local_slide_tween.h"
@@ -83,7 +83,9 @@ void RestartOffer(const engine::Ref<engine::RectTransform>& hud) {
 }  // namespace
 
 void RegisterScenes() {
+    RegisterAnalysisScene();
     WheelStage::RegisterPrefabs();
+    MainInterface::RegisterPrefabs();
 
     // The loader: marks that it ran and loads the main scene.
     engine::Scenes::Register(kLoaderScene, [] { engine::GameObject::Create<SceneLoader>("SceneLoader"); });
@@ -124,8 +126,6 @@ void RegisterScenes() {
         engine::GameObject::Create<DevConsole, DevConsoleCommands>("DevConsole");
         engine::GameObject::Create<RewardManager>("RewardManager");
         engine::GameObject::Create<FacebookManager>("FacebookManager");
-        engine::GameObject::Create<ScreenNavigator>("ScreenNavigator");
-        engine::GameObject::Create<MenuButton>("MenuButton");
         engine::GameObject::Create("TutorialRoot");  // where tutorial steps are placed
 
         // The stage: the wheel, the rhythm judge and the wheel's input.
@@ -141,7 +141,8 @@ void RegisterScenes() {
         locator->coinCounter = Counter("Coins", hud, -160.0f);
         locator->secondCounter = Counter("Premium", hud, 160.0f);
         locator->coinCounterPart = locator->coinCounter;
-        SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
+        auto boost = SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
+        boost->set_anchoredPosition({0.0f, MainInterface::BarHeight * float(engine::Screen::width()) / MainInterface::DesignWidth});
         WheelStage::BuildFloatingTexts(hudCanvas);
         RestartOffer(hud);
 
@@ -160,6 +161,10 @@ void RegisterScenes() {
 
         auto screens = engine::GameObject::Create<ScreenController>("ScreenController");
         screens->GetComponent<ScreenController>()->mainFade = fade;
+
+        // The interface over the stage: pages, menu, boost panels, the reload screen and the
+        // bar (which the first main scene keeps for the process).
+        MainInterface::Build();
 
         // Last: its Start runs the start sequence once every manager above is awake.
         engine::GameObject::Create<GameFlow>("GameFlow");

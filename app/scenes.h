@@ -6,5 +6,8 @@
 
 inline constexpr const char* kLoaderScene = GameFlow::LoaderSceneName;
 inline constexpr const char* kMainScene = GameFlow::MainSceneName;
+// The audio analysis shown on the built-in songs (beatwheel --scene Analysis).
+inline constexpr const char* kAnalysisScene = "Analysis";
 
 void RegisterScenes();
+void RegisterAnalysisScene();

@@ -127,6 +127,8 @@ BufferList<std::string>* ByteLineReader::ReadCsvRow() {
             s = i + 1;
         }
     }
-    if (!skipping && s < n) cells.Add(inQuotes ? QuotedCell(line, s, n) : line.substr(s));
+    // The rest of the line is the last cell as it stands: an unterminated quoted cell keeps
+    // its doubled quotes.
+    if (!skipping && s < n) cells.Add(line.substr(s));
     return &cells;
 }

@@ -9,7 +9,8 @@
 // line with the same key wins.
 //
 // Comma-separated rows: cells are separated by commas; a cell that starts with a double quote
-// runs to its closing quote (commas inside are text, a doubled quote stands for one quote).
+// runs to its closing quote (commas inside are text, a doubled quote stands for one quote);
+// one never closed runs to the end of the line as it stands (`a,"b""c` gives a and b""c).
 // A final comma produces no trailing empty cell. ReadCsvRow fills one list shared by every
 // reader and returns it, so copy the cells before reading the next row. Main thread only.
 #pragma once

@@ -3,26 +3,20 @@
 #include "engine/core/application.h"
 #include "engine/log/log.h"
 #include "engine/runtime/binary_io.h"
+#include "engine/hash/sha256.h"
 #include "engine/runtime/errors.h"
+#include "engine/runtime/files.h"
 #include "engine/runtime/text.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFolderName = "/store/";
+constexpr const char* kFolderName = "store";
 constexpr std::size_t kHeaderSize = 4 + 2 + 1;  // magic, version, type
 constexpr std::size_t kChecksumSize = 4;
 
@@ -43,106 +37,22 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     return crc ^ 0xFFFFFFFFu;
 }
 
-// ---- Files ----
+// ---- Folder ----
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes the bytes to a temporary file beside the target, flushes them to the disk and renames
-// the temporary file over the target. On any failure the temporary file is removed and the
-// old target is left as it was.
-bool WriteFileReplacing(const std::string& folder, const std::string& encodedName,
-                        const std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    // Encoded names never start with a dot, so the temporary name can never be another file's.
-    const std::string target = folder + encodedName;
-    const std::string temp = folder + "." + encodedName + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    if (!ok) error = std::strerror(errno);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);  // makes the rename itself durable; a failure here loses nothing
-        ::close(dir);
-    }
-    return true;
-}
-
-enum class ReadStatus { Ok, Missing, Failed };
-
-ReadStatus ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    // Non-blocking, so that something other than a file (a pipe) cannot stall the game.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
-        error = std::strerror(errno);
-        return ReadStatus::Failed;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-        ::close(fd);
-        return ReadStatus::Failed;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > FileStore::MaxFileSize) {
-        error = "file too large";
-        ::close(fd);
-        return ReadStatus::Failed;
-    }
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(done);  // a file that shrank while being read is checked as what was read
-    return ReadStatus::Ok;
+// The store's folder, reached from the data folder without following a link: a store folder
+// that is a link (or anything but a folder) is refused, and every record is then reached by
+// name from this folder, so nothing outside the data folder is written, read or deleted.
+engine::FileStatus OpenStore(bool create, engine::Folder& store, std::string& error) {
+    return store.OpenChild(engine::Application::persistentDataPath(), kFolderName, create, error);
 }
 
 // ---- Names ----
 
-std::uint64_t Fnv1a64(std::string_view s) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
+// A long name's encoding: the kept start, this marker and the hash, then the extension. An
+// encoding of any other name has '%' only before two hex digits, so it never holds the marker
+// and can never equal a long name's; two long names part by their hash.
+constexpr const char* kLongNameMarker = "%~";
+constexpr std::size_t kLongNameHashDigits = 32;  // 128 bits of SHA-256
 
 bool NeedsEscape(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%';
@@ -175,7 +85,9 @@ std::size_t SafeCut(const std::string& s, std::size_t limit) {
 
 // ---- Paths ----
 
-std::string FileStore::GetFolderPath() { return engine::Application::persistentDataPath() + kFolderName; }
+std::string FileStore::GetFolderPath() {
+    return engine::Application::persistentDataPath() + "/" + kFolderName + "/";
+}
 
 std::string FileStore::GetFilePath(const std::string& fileName) {
     return GetFolderPath() + EncodeFileName(fileName);
@@ -199,9 +111,9 @@ std::string FileStore::EncodeFileName(const std::string& fileName) {
     std::string extension;
     std::size_t dot = out.rfind('.');
     if (dot != std::string::npos && dot > 0 && out.size() - dot <= kMaxExtension) extension = out.substr(dot);
-    char hash[18];
-    std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Fnv1a64(fileName)));
-    std::size_t budget = MaxNameLength - (sizeof hash - 1) - extension.size();
+    const std::string hash =
+        kLongNameMarker + engine::Sha256::HexDigest(fileName).substr(0, kLongNameHashDigits);
+    std::size_t budget = MaxNameLength - hash.size() - extension.size();
     return out.substr(0, SafeCut(out, budget)) + hash + extension;
 }
 
@@ -306,8 +218,13 @@ bool FileStore::DecodeSegments(std::span<const std::uint8_t> payload, std::vecto
 
 bool FileStore::SaveRecord(const std::string& fileName, FileType type, std::span<const std::uint8_t> payload) {
     if (fileName.empty()) return false;
+    engine::Folder store;
     std::string error;
-    if (!WriteFileReplacing(GetFolderPath(), EncodeFileName(fileName), EncodeRecord(type, payload), error)) {
+    if (OpenStore(/*create=*/true, store, error) != engine::FileStatus::Ok) {
+        engine::Debug::LogError("File store: could not save '" + fileName + "': " + error);
+        return false;
+    }
+    if (!store.Replace(EncodeFileName(fileName), EncodeRecord(type, payload), error)) {
         engine::Debug::LogWarning("File store: could not save '" + fileName + "': " + error);
         return false;
     }
@@ -318,14 +235,23 @@ FileStore::LoadResult FileStore::LoadRecord(const std::string& fileName, FileTyp
                                             std::vector<std::uint8_t>& payload) {
     payload.clear();
     if (fileName.empty()) return LoadResult::Missing;
-    const std::string path = GetFilePath(fileName);
-    std::vector<std::uint8_t> bytes;
+    engine::Folder store;
     std::string error;
-    ReadStatus status = ReadWholeFile(path, bytes, error);
-    if (status == ReadStatus::Missing) return LoadResult::Missing;
-    if (status == ReadStatus::Failed) {
-        engine::Debug::LogWarning("File store: could not read '" + fileName + "': " + error);
-        return LoadResult::Unreadable;
+    switch (OpenStore(/*create=*/false, store, error)) {
+        case engine::FileStatus::Ok: break;
+        case engine::FileStatus::Missing: return LoadResult::Missing;
+        case engine::FileStatus::Failed:
+            engine::Debug::LogError("File store: could not read '" + fileName + "': " + error);
+            return LoadResult::Unreadable;
+    }
+    const std::string name = EncodeFileName(fileName);
+    std::vector<std::uint8_t> bytes;
+    switch (store.Read(name, bytes, MaxFileSize, error)) {
+        case engine::FileStatus::Ok: break;
+        case engine::FileStatus::Missing: return LoadResult::Missing;
+        case engine::FileStatus::Failed:
+            engine::Debug::LogError("File store: could not read '" + fileName + "': " + error);
+            return LoadResult::Unreadable;
     }
 
     std::span<const std::uint8_t> body;
@@ -333,12 +259,16 @@ FileStore::LoadResult FileStore::LoadRecord(const std::string& fileName, FileTyp
         case DecodeResult::Ok:
             payload.assign(body.begin(), body.end());
             return LoadResult::Loaded;
-        case DecodeResult::Damaged:
+        case DecodeResult::Damaged: {
             // A damaged file is worth nothing and would fail every later load: remove it, so
-            // the caller's next look finds it missing and fetches the content again.
-            engine::Debug::LogError("File store: '" + fileName + "' is damaged (" + error + "); removed");
-            ::unlink(path.c_str());
+            // the caller's next look finds it missing and fetches the content again. It was
+            // read as a regular file of the store's own folder, and only such a file goes.
+            std::string why;
+            const bool removed = store.RemoveRegularFile(name, why);
+            engine::Debug::LogError("File store: '" + fileName + "' is damaged (" + error + ")" +
+                                    (removed ? "; removed" : "; not removed: " + why));
             return LoadResult::Unreadable;
+        }
         case DecodeResult::OtherVersion:
             engine::Debug::LogError("File store: '" + fileName + "' has " + error);
             return LoadResult::Unreadable;
@@ -388,8 +318,10 @@ bool FileStore::LoadSongDataList(const std::string& fileName,
 
 bool FileStore::Exists(const std::string& fileName) {
     if (fileName.empty()) return false;
-    struct stat st {};
-    return ::stat(GetFilePath(fileName).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    engine::Folder store;
+    std::string error;
+    return OpenStore(/*create=*/false, store, error) == engine::FileStatus::Ok &&
+           store.IsRegularFile(EncodeFileName(fileName));
 }
 
 // ---- Sizes ----

@@ -6,9 +6,15 @@
 // (missing, truncated, corrupt, another type) is a failed load; it never throws.
 //
 // File names come from callers, often built from song titles and artists; they are encoded
-// (EncodeFileName) so that no name can leave the folder or make a subfolder, and the same name
-// always maps to the same file. Saves write a temporary file and rename it over the old one,
-// so a save that fails keeps the old content.
+// (EncodeFileName) so that no name can leave the folder or make a subfolder, the same name
+// always maps to the same file, and two names never map to one. Saves write a fresh temporary
+// file (unique name, created exclusively) and rename it over the old one, so a save that fails
+// keeps the old content.
+//
+// Nothing outside the data folder is written, read or deleted: the store's folder is reached
+// from the data folder without following a link (a store folder that is a link is refused
+// with a logged error), records are opened without following links and must be regular
+// files, and a load removes a damaged record only when it is such a file.
 #pragma once
 
 #include "music/song_segment.h"
@@ -25,6 +31,7 @@ public:
     enum class FileType : std::uint8_t {
         Text = 1,
         SongSegments = 2,
+        AnalysisCache = 3,  // music/analysis/analysis_cache.h
     };
 
     static constexpr const char* Magic = "BWFS";
@@ -41,7 +48,8 @@ public:
     static std::string GetFilePath(const std::string& fileName);
     // Bytes that could name another folder or cause trouble (/, \, %, NUL and other control
     // characters) become %XX, as does a leading dot ("." and ".." included); a name longer
-    // than MaxNameLength keeps its start and its extension around a hash of the whole name.
+    // than MaxNameLength keeps its start and its extension around "%~" and a hash of the
+    // whole name (a mark no shorter name's encoding can hold).
     static std::string EncodeFileName(const std::string& fileName);
 
     static bool SaveObject(const std::string& fileName, const std::string& text);

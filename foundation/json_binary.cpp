@@ -2,12 +2,13 @@
 
 #include "engine/runtime/base64.h"
 #include "engine/runtime/binary_io.h"
+#include "engine/runtime/files.h"
 #include "engine/runtime/number_text.h"
 
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <iterator>
-#include <system_error>
+#include <limits>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -24,6 +25,8 @@ bool WritesSomething(const JsonNode& node) {
 // length byte and a node): a count that cannot fit in the remaining bytes is bad data.
 constexpr std::size_t kMinNodeBytes = 2;
 constexpr std::size_t kMinMemberBytes = 3;
+// A file is read whole into memory; the limit only keeps the size within what a vector holds.
+constexpr std::uint64_t kMaxFileBytes = std::numeric_limits<std::size_t>::max() / 2;
 
 void CheckCount(const engine::BinaryReader& reader, std::int32_t count, std::size_t minBytes) {
     if (count > 0 && static_cast<std::size_t>(count) > reader.Remaining() / minBytes)
@@ -153,34 +156,11 @@ void JsonNode::SaveBinaryToStream(std::ostream& stream) const {
 }
 
 void JsonNode::SaveBinaryToFile(const std::string& path) const {
-    namespace fs = std::filesystem;
-    std::vector<std::uint8_t> bytes = Encode(*this);
-    const fs::path target(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-        if (ec) throw engine::IoError("Could not create the folder of " + path + ": " + ec.message());
-    }
-    // A temporary file renamed over the old one: the file holds exactly the new bytes, and a
-    // failed save leaves the old file as it was.
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw engine::IoError("Could not open " + temporary.string() + " for writing");
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temporary, ec);
-            throw engine::IoError("Could not write " + temporary.string());
-        }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw engine::IoError("Could not replace " + path + ": " + ec.message());
-    }
+    // A fresh temporary file renamed over the old one: the file holds exactly the new bytes,
+    // a failed save leaves the old file as it was, and no other file (a "<path>.tmp" of the
+    // user's included) is ever opened for writing.
+    std::string error;
+    if (!engine::ReplaceFile(path, Encode(*this), error)) throw engine::IoError("Could not save " + path + ": " + error);
 }
 
 std::string JsonNode::SaveBinaryToBase64() const { return engine::Base64Encode(Encode(*this)); }
@@ -192,9 +172,14 @@ JsonNodePtr JsonNode::LoadBinaryFromStream(std::istream& stream) {
 }
 
 JsonNodePtr JsonNode::LoadBinaryFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw engine::IoError("Could not open " + path + " for reading");
-    return LoadBinaryFromStream(in);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    switch (engine::ReadFile(path, bytes, kMaxFileBytes, error)) {
+        case engine::FileStatus::Ok: return Decode(bytes);
+        case engine::FileStatus::Missing: throw engine::IoError("Could not find " + path);
+        case engine::FileStatus::Failed: break;
+    }
+    throw engine::IoError("Could not read " + path + ": " + error);
 }
 
 JsonNodePtr JsonNode::LoadBinaryFromBase64(std::string_view text) { return Decode(engine::Base64Decode(text)); }

@@ -78,24 +78,27 @@ public:
 private:
     struct Open_ {
         JsonNodePtr node;
-        int depth;
+        int depth;  // how many attached containers hold it, itself included
     };
 
     JsonNode* Current() const { return stack_.empty() ? closed_.get() : stack_.back().node.get(); }
-    int CurrentDepth() const { return stack_.empty() ? closedDepth_ : stack_.back().depth; }
 
     void Open(bool object) {
         JsonNodePtr node = object ? JsonNodePtr(MakeJson<JsonObject>()) : JsonNodePtr(MakeJson<JsonArray>());
         JsonNode* current = Current();
+        // The depth counts open containers only. One attached to the container closed last
+        // (with nothing open) becomes the result, and that closed container is let go, so
+        // containers in a row never nest deeper than one.
+        const int parentDepth = stack_.empty() ? 0 : stack_.back().depth;
         int depth = 1;
         if (current != nullptr) {
             const std::string name = engine::Trim(pendingName_);
             if (current->kind() == JsonNode::Kind::Array) {
-                depth = CurrentDepth() + 1;
+                depth = parentDepth + 1;
                 CheckDepth(depth);
                 current->AddItem(node);
             } else if (!name.empty()) {
-                depth = CurrentDepth() + 1;
+                depth = parentDepth + 1;
                 CheckDepth(depth);
                 current->Add(name, node);
             }
@@ -120,10 +123,7 @@ private:
         }
         pendingName_.clear();
         ClearToken();
-        if (stack_.empty()) {
-            closed_ = std::move(closed.node);
-            closedDepth_ = closed.depth;
-        }
+        if (stack_.empty()) closed_ = std::move(closed.node);
     }
 
     // Adds the collected token as a value of `container` under `name`.
@@ -224,7 +224,6 @@ private:
     std::string_view text_;
     std::vector<Open_> stack_;
     JsonNodePtr closed_;  // the container closed last with the stack empty
-    int closedDepth_ = 0;
     std::string token_;
     std::string pendingName_;
     std::uint16_t highSurrogate_ = 0;

@@ -6,7 +6,6 @@
 #include "foundation/pref_keys.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -29,16 +28,7 @@ int Add(int a, int b) {
 }  // namespace
 
 std::string PlayerProgress::FormatStoredNumber(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    for (char& c : text) {
-        if (c == 'e') c = 'E';
-    }
-    if (text == "inf") return "Infinity";
-    if (text == "-inf") return "-Infinity";
-    if (text == "nan" || text == "-nan") return "NaN";
-    return text;
+    return engine::FormatDouble(value, engine::Culture::Invariant());
 }
 
 std::optional<double> PlayerProgress::ParseStoredNumber(std::string_view text) {

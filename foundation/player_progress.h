@@ -13,9 +13,11 @@ public:
     static constexpr const char* DefaultNumberText = "0";
 
     // Stored amounts are number texts in the invariant culture, whatever the player's locale:
-    // the shortest text that reads back as the same double ("1.5", "1E+20" reads too).
+    // the general form with at most 15 significant digits, plain below 1E+15 ("100000",
+    // "120000000") and in exponent form above ("1.23456789012346E+20").
     static std::string FormatStoredNumber(double value);
-    // The number a stored text holds, or nothing when it is not a number.
+    // The number a stored text holds, or nothing when it is not a number. Reads every form
+    // stored so far ("1E+05" too), with white space, a sign and group separators.
     static std::optional<double> ParseStoredNumber(std::string_view text);
 
     static std::string get_CoinsText();

@@ -67,7 +67,7 @@ public:
     bool get_IsAppearing() const { return appearRunning_; }
     // The lead stops its own actions and turns to the wheel's current angle.
     void PlayWheelPose();
-    bool get_IsLeadPosed() const { return leadPosed_; }
+    bool get_LeadPosed() const { return leadPosed_; }
 
 private:
     engine::Coroutine HopRoutine(Callback onDone, engine::Vector3 target);

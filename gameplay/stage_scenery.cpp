@@ -17,14 +17,7 @@ using engine::Ref;
 
 namespace {
 
-// A white square sprite of `side` world units, for the palettes to tint.
-std::shared_ptr<engine::Sprite> Plate(float side) {
-    auto white = engine::Texture2D::whiteTexture();
-    const float pixels = static_cast<float>(white->width());
-    return engine::Sprite::Create(white, engine::Rect(0, 0, pixels, pixels), {0.5f, 0.5f}, pixels / side);
-}
-
-// A white disc of `diameter` world units with a soft edge.
+// A white disc of `diameter` world units with a soft edge, for the palettes to tint.
 std::shared_ptr<engine::Sprite> Glow(float diameter) {
     constexpr int side = 64;
     auto texture = std::make_shared<engine::Texture2D>(side, side);
@@ -73,7 +66,7 @@ Objects Build(const Ref<engine::Transform>& stageRoot) {
     pieces->transform()->SetParent(dressing->transform(), false);
 
     made.stage = dressing->AddComponent<StageController>();
-    made.stage->tintedSpriteOne = Tinted("Back", dressing->transform(), Plate(30.0f), BackSpriteOrder);
+    made.stage->tintedSpriteOne = Tinted("Floor", dressing->transform(), Glow(9.6f), BackSpriteOrder);
     made.stage->tintedSpriteTwo = Tinted("Glow", dressing->transform(), Glow(7.4f), GlowSpriteOrder);
     made.stage->quarterPiecePrefab = engine::Prefabs::Find(QuarterPiecePrefab);
     made.stage->pieceParent = pieces->transform();

@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "gameplay/rhythm/beat_marker.h"
+#include "ui/locators/prefab_spawner.h"
 #include "ui/shared_highlight.h"
 
 #include <cmath>
@@ -166,7 +167,10 @@ Ref<GameObject> BurstEffect() {
     auto spark = Child("Spark", go);
     AddArt(spark, Disc(Color(1.0f, 0.95f, 0.6f, 0.9f), 0.3f), 5);
     auto c = std::make_shared<engine::AnimatorController>("Burst");
-    c->AddState(ItemWheel::BurstDoneState, 1.0f, true).clip->set_sampler([](GameObject& target, float) {
+    // Resting, it tells the wheel (through the relay) that it is free again.
+    auto& rest = c->AddState(ItemWheel::BurstDoneState, 1.0f, true);
+    rest.AddEvent(0.0f, "Relay");
+    rest.clip->set_sampler([](GameObject& target, float) {
         if (target.transform()->childCount() > 0) target.transform()->GetChild(0)->set_localScale({0.0f, 0.0f, 1.0f});
     });
     auto& flash = c->AddState(ItemWheel::BurstState, WheelStage::BurstSeconds);
@@ -176,6 +180,7 @@ Ref<GameObject> BurstEffect() {
         if (target.transform()->childCount() > 0) target.transform()->GetChild(0)->set_localScale({s, s, 1.0f});
     });
     go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(c);
+    go->AddComponent<WheelAnimatorRelay>();
     return go;
 }
 

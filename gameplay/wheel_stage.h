@@ -16,8 +16,9 @@
 // it, its spin and pulse curves, the burst prefab), the combo display and pop-up parent, the
 // hit effects, the judge, an event system, an overlay canvas whose full-screen, invisible
 // image carries the wheel input, and the stage's dressing (StageScenery: the palettes'
-// sprites and floor ring, the stage controller, the toast banner). The burst flashes for
-// BurstSeconds, then rests in ItemWheel::BurstDoneState.
+// sprites and floor ring, the stage controller, the toast banner, the crowd's place). The
+// burst flashes for BurstSeconds, then rests in ItemWheel::BurstDoneState, whose first frame
+// frees it through its WheelAnimatorRelay.
 //
 // BuildFloatingTexts makes the spawner of the taps' floating texts: under a HUD canvas (or at
 // the scene root), with one tap source at the middle of each third of the screen's width near

@@ -125,11 +125,6 @@ constexpr int SectionCount(const Song& s) {
     while (n < static_cast<int>(s.sections.size()) && s.sections[static_cast<std::size_t>(n)].bars > 0) ++n;
     return n;
 }
-constexpr int TotalBars(const Song& s) {
-    int bars = 0;
-    for (int i = 0; i < SectionCount(s); ++i) bars += s.sections[static_cast<std::size_t>(i)].bars;
-    return bars;
-}
 constexpr double BeatSeconds(const Song& s) { return 60.0 / static_cast<double>(s.bpm); }
 // Seconds from the clip's start to the start of section i (i = SectionCount: the last bar's end).
 constexpr double SectionStart(const Song& s, int i) {

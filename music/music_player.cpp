@@ -16,12 +16,14 @@
 #include "gameplay/item_wheel.h"
 #include "gameplay/stage_controller.h"
 #include "music/built_in_songs.h"
+#include "music/online/online_song_list_manager.h"
 #include "music/tb_audio_stream_player_bridge.h"
 #include "platform/ios/music_library.h"
 #include "screens/song_list_dialog.h"
 #include "services/native/tb_app_controller.h"
 #include "services/sdk_manager.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -178,7 +180,35 @@ void MusicPlayer::OnLibraryLoaded() {
         autoPlayPending = false;
         PlaySong(0);
     }
+    // Library songs take their saved categories; online, the missing ones are looked up in
+    // batches of ten and one shorter last batch.
+    std::vector<std::shared_ptr<SongRecord>> missing;
+    for (std::size_t i = BuiltInSongs::All.size(); i < songs.size(); ++i) {
+        SongRecord& song = *songs[i];
+        const std::string name = CategoryFileName(song);
+        std::optional<std::string> text;
+        if (FileStore::Exists(name) && FileStore::LoadText(name, text)) {
+            categoryText = *text;
+            song.category = categoryText;
+        } else {
+            missing.push_back(songs[i]);
+        }
+    }
+    if (GameConfig::get_IsOnline()) {
+        for (auto [from, to] : CategoryBatches(missing.size()))
+            StartCoroutine(OnlineSongListManager::FetchCategories(
+                std::vector<std::shared_ptr<SongRecord>>(missing.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         missing.begin() + static_cast<std::ptrdiff_t>(to)),
+                true));
+    }
     if (SongListDialog::Instance) SongListDialog::Instance->RefreshList();
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> MusicPlayer::CategoryBatches(std::size_t count) {
+    std::vector<std::pair<std::size_t, std::size_t>> batches;
+    for (std::size_t offset = 0; offset < count; offset += CategoryBatchSize)
+        batches.emplace_back(offset, std::min(count, offset + CategoryBatchSize));
+    return batches;
 }
 
 void MusicPlayer::ReleaseLibraryArtwork(const std::string&) {
@@ -306,7 +336,11 @@ void MusicPlayer::Pause() {
 }
 
 void MusicPlayer::Resume() {
-    if (!get_CurrentSong()) return;
+    if (!get_CurrentSong()) {
+        // A stream of no song of the list (a preview) goes on; it has no end to wait for.
+        TBAudioStreamPlayerBridge::get_Instance()->_resumeCurrentAudio();
+        return;
+    }
     if (IsBuiltInSong()) {
         if (auto source = Source()) source->Play();
     } else {

@@ -22,6 +22,8 @@
 //   one index 0. Pause stops that wait; Resume starts it again for the time left, for built-in
 //   and library songs alike.
 // - A stream that fails to play logs its text, ends the current song and raises Stopped.
+// - When the music folder's scan ends, library songs take their saved categories; online, the
+//   others are looked up in batches of ten (25 songs: 10, 10 and 5) and their files written.
 // - Events without subscribers are not raised; handlers may add and remove during a raise.
 // - Times are milliseconds (floats); the song-end wait is in seconds of game time.
 #pragma once
@@ -50,6 +52,9 @@ class MusicPlayer : public engine::MonoBehaviour {
 public:
     using PlayerEvent = engine::Delegate<void()>;
     using SongListEvent = engine::Delegate<void()>;
+
+    // Library songs without a category file are looked up this many at a time.
+    static constexpr std::size_t CategoryBatchSize = 10;
 
     static inline engine::Ref<MusicPlayer> instance;
     // The song-data service's base address; every song-data address and the category lookup
@@ -136,6 +141,8 @@ public:
     void OnStreamPlaySucceeded(const std::string& message);
     void OnStreamPlayFailed(const std::string& message);
 
+    // The [from, to) ranges of `count` songs looked up together.
+    static std::vector<std::pair<std::size_t, std::size_t>> CategoryBatches(std::size_t count);
     // The address of a song's segment request.
     static std::string SegmentRequestUrl(const SongRecord& song);
     // Appends the segments of a reply text to `segments`: the block between the markers, one

@@ -92,7 +92,8 @@ inline constexpr std::string_view CategoryEndMarker = "]";
 // A single reply is ["category"]: the category starts at index 2.
 inline constexpr std::size_t CategoryReplyOffset = 2;
 inline constexpr std::string_view NoCategory = "none";
-inline constexpr std::string_view NoCategoryInBatch = "";
+// Not empty: the game's JSON reader reads an empty text in an array as no element.
+inline constexpr std::string_view NoCategoryInBatch = "no-category";
 // Labels the lookup's log lines.
 inline constexpr std::string_view CategoryErrorPrefix = "Category lookup failed: ";
 

@@ -1,4 +1,12 @@
-// One timed, labelled section of a song, as the song-data service delivers it.
+// SongSegment: one timed, labelled section of a song, as the song-data service delivers it
+// (music/song_data_protocol.h) and as a song's segment file keeps it (FileStore::SaveObjectTo).
+//
+//     SongSegment s(2, "verse:drive", 12.5f, 40.0f);
+//     s.get_Label();   // "verse:drive": two parts joined by a colon
+//     s.get_End();     // 40 s from the song's start; the stage moves on once the song passes it
+//
+// The flag and the start are kept and stored but read by no game code. Segments compare equal
+// when all four fields are equal.
 #pragma once
 
 #include <cstdint>

@@ -21,9 +21,14 @@ void TBAudioStreamPlayerBridge::PlayAudioDidFail(const std::string& message) { o
 
 void TBAudioStreamPlayerBridge::OnApplicationPause(bool paused) {
     if (paused) {
+        if (pausedByApplication_) return;
+        pausedByApplication_ = true;
         resumeOnReturn_ = ::_isPlaying() || TBAudioStreamPlayer::IsPreparing();
         ::_pauseCurrentAudio();
-    } else if (resumeOnReturn_) {
+        return;
+    }
+    pausedByApplication_ = false;
+    if (resumeOnReturn_) {
         resumeOnReturn_ = false;
         ::_resumeCurrentAudio();
     }

@@ -50,4 +50,5 @@ public:
 
 private:
     bool resumeOnReturn_ = false;
+    bool pausedByApplication_ = false;
 };

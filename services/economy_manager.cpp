@@ -15,8 +15,14 @@
 #include "music/sound_effect_manager.h"
 #include "music/sound_effect_names.h"
 #include "screens/hud/restart_offer_panel.h"
+#include "screens/panels/level_upgrade_panel.h"
 #include "services/sdk_manager.h"
 #include "ui/effects/floating_text_spawner.h"
+#include "ui/locators/navigator_slots.h"
+#include "ui/navigation/navigation_bar.h"
+#include "ui/navigation/store_controller.h"
+#include "ui/panels/boost_countdown_banner.h"
+#include "ui/reload/level_reload_screen.h"
 #include "ui/popup_manager.h"
 
 #include <cmath>
@@ -114,6 +120,8 @@ void EconomyManager::HandleStageTap(int kind, int column) {
 void EconomyManager::TapRewardClosure::Invoke() const {
     // The multipliers of the moment of arrival, not of the press.
     const double earned = Tables().AddStageIncome();
+    const engine::Ref<BoostCountdownBanner>& banner = BoostCountdownBanner::instance;
+    if (banner && banner->isVisible && RewardManager::IsTapBoostActive()) banner->elapsed += earned;
     if (earned > 0.0 && manager) manager->coinsChanged_.Raise(earned, ToCurrencyReason(kind));
 }
 
@@ -286,7 +294,10 @@ void EconomyManager::CreatePurchasePopups() {
     purchaseFailure_ = make(L10nKeys::StorePurchaseFailed);
 }
 
-void EconomyManager::OpenPremiumStore() {}
+void EconomyManager::OpenPremiumStore() {
+    NavigationBar::instance->ResetButtonSprites();
+    StoreController::instance->ShowPage(0);
+}
 
 // ---- The restart -----------------------------------------------------------------------------
 
@@ -300,4 +311,9 @@ void EconomyManager::Restart() {
     SaveCoins();
     PlayerProgress::Restart();
     MissionManager::SetMissionType(-1);
+    if (StageLocator::instance && StageLocator::instance->stagePanel)
+        StageLocator::instance->stagePanel->ResetStageSkins();
+    else
+        engine::Debug::LogError("Economy: no level upgrade panel to reset the stage skins of");
+    LevelReloadScreen::Request(bonus);
 }

@@ -213,7 +213,11 @@ void PopupManager::OnOpenLinkConfirmed() {
 void PopupManager::OnSecondTick() {
     if (!PlayerProgress::get_HasOfflineEarnings()) return;
     PlayerProgress::set_HasOfflineEarnings(false);
-    if (IsShowing(offlineEarningsPopup, offlineEarningsOptions)) return;
+    // Open means active, a popup that is hiding included: its close has already credited the
+    // earnings, and a second popup would credit them again.
+    if (offlineEarningsPopup && offlineEarningsPopup->gameObject()->activeSelf() &&
+        offlineEarningsPopup->options == offlineEarningsOptions)
+        return;
     offlineEarningsPopup = EnqueuePopup(offlineEarningsOptions);
 }
 

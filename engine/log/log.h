@@ -2,6 +2,9 @@
 // and tests read them), an optional log file, and an echo of warnings and errors to stderr.
 #pragma once
 
+#include "engine/math/color.h"
+#include "engine/math/vector3.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -37,6 +40,11 @@ public:
     static bool SetLogFile(const std::string& path);
     // Entries at this level or above are echoed to stderr (default: warnings).
     static void SetEchoLevel(LogType level);
+
+    // A line in world space for this frame, or for `duration` seconds of scaled time when
+    // longer. Recorded only (engine/log/debug_lines.h reads them); nothing draws it.
+    static void DrawLine(const Vector3& start, const Vector3& end, const Color& color = Color::white(),
+                         float duration = 0.0f, bool depthTest = true);
 };
 
 }  // namespace engine

@@ -3,10 +3,13 @@
 #include "engine/core/application.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs_salvage.h"
 
 #include <pthread.h>
 #include <sqlite3.h>
 
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,9 +39,61 @@ struct Row {
     Value value;
 };
 
+constexpr const char* kTable = "prefs";
+
 bool IsBusy(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// The codes that prove the file itself is damaged. Every other failure (a full disk, an I/O
+// error, a read-only file or folder, a log file that cannot be opened) may pass, and never
+// costs the file its place.
+bool IsDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A stored row as a value of its type; nothing for an unknown type or a value that does not
+// fit it.
+std::optional<Value> ToValue(std::int64_t type, const prefs::StoredValue& v) {
+    using Kind = prefs::StoredValue::Kind;
+    if (type == kInt && v.kind == Kind::Integer) {
+        if (v.integer < std::numeric_limits<std::int32_t>::min() || v.integer > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+        return Value(static_cast<std::int32_t>(v.integer));
+    }
+    if (type == kFloat && v.kind == Kind::Real) return Value(static_cast<float>(v.real));
+    if (type == kFloat && v.kind == Kind::Integer) return Value(static_cast<float>(v.integer));
+    // The database keeps a NaN as NULL.
+    if (type == kFloat && v.kind == Kind::Null) return Value(std::numeric_limits<float>::quiet_NaN());
+    if (type == kString && (v.kind == Kind::Text || v.kind == Kind::Blob)) return Value(v.text);
+    return std::nullopt;
+}
+
+prefs::StoredValue ColumnValue(sqlite3_stmt* stmt, int column) {
+    prefs::StoredValue v;
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_INTEGER:
+            v.kind = prefs::StoredValue::Kind::Integer;
+            v.integer = sqlite3_column_int64(stmt, column);
+            break;
+        case SQLITE_FLOAT:
+            v.kind = prefs::StoredValue::Kind::Real;
+            v.real = sqlite3_column_double(stmt, column);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            v.kind = sqlite3_column_type(stmt, column) == SQLITE_TEXT ? prefs::StoredValue::Kind::Text
+                                                                       : prefs::StoredValue::Kind::Blob;
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            v.text.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+            break;
+        }
+        default:
+            break;
+    }
+    return v;
 }
 
 // Reads every row of the table; stops at the first error. Rows of an unknown type or with a
@@ -53,31 +108,40 @@ int ReadRows(sqlite3* db, std::vector<Row>& rows, int& skipped, std::string& err
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-        int type = sqlite3_column_int(stmt, 1);
-        int valueType = sqlite3_column_type(stmt, 2);
-        if (type == kInt && valueType == SQLITE_INTEGER) {
-            sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-                ++skipped;
-                continue;
-            }
-            rows.push_back(Row{std::move(key), Value(static_cast<std::int32_t>(v))});
-        } else if (type == kFloat && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
-            rows.push_back(Row{std::move(key), Value(static_cast<float>(sqlite3_column_double(stmt, 2)))});
-        } else if (type == kFloat && valueType == SQLITE_NULL) {
-            // The database keeps a NaN as NULL.
-            rows.push_back(Row{std::move(key), Value(std::numeric_limits<float>::quiet_NaN())});
-        } else if (type == kString && (valueType == SQLITE_TEXT || valueType == SQLITE_BLOB)) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            std::string value(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
-            rows.push_back(Row{std::move(key), Value(std::move(value))});
-        } else {
+        std::optional<Value> value = ToValue(sqlite3_column_int64(stmt, 1), ColumnValue(stmt, 2));
+        if (value)
+            rows.push_back(Row{std::move(key), std::move(*value)});
+        else
             ++skipped;
-        }
     }
     if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Every row that still reads in a damaged file, stepping over unreadable rows and pages.
+std::vector<Row> SalvageRows(const std::string& path) {
+    std::vector<Row> rows;
+    for (prefs::StoredRow& row : prefs::SalvageRows(path, kTable)) {
+        if (std::optional<Value> value = ToValue(row.type, row.value)) rows.push_back(Row{std::move(row.key), std::move(*value)});
+    }
+    return rows;
+}
+
+// A URI naming the file, for the read-only fallbacks.
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
 }
 
 std::string AsideName(const std::string& path) {
@@ -170,9 +234,20 @@ public:
         values_.clear();
         pending_.clear();
         pendingDeleteAll_ = false;
+        retry_ = false;
+        health_ = Health::Good;
     }
 
 private:
+    // How saving goes; each change is logged once.
+    enum class Health {
+        Good,        // a writable database, the last commit went in
+        Unwritable,  // no writable database for now: running on memory, retrying every commit
+        Failing,     // a writable database whose commits fail for now (full disk, I/O error)
+    };
+    enum class Opened { Ok, Busy, Damaged, Unavailable };
+    using Values = std::map<std::string, Value, std::less<>>;
+
     void EnsureOpenLocked() {
         if (!open_) OpenLocked(PlayerPrefs::DefaultPath());
     }
@@ -182,6 +257,7 @@ private:
         InstallHooksLocked();
         open_ = true;
         path_ = path;
+        health_ = Health::Good;
 
         std::error_code ec;
         fs::path parent = fs::path(path).parent_path();
@@ -189,70 +265,55 @@ private:
 
         std::vector<Row> rows;
         std::string error;
-        int rc = TryOpenLocked(path, rows, error);
-        if (rc == SQLITE_OK) {
-            LoadLocked(rows);
-            return true;
-        }
-        if (IsBusy(rc)) {
-            Debug::LogError("PlayerPrefs: the store " + path + " is in use by another process (" + error +
-                            "); keeping preferences in memory only for this run");
-            return false;
-        }
-
-        // Corrupt or unopenable: keep what still reads, move the files aside, start afresh.
-        std::vector<Row> salvaged = std::move(rows);
-        bool existed = fs::exists(path, ec);
-        std::string aside;
-        if (existed) {
-            aside = AsideName(path);
-            fs::rename(path, aside, ec);
-            if (ec) {
-                Debug::LogError("PlayerPrefs: the store " + path + " cannot be opened (" + error +
-                                ") nor moved aside (" + ec.message() + "); keeping preferences in memory only");
+        switch (OpenWritableLocked(rows, error)) {
+            case Opened::Ok:
+                LoadLocked(rows);
+                return true;
+            case Opened::Busy:
+                Debug::LogError("PlayerPrefs: the store " + path + " is in use by another process (" + error +
+                                "); keeping preferences in memory only for this run");
                 return false;
-            }
-            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-                if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
-            }
+            case Opened::Damaged:
+                RecoverLocked(error);
+                return db_ != nullptr;
+            case Opened::Unavailable:
+                break;
         }
-        std::vector<Row> fresh;
-        std::string freshError;
-        if (TryOpenLocked(path, fresh, freshError) != SQLITE_OK) {
-            Debug::LogError("PlayerPrefs: cannot open the store " + path + " (" + error +
-                            (existed ? "; moved aside to " + aside : std::string()) + ", and a fresh one fails: " +
-                            freshError + "); keeping preferences in memory only");
-            path_.clear();
-            LoadLocked(salvaged);
-            return false;
-        }
-        std::string message = "PlayerPrefs: the store " + path + " is corrupt or cannot be opened (" + error + ")";
-        if (existed) message += "; moved aside to " + aside;
-        message += "; started a fresh store";
-        if (!salvaged.empty()) message += " with the " + std::to_string(salvaged.size()) + " values that still read";
-        Debug::LogError(message);
-        LoadLocked(fresh);
-        for (Row& row : salvaged) {
-            pending_[row.key] = row.value;
-            values_[row.key] = std::move(row.value);
-        }
-        CommitLocked();
-        return true;
+        // The file may well be sound but cannot be written now: run on what it holds, keep
+        // every change in memory and try again at each commit.
+        std::string readError;
+        const bool read = ReadOnlyLocked(rows, readError);
+        LoadLocked(rows);
+        retry_ = true;
+        std::string held = read ? "running on the " + std::to_string(rows.size()) + " values read from it"
+                                : fs::exists(path, ec) ? "its values cannot be read either (" + readError + ")"
+                                                       : "nothing stored there yet";
+        EnterLocked(Health::Unwritable, "PlayerPrefs: cannot write the store " + path + " (" + error + "); " + held +
+                                            "; keeping preferences in memory only until it can be written, "
+                                            "retrying at every commit");
+        return false;
     }
 
-    // Opens the database, checks it and reads its rows. On failure the connection is closed,
-    // and rows holds whatever could be read before the failure.
-    int TryOpenLocked(const std::string& path, std::vector<Row>& rows, std::string& error) {
+    // Opens the database for writing, checks it, and reads its rows. On failure the connection
+    // is closed and the result says whether the file is proven damaged.
+    Opened OpenWritableLocked(std::vector<Row>& rows, std::string& error) {
+        rows.clear();
         sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         auto fail = [&](int code) {
             if (error.empty()) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
             if (db) sqlite3_close_v2(db);
-            return code == SQLITE_OK ? SQLITE_ERROR : code;
+            if (IsBusy(code)) return Opened::Busy;
+            return IsDamage(code) ? Opened::Damaged : Opened::Unavailable;
         };
         if (rc != SQLITE_OK) return fail(rc);
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 250);
+        // A file or folder that cannot be written opens read-only without a word: say so.
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            error = "the file or its folder is read-only";
+            return fail(SQLITE_READONLY);
+        }
 
         // WAL with NORMAL sync: each commit is safe against a crash of the process; the log is
         // folded into the database as it grows.
@@ -265,7 +326,7 @@ private:
             },
             &mode, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
-        if (mode != "wal") Debug::LogWarning("PlayerPrefs: " + path + " runs in journal mode " + mode + ", not WAL");
+        if (mode != "wal") Debug::LogWarning("PlayerPrefs: " + path_ + " runs in journal mode " + mode + ", not WAL");
         rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
 
@@ -281,9 +342,6 @@ private:
             &check, nullptr);
         if (rc != SQLITE_OK) return fail(rc);
         if (check != "ok") {
-            int skipped = 0;
-            std::string ignored;
-            ReadRows(db, rows, skipped, ignored);
             error = "integrity check: " + check.substr(0, 300);
             return fail(SQLITE_CORRUPT);
         }
@@ -298,7 +356,7 @@ private:
         rc = ReadRows(db, rows, skipped, error);
         if (rc != SQLITE_OK) return fail(rc);
         if (skipped > 0) {
-            Debug::LogWarning("PlayerPrefs: skipped " + std::to_string(skipped) + " unreadable values in " + path);
+            Debug::LogWarning("PlayerPrefs: skipped " + std::to_string(skipped) + " unreadable values in " + path_);
         }
 
         sqlite3_stmt* upsert = nullptr;
@@ -316,7 +374,122 @@ private:
         db_ = db;
         upsert_ = upsert;
         remove_ = remove;
-        return SQLITE_OK;
+        return Opened::Ok;
+    }
+
+    // Reads the values of a file that cannot be written: read-only, then from the database
+    // file alone (a log beside it that cannot be opened is left out), then, for a damaged
+    // file, whatever still reads in its pages.
+    bool ReadOnlyLocked(std::vector<Row>& rows, std::string& error) {
+        const std::string immutable = FileUri(path_, "immutable=1");
+        for (const std::string* name : std::array<const std::string*, 2>{&path_, &immutable}) {
+            rows.clear();
+            sqlite3* db = nullptr;
+            const int flags = SQLITE_OPEN_READONLY | (name == &immutable ? SQLITE_OPEN_URI : 0);
+            int rc = sqlite3_open_v2(name->c_str(), &db, flags, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_extended_result_codes(db, 1);
+                sqlite3_busy_timeout(db, 250);
+                int skipped = 0;
+                rc = ReadRows(db, rows, skipped, error);
+            } else {
+                error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            }
+            if (db) sqlite3_close_v2(db);
+            if (rc == SQLITE_OK) return true;
+            if (IsDamage(rc)) {
+                rows = SalvageRows(path_);
+                return true;
+            }
+        }
+        rows.clear();
+        return false;
+    }
+
+    // The file is proven damaged: every row that still reads goes into a fresh store, under
+    // the values held in memory (they are newer), and the damaged file is kept aside.
+    void RecoverLocked(const std::string& damage) {
+        Values merged;
+        if (!pendingDeleteAll_) {
+            for (Row& row : SalvageRows(path_)) merged[row.key] = std::move(row.value);
+        }
+        for (const auto& [key, value] : values_) merged[key] = value;
+        for (const auto& [key, change] : pending_) {
+            if (!change) merged.erase(key);
+        }
+        values_ = merged;
+        // The fresh store gets every value; it is written by the commit below or, should that
+        // not be possible yet, by a later one.
+        pending_.clear();
+        for (const auto& [key, value] : merged) pending_[key] = value;
+        pendingDeleteAll_ = true;
+
+        std::error_code ec;
+        std::string aside;
+        if (fs::exists(path_, ec)) {
+            aside = AsideName(path_);
+            fs::rename(path_, aside, ec);
+            if (ec) {
+                retry_ = true;
+                EnterLocked(Health::Unwritable, "PlayerPrefs: the store " + path_ + " is damaged (" + damage +
+                                                    ") and cannot be moved aside (" + ec.message() +
+                                                    "); keeping preferences in memory only, retrying at every commit");
+                return;
+            }
+            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+                if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
+            }
+        }
+        std::string message = "PlayerPrefs: the store " + path_ + " is damaged (" + damage + ")";
+        if (!aside.empty()) message += "; moved aside to " + aside;
+        std::vector<Row> fresh;
+        std::string freshError;
+        if (OpenWritableLocked(fresh, freshError) != Opened::Ok) {
+            retry_ = true;
+            health_ = Health::Unwritable;
+            Debug::LogError(message + ", and a fresh store cannot be made (" + freshError +
+                            "); keeping preferences in memory only, retrying at every commit");
+            return;
+        }
+        retry_ = false;
+        message += "; started a fresh store";
+        if (!merged.empty()) message += " with the " + std::to_string(merged.size()) + " values that still read";
+        Debug::LogError(message);
+        CommitLocked();
+    }
+
+    // Tries the store for writing again, after a failure that may have passed.
+    void RetryLocked() {
+        std::vector<Row> rows;
+        std::string error;
+        switch (OpenWritableLocked(rows, error)) {
+            case Opened::Ok: {
+                retry_ = false;
+                // The file is the base, and the changes made meanwhile go on top of it.
+                Values merged;
+                if (!pendingDeleteAll_) {
+                    for (Row& row : rows) merged[row.key] = std::move(row.value);
+                }
+                for (const auto& [key, change] : pending_) {
+                    if (change)
+                        merged[key] = *change;
+                    else
+                        merged.erase(key);
+                }
+                values_ = std::move(merged);
+                return;
+            }
+            case Opened::Damaged:
+                if (!recovering_) {
+                    recovering_ = true;
+                    RecoverLocked(error);
+                    recovering_ = false;
+                }
+                return;
+            case Opened::Busy:
+            case Opened::Unavailable:
+                return;  // the same state as before, already said
+        }
     }
 
     void LoadLocked(std::vector<Row>& rows) {
@@ -329,8 +502,17 @@ private:
     void CloseLocked() {
         if (!open_) return;
         CommitLocked();
+        if (retry_ || health_ != Health::Good) {
+            const std::size_t lost = pending_.size();
+            if (lost > 0 || pendingDeleteAll_) {
+                Debug::LogError("PlayerPrefs: " + std::to_string(lost) + " changes could not be saved to " + path_ +
+                                " and end with this run");
+            }
+        }
         CloseConnectionLocked();
         open_ = false;
+        retry_ = false;
+        health_ = Health::Good;
         path_.clear();
         values_.clear();
         pending_.clear();
@@ -343,6 +525,16 @@ private:
         upsert_ = remove_ = nullptr;
         if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
+    }
+
+    // Logs a change of health once; the same state again says nothing.
+    void EnterLocked(Health health, const std::string& message) {
+        if (health == health_) return;
+        health_ = health;
+        if (health == Health::Good)
+            Debug::Log(message);
+        else
+            Debug::LogError(message);
     }
 
     // Writes the pending changes in one transaction; on failure rolls back and says why.
@@ -387,28 +579,46 @@ private:
     }
 
     void CommitLocked() {
-        if (pending_.empty() && !pendingDeleteAll_) return;
+        if (!db_ && retry_) RetryLocked();
         if (!db_) {
-            // Memory only: nothing to write to.
-            pending_.clear();
-            pendingDeleteAll_ = false;
+            if (!retry_) {
+                // Memory only for this run: nothing to write to.
+                pending_.clear();
+                pendingDeleteAll_ = false;
+            }
+            return;
+        }
+        const std::string recovered = "PlayerPrefs: saving to " + path_ + " works again";
+        if (pending_.empty() && !pendingDeleteAll_) {
+            EnterLocked(Health::Good, recovered);
             return;
         }
         std::string error;
         int rc = ApplyLocked(error);
+        if ((rc & 0xff) == SQLITE_FULL) {
+            // The log cannot grow: fold it into the database, which frees the log's space, and
+            // try once more.
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            error.clear();
+            rc = ApplyLocked(error);
+        }
         if (rc == SQLITE_OK) {
             pending_.clear();
             pendingDeleteAll_ = false;
-            if (failing_) Debug::Log("PlayerPrefs: saving works again");
-            failing_ = false;
+            EnterLocked(Health::Good, recovered);
             return;
         }
-        // Busy, full disk, I/O error: keep the changes and try again next frame; say so once.
-        // A file damaged under a running game is found and moved aside when it is next opened.
-        if (!failing_) {
-            Debug::LogError("PlayerPrefs: cannot save to " + path_ + " (" + error + "); will retry");
+        if (IsDamage(rc) && !recovering_) {
+            // Damaged under the running game: opening again finds the damage and recovers,
+            // the values in memory on top.
+            CloseConnectionLocked();
+            retry_ = true;
+            RetryLocked();
+            return;
         }
-        failing_ = true;
+        // Busy, full disk, I/O error: keep the changes and try again at the next commit.
+        EnterLocked(Health::Failing, "PlayerPrefs: cannot save to " + path_ + " (" + error +
+                                         "); keeping the changes in memory, retrying at every commit");
     }
 
     void InstallHooksLocked() {
@@ -438,10 +648,12 @@ private:
     sqlite3_stmt* remove_ = nullptr;
     bool open_ = false;  // Open has run (a database or memory only backs the values)
     std::string path_;
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
     std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: deleted
     bool pendingDeleteAll_ = false;
-    bool failing_ = false;
+    bool retry_ = false;       // no writable database yet: every commit tries to open one
+    bool recovering_ = false;  // a damaged store is being replaced
+    Health health_ = Health::Good;
     bool hooksInstalled_ = false;
 };
 

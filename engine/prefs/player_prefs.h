@@ -3,9 +3,20 @@
 // Values live in memory and in one SQLite database (WAL) in the data folder. A set is visible
 // to the next read at once; the changes of a frame are committed in one transaction at the end
 // of the frame (and on pause and quit, on Save, Close and at exit), so a killed process loses at
-// most the sets of the frame it was in. A database that cannot be opened or is corrupt is
-// logged, moved aside (its rows that still read are carried over) and a fresh one is used; if
-// no database can be made at all, the store keeps working in memory and says so in the log.
+// most the sets of the frame it was in.
+//
+// Failures:
+// - A database proven damaged (its integrity check fails, or it is no database) is moved
+//   aside and kept; every row that still reads in its pages, stepping over unreadable ones,
+//   goes into a fresh database, under whatever the store already holds in memory.
+// - A failure that may pass (a full disk, an I/O error, a read-only file or folder, a log file
+//   that cannot be opened) never moves the file: the values are read from it as it is
+//   (read-only if need be), the game runs on them in memory, and every later commit (each
+//   frame, pause, quit, Save, Close) tries to write again. A commit that finds the log unable
+//   to grow folds the log into the database and tries once more. No change is dropped while
+//   the process holds it.
+// - The log says so once per change of state (failing, working again).
+// - A database in use by another process: values in memory only, for this run.
 //
 // Values are typed: a key written as an int reads as the default when asked for as a float or
 // a string, and so on.
@@ -31,8 +42,8 @@ public:
     static void Save();
 
     // Commits and closes the current store, then opens the database at path (its folder is
-    // created). Returns whether a database backs the store (false: memory only). Without an
-    // explicit Open, the first use opens DefaultPath().
+    // created). Returns whether a writable database backs the store (false: memory only, for
+    // now or for this run). Without an explicit Open, the first use opens DefaultPath().
     static bool Open(const std::string& path);
     // Commits and closes; the next use opens the default store again.
     static void Close();

@@ -1,5 +1,7 @@
 #include "engine/runtime/regular_file.h"
 
+#include "engine/runtime/files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,17 +63,6 @@ int OpenRegular(const std::string& path, int flags, std::string& error, struct s
         return -1;
     }
     return fd;
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -146,7 +137,6 @@ std::string CheckReplaceable(const std::string& path) {
 }
 
 bool ReplaceRegularFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
-    namespace fs = std::filesystem;
     if (path.empty()) {
         error = "no file name";
         return false;
@@ -155,31 +145,11 @@ bool ReplaceRegularFile(const std::string& path, std::span<const std::uint8_t> b
         error = problem;
         return false;
     }
-    const fs::path target(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot write in the folder of " + Quoted(path) + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int code = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        code = errno;
-    }
-    if (!ok) {
-        error = SystemError(path, code);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Looked at once more: the path may have changed while the file was written. A rename
-    // replaces a link itself, never what it points to, so even a late link changes nothing
-    // outside the path.
-    if (std::string problem = CheckReplaceable(path); !problem.empty() || ::rename(temp.c_str(), path.c_str()) != 0) {
-        error = problem.empty() ? SystemError(path, errno) : problem;
-        ::unlink(temp.c_str());
+    // The write itself goes through a fresh, exclusively created temporary file renamed over
+    // the name; a rename replaces a link itself, never what it points to, so even a link
+    // planted after the check changes nothing outside the path.
+    if (!ReplaceFile(path, bytes, error)) {
+        error = "cannot write " + Quoted(path) + ": " + error;
         return false;
     }
     return true;

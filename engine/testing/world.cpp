@@ -3,6 +3,7 @@
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/log/debug_lines.h"
 #include "engine/random/random.h"
 #include "engine/time/time.h"
 
@@ -13,6 +14,7 @@ World::World(std::uint32_t seed) {
     detail::InputControl::Reset();
     detail::TimeControl::UseWallClock(false);
     detail::TimeControl::Reset();
+    DebugLines::Clear();
     Random::InitState(seed);
     listener_ = Debug::AddListener([this](const LogEntry& e) { log_.push_back(e); });
 }
@@ -20,6 +22,7 @@ World::World(std::uint32_t seed) {
 World::~World() {
     PlayerLoop::ResetForTests();
     detail::InputControl::Reset();
+    DebugLines::Clear();
     Debug::RemoveListener(listener_);
 }
 

@@ -207,10 +207,40 @@ TEST(AppFlags, ASettingOverridesTheStandInsFileForTheRunAndItsValueIsNeverWritte
     std::filesystem::remove_all(dir.parent_path());
 }
 
+TEST(AppFlags, TheAnalysisSceneAnalysesTheFirstBuiltInSongAndKeepsItsAnalysis) {
+    auto data = TempData("analysis");
+    auto shot = data.parent_path() / "analysis.png";
+    AppRun r = RunApp("--headless --scene Analysis --frames 240 --size 480x270 --screenshot '" + shot.string() +
+                      "' --data '" + data.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("[Error]"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[Exception]"), std::string::npos) << r.output;
+    // The whole song was analysed before it played, and its analysis kept for the next run.
+    EXPECT_TRUE(std::filesystem::exists(data / "store" / "morning_drift.analysis"));
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::filesystem::remove_all(data.parent_path());
+}
+
+TEST(AppFlags, TheMusicFolderFlagListsItsSongs) {
+    auto data = TempData("music");
+    auto music = data.parent_path() / "music";
+    std::filesystem::create_directories(music);
+    std::filesystem::copy_file(std::string(BW_GENERATED_RESOURCES_DIR) + "/sounds/click.wav", music / "tick.wav");
+    AppRun r = RunApp("--headless --frames 5 --music '" + music.string() + "' --song-data http://127.0.0.1:1 --data '" +
+                      data.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream log(data / "beatwheel.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Library song: music-library://item?id="), std::string::npos) << text;
+    std::filesystem::remove_all(data.parent_path());
+}
+
 TEST(AppFlags, BadFlagsPrintUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--frames", "--frames -1", "--frames ten", "--seed", "--seed -3",
                              "--seed 99999999999", "--data", "--headless extra", "--size 0x10", "--size big",
-                             "--screenshot", "--headless --record x.rec", "--setting", "--setting name",
+                             "--screenshot", "--headless --record x.rec", "--scene",
+                             "--headless --scene Nowhere", "--music", "--song-data ftp://x",
+                             "--song-data http://", "--song-data https://host/", "--setting", "--setting name",
                              "--setting =value"}) {
         AppRun r = RunApp(args);
         EXPECT_EQ(r.exitCode, 2) << args;

@@ -1,6 +1,7 @@
 // The store across processes: what one run writes, the next run reads, however the first ends.
 #include "engine/core/frame_hooks.h"
 #include "engine/prefs/player_prefs.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,32 +20,8 @@ using engine::FramePhase;
 using engine::PlayerPrefs;
 using engine::RunFrameHooks;
 
-// Runs body in a child process. Before the child ends as `ending` says, it tells the parent
-// through a pipe; the parent then kills it with SIGKILL when asked. Returns the wait status.
-enum class Ending { Exit, QuickExit, Killed };
-
-int RunChild(const std::function<void()>& body, Ending ending) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        body();
-        char ready = 'r';
-        if (write(fds[1], &ready, 1) != 1) _exit(3);
-        if (ending == Ending::Exit) std::exit(0);  // runs the exit handlers
-        if (ending == Ending::QuickExit) _exit(0);  // runs nothing
-        for (;;) pause();
-    }
-    close(fds[1]);
-    char ready = 0;
-    bool signalled = read(fds[0], &ready, 1) == 1;
-    close(fds[0]);
-    if (ending == Ending::Killed && signalled) kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return signalled ? status : -1;
-}
+using bwtest::Ending;
+using bwtest::RunChild;
 
 class PrefsDurability : public ::testing::Test {
 protected:

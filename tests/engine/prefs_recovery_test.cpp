@@ -1,4 +1,5 @@
-// A database that is damaged or cannot be made: logged, moved aside, and the game goes on.
+// A database that is damaged or cannot be made: logged, moved aside when damaged, and the game
+// goes on.
 #include "engine/log/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "support/log_capture.h"
@@ -73,7 +74,7 @@ TEST_F(PrefsRecovery, AFileThatIsNoDatabaseIsMovedAsideAndAFreshStoreUsed) {
     {
         bwtest::LogCapture log;
         EXPECT_TRUE(PlayerPrefs::Open(dbPath));
-        EXPECT_TRUE(log.Has(LogType::Error, "is corrupt or cannot be opened"));
+        EXPECT_TRUE(log.Has(LogType::Error, "is damaged"));
         EXPECT_TRUE(log.Has(LogType::Error, "moved aside to " + dbPath + ".corrupt-"));
     }
     auto aside = AsideFiles(dir.path());
@@ -117,13 +118,13 @@ TEST_F(PrefsRecovery, ADamagedDatabaseKeepsTheValuesThatStillRead) {
     EXPECT_EQ(reread, kept);
 }
 
-TEST_F(PrefsRecovery, ADamagedHeaderIsMovedAside) {
+TEST_F(PrefsRecovery, ADamagedHeaderIsMovedAsideAndItsRowsStillRead) {
     WriteValues(50);
     Scribble(dbPath, 0, 100);
     bwtest::LogCapture log;
     EXPECT_TRUE(PlayerPrefs::Open(dbPath));
     EXPECT_TRUE(log.Has(LogType::Error, "moved aside"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("key0"));
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(PlayerPrefs::GetString("key" + std::to_string(i)), "value " + std::to_string(i));
     PlayerPrefs::SetInt("after", 1);
     PlayerPrefs::Close();
     ASSERT_TRUE(PlayerPrefs::Open(dbPath));

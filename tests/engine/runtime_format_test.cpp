@@ -95,23 +95,8 @@ TEST(Format, CustomNumberPatterns) {
         {"#", 0, ""},
         {"0,", 12345, "12"},
         {"[0]", 7, "[7]"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
-        EXPECT_EQ(FormatValue(c.value, c.format), c.text);
-    }
-    EXPECT_EQ(Format("{0:00}:{1:00}", 3, 7), "03:07");
-}
-
-// A placeholder character behind a backslash or inside quotes is text: it takes no digit and
-// never shifts where the real placeholders put theirs.
-TEST(Format, EscapedAndQuotedPlaceholdersAreLiterals) {
-    struct Case {
-        const char* format;
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
+        // A placeholder character behind a backslash or inside quotes is text: it takes no
+        // digit and never moves where the real placeholders put theirs.
         {"0\\#", 1234.5678, "1235#"},
         {"0'#'", 1234.5678, "1235#"},
         {"0\"#\"", 1234.5678, "1235#"},
@@ -133,6 +118,7 @@ TEST(Format, EscapedAndQuotedPlaceholdersAreLiterals) {
         SCOPED_TRACE(c.format);
         EXPECT_EQ(FormatValue(c.value, c.format), c.text);
     }
+    EXPECT_EQ(Format("{0:00}:{1:00}", 3, 7), "03:07");
     EXPECT_EQ(Format("{0:0\\#}", 1234.5678), "1235#");
 }
 

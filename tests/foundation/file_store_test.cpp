@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -257,12 +258,107 @@ TEST_F(FileStoreTest, LongNamesAreNeverCutInsideACharacter) {
     std::string name;
     for (int i = 0; i < 150; ++i) name += "\xC3\xA9";  // 300 bytes of two-byte characters
     std::string encoded = FileStore::EncodeFileName(name);
-    std::size_t tilde = encoded.rfind('~');
-    ASSERT_NE(tilde, std::string::npos);
-    EXPECT_EQ(tilde % 2, 0u);  // the kept start is whole characters
+    std::size_t marker = encoded.rfind("%~");
+    ASSERT_NE(marker, std::string::npos);
+    EXPECT_EQ(marker % 2, 0u);  // the kept start is whole characters
     std::string slashes(300, '/');
     encoded = FileStore::EncodeFileName(slashes);
-    EXPECT_EQ(encoded.rfind('~') % 3, 0u);  // and whole escapes
+    EXPECT_EQ(encoded.rfind("%~") % 3, 0u);  // and whole escapes
+}
+
+TEST_F(FileStoreTest, NamesWhoseEncodingsWouldMeetStayApart) {
+    // A short name spelled exactly like a long name's encoding (its start, the marker, the
+    // hash, the extension) is still another file.
+    const std::string longName = std::string(300, 'q') + ".cat";
+    const std::string lookalike = FileStore::EncodeFileName(longName);
+    ASSERT_LE(lookalike.size(), FileStore::MaxNameLength);
+    EXPECT_NE(FileStore::EncodeFileName(lookalike), lookalike);
+    ASSERT_TRUE(FileStore::SaveObject(longName, "the long one"));
+    ASSERT_TRUE(FileStore::SaveObject(lookalike, "the lookalike"));
+    std::optional<std::string> text;
+    ASSERT_TRUE(FileStore::LoadText(longName, text));
+    EXPECT_EQ(text, "the long one");
+    ASSERT_TRUE(FileStore::LoadText(lookalike, text));
+    EXPECT_EQ(text, "the lookalike");
+}
+
+// Links planted in the store: nothing outside the data folder is written, read or deleted.
+class FileStoreLinks : public FileStoreTest {
+protected:
+    void SetUp() override {
+        FileStoreTest::SetUp();
+        fs::create_directories(outside_);
+        fs::create_directories(root_ + "/data");
+    }
+    // Every file outside the data folder with its bytes.
+    std::map<std::string, std::vector<std::uint8_t>> Outside() const {
+        std::map<std::string, std::vector<std::uint8_t>> files;
+        for (auto& e : fs::recursive_directory_iterator(outside_)) {
+            if (e.is_regular_file()) files[e.path().string()] = ReadBytes(e.path().string());
+        }
+        return files;
+    }
+    const std::string outside_ = root_ + "/outside";
+};
+
+TEST_F(FileStoreLinks, ALinkAtTheTemporaryNameIsNeverWritten) {
+    fs::create_directories(FileStore::GetFolderPath());
+    WriteBytes(outside_ + "/victim", {'k', 'e', 'e', 'p'});
+    // Where a save of "song.cat" once put its temporary file.
+    fs::create_symlink(outside_ + "/victim", FileStore::GetFolderPath() + ".song.cat.tmp");
+    const auto before = Outside();
+    ASSERT_TRUE(FileStore::SaveObject("song.cat", "category"));
+    ASSERT_TRUE(FileStore::SaveObject("song.cat", "category again"));
+    EXPECT_EQ(Outside(), before);
+    std::optional<std::string> text;
+    ASSERT_TRUE(FileStore::LoadText("song.cat", text));
+    EXPECT_EQ(text, "category again");
+    EXPECT_TRUE(fs::is_symlink(FileStore::GetFolderPath() + ".song.cat.tmp"));
+}
+
+TEST_F(FileStoreLinks, ALinkedStoreFolderIsRefused) {
+    // A record of ours outside, behind a store folder that is a link to it.
+    WriteBytes(outside_ + "/song.cat", FileStore::EncodeRecord(FileStore::FileType::Text, FileStore::EncodeText("outside")));
+    fs::create_directory_symlink(outside_, root_ + "/data/store");
+    const auto before = Outside();
+
+    EXPECT_FALSE(FileStore::SaveObject("new.cat", "x"));
+    EXPECT_FALSE(FileStore::SaveObject("song.cat", "x"));
+    std::optional<std::string> text;
+    EXPECT_FALSE(FileStore::LoadText("song.cat", text));
+    EXPECT_FALSE(text.has_value());
+    EXPECT_FALSE(FileStore::Exists("song.cat"));
+    WriteBytes(outside_ + "/broken.seg", {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'});
+    std::optional<std::vector<SongSegment>> list;
+    EXPECT_FALSE(FileStore::LoadSongDataList("broken.seg", list));
+
+    auto after = Outside();
+    EXPECT_EQ(after.erase(outside_ + "/broken.seg"), 1u);
+    EXPECT_EQ(after, before);
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_NE(errors_.front().find("is a link; refused"), std::string::npos) << errors_.front();
+}
+
+TEST_F(FileStoreLinks, ALinkedRecordIsNeitherReadNorDeleted) {
+    fs::create_directories(FileStore::GetFolderPath());
+    WriteBytes(outside_ + "/good", FileStore::EncodeRecord(FileStore::FileType::Text, FileStore::EncodeText("outside")));
+    WriteBytes(outside_ + "/damaged", {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'});
+    fs::create_symlink(outside_ + "/good", FileStore::GetFilePath("good.cat"));
+    fs::create_symlink(outside_ + "/damaged", FileStore::GetFilePath("damaged.cat"));
+    const auto before = Outside();
+
+    std::optional<std::string> text;
+    EXPECT_FALSE(FileStore::LoadText("good.cat", text));
+    EXPECT_FALSE(text.has_value());
+    EXPECT_FALSE(FileStore::LoadText("damaged.cat", text));
+    EXPECT_FALSE(FileStore::Exists("good.cat"));
+    EXPECT_TRUE(fs::is_symlink(FileStore::GetFilePath("damaged.cat")));
+    // A save replaces the link itself with a file of the store.
+    ASSERT_TRUE(FileStore::SaveObject("good.cat", "inside"));
+    EXPECT_FALSE(fs::is_symlink(FileStore::GetFilePath("good.cat")));
+    ASSERT_TRUE(FileStore::LoadText("good.cat", text));
+    EXPECT_EQ(text, "inside");
+    EXPECT_EQ(Outside(), before);
 }
 
 TEST(FileStoreSizeTest, SizeTexts) {

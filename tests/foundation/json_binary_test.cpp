@@ -185,10 +185,35 @@ TEST(JsonBinary, FileSaveReplacesTheWholeFile) {
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
     EXPECT_THROW(JsonNode::LoadBinaryFromFile(dir / "missing.bin"), engine::IoError);
-    // A folder where the file should be: the save fails and leaves the folder alone.
+    // A folder where the file should be: the save fails and leaves the folder alone, and the
+    // load fails with the engine's error, not a stream's.
     std::filesystem::create_directories(dir / "taken");
     EXPECT_THROW(small->SaveBinaryToFile(dir / "taken"), engine::IoError);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+    EXPECT_THROW(JsonNode::LoadBinaryFromFile(dir / "taken"), engine::IoError);
+}
+
+TEST(JsonBinary, FileSaveNeverTouchesAnotherFile) {
+    bwtest::ScratchDir dir;
+    const std::string path = dir / "tree.bin";
+    {
+        std::ofstream mine(path + ".tmp");
+        mine << "the user's own file";
+    }
+    Val("5")->SaveBinaryToFile(path);
+    Val("6")->SaveBinaryToFile(path);
+    EXPECT_EQ(JsonNode::LoadBinaryFromFile(path)->get_Value(), "6");
+    std::ifstream mine(path + ".tmp");
+    std::string text;
+    std::getline(mine, text);
+    EXPECT_EQ(text, "the user's own file");
+    // Nothing is left behind beside the two files.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2);
 }
 
 TEST(JsonBinary, CompressedFormsAreUnavailable) {

@@ -115,10 +115,16 @@ TEST(JsonParser, NestingIsCappedAtMaxDepth) {
     std::string objects;
     for (int i = 0; i <= JsonParser::kMaxDepth; ++i) objects += "{\"k\":";
     EXPECT_TRUE(tooDeep(objects));
-    // Top-level arrays in a row nest inside each other, so they count too.
+    // Top-level containers in a row: each is attached to the one closed before it and becomes
+    // the result, so only open containers count, however long the row.
     std::string chain;
-    for (int i = 0; i <= JsonParser::kMaxDepth; ++i) chain += "[]";
-    EXPECT_TRUE(tooDeep(chain));
+    for (int i = 0; i < 3 * JsonParser::kMaxDepth; ++i) chain += "[" + std::to_string(i) + "]";
+    JsonNodePtr last = JsonParser::Parse(chain);
+    ASSERT_FALSE(last.IsNull());
+    EXPECT_EQ(last->ToString(), "[\"" + std::to_string(3 * JsonParser::kMaxDepth - 1) + "\"]");
+    EXPECT_FALSE(JsonParser::Parse(chain + nested(JsonParser::kMaxDepth)).IsNull());
+    EXPECT_TRUE(tooDeep(chain + nested(JsonParser::kMaxDepth + 1)));
+    EXPECT_TRUE(tooDeep(chain + std::string(JsonParser::kMaxDepth + 1, '[')));
     // Unattached containers start a fresh tree and do not add up.
     std::string unattached = "{";
     for (int i = 0; i < 2 * JsonParser::kMaxDepth; ++i) unattached += "{}";

@@ -250,13 +250,30 @@ TEST_F(SettingsTest, TimesAreKeptInSixtyFourBits) {
 
 TEST_F(SettingsTest, StoredAmountsIgnoreThePlayersCulture) {
     engine::ScopedCulture german(engine::Culture::ByName("de-DE"));
-    const double values[] = {0.0, 1234.5, 1e20, 123456789012345678.0, 0.1, -42.0};
-    for (double v : values) {
-        std::string text = PlayerProgress::FormatStoredNumber(v);
-        EXPECT_EQ(text.find(','), std::string::npos) << text;
-        EXPECT_EQ(PlayerProgress::ParseStoredNumber(text), v) << text;
+    // The general form with at most 15 significant digits: plain up to 15 digits, exponent
+    // form from 1E+15 on.
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0, "0"},
+        {100000.0, "100000"},
+        {120000000.0, "120000000"},
+        {999999999999999.0, "999999999999999"},
+        {1e15, "1E+15"},
+        {1000000000000001.0, "1E+15"},
+        {1.23456789012346e20, "1.23456789012346E+20"},
+        {1234.5, "1234.5"},
+        {-42.0, "-42"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayerProgress::FormatStoredNumber(c.value), c.text);
+        EXPECT_EQ(PlayerProgress::ParseStoredNumber(c.text), std::stod(c.text, nullptr)) << c.text;
     }
-    EXPECT_EQ(PlayerProgress::FormatStoredNumber(1234.5), "1234.5");
+    // Texts stored before read as they did.
+    EXPECT_EQ(PlayerProgress::ParseStoredNumber("1E+05"), 100000.0);
+    EXPECT_EQ(PlayerProgress::ParseStoredNumber("1.2E+08"), 120000000.0);
     EXPECT_EQ(PlayerProgress::ParseStoredNumber("1.15"), 1.15);  // never read as 115
     EXPECT_EQ(PlayerProgress::ParseStoredNumber("1.2E+20"), 1.2e20);
     EXPECT_EQ(PlayerProgress::ParseStoredNumber("lots"), std::nullopt);

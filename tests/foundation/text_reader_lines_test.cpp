@@ -104,7 +104,9 @@ TEST(TextReaderLinesTest, CsvCells) {
         {"x,\"\"", {"x", ""}},
         {"lead\"in quotes\",z", {"in quotes", "z"}},          // text before an opening quote is dropped
         {"\"a\" ,b", {"a", "b"}},                             // after a closing quote, up to the comma
-        {"\"unterminated, \"\"really\"\"", {"unterminated, \"really\""}},
+        // An unterminated quoted cell runs to the end of the line as it stands.
+        {"\"unterminated, \"\"really\"\"", {"unterminated, \"\"really\"\""}},
+        {"a,\"b\"\"c", {"a", "b\"\"c"}},
         {"k,line\\nbreak,\"q\\n\"", {"k", "line\nbreak", "q\n"}},
         {"\xE6\x97\xA5\xE6\x9C\xAC,\"\xC3\xA9,\xC3\xA8\"", {"\xE6\x97\xA5\xE6\x9C\xAC", "\xC3\xA9,\xC3\xA8"}},
     };

@@ -56,6 +56,11 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 std::int16_t TestSample(std::size_t i) {
     // Covers both extremes, zero, and values of every size in between.
     static const std::int16_t fixed[] = {0, 1, -1, 32767, -32768, 12345, -12345, 256};

@@ -29,6 +29,8 @@ void WriteSound(const std::string& path, int format, int channels, int frequency
 void WriteSoundFloat(const std::string& path, int format, int channels, int frequency,
                      const std::vector<float>& samples);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+// Replaces the file with these bytes.
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // Deterministic 16-bit test signal: value i of the interleaved data.
 std::int16_t TestSample(std::size_t i);

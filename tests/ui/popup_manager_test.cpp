@@ -25,6 +25,7 @@
 #include "services/economy_manager.h"
 #include "support/prefs_store.h"
 #include "ui/game_object_pool.h"
+#include "ui/tweens/scale_pop_tween.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,41 @@ TEST_F(PopupManagerTest, WaitingOfflineEarningsQueueTheirPopupWhichCollectsOnClo
     EXPECT_EQ(PlayerProgress::get_OfflineEarningsText(), PlayerProgress::DefaultNumberText);
     ASSERT_EQ(coinEvents.size(), 1u);
     EXPECT_EQ(coinEvents[0], std::make_pair(250.0, CurrencyReason::OfflineEarnings));
+}
+
+TEST_F(PopupManagerTest, EarningsWaitingWhileTheirPopupHidesOnlyClearTheFlag) {
+    // An offline-earnings dialog with a hide animation long enough for a second tick.
+    engine::Prefabs::Register("Tests/Popups/offline-animated", [] {
+        auto go = GameObject::Create("offline-animated");
+        auto tween = go->AddComponent<ScalePopTween>();
+        tween->hideDuration = 3.0f;
+        tween->step = 0.5f;
+        go->AddComponent<TestDialog>()->kind = "offline";
+        return go;
+    });
+    manager->offlineEarningsOptions->prefab = engine::Prefabs::Find("Tests/Popups/offline-animated")->gameObject();
+    tables->coins = 10.0;
+    PlayerProgress::set_OfflineEarningsText("250");
+    PlayerProgress::set_HasOfflineEarnings(true);
+    world.RunFor(1.2f, 0.1f);
+    Ref<PopupBase> popup = manager->offlineEarningsPopup;
+    ASSERT_TRUE(Open(popup));
+    world.RunFor(0.5f, 0.1f);  // shown
+
+    popup->Close();
+    ASSERT_TRUE(popup->get_IsClosing());
+    PlayerProgress::set_HasOfflineEarnings(true);
+    world.RunFor(1.2f, 0.1f);  // a second tick while it hides
+    EXPECT_TRUE(Open(popup));
+    EXPECT_FALSE(PlayerProgress::get_HasOfflineEarnings());
+    EXPECT_EQ(manager->offlineEarningsPopup, popup);
+    EXPECT_EQ(queue->get_PendingCount(), 0);
+
+    world.RunFor(4.0f, 0.1f);
+    EXPECT_FALSE(Open(popup));
+    EXPECT_FALSE(Open(manager->offlineEarningsPopup));
+    EXPECT_DOUBLE_EQ(tables->coins, 260.0);
+    EXPECT_EQ(coinEvents.size(), 1u);
 }
 
 TEST_F(PopupManagerTest, ThirtyMinutesOfPlayMakeAnInterstitialPossible) {
