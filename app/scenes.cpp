@@ -107,6 +107,13 @@ void RegisterScenes() {
         music->GetComponent<MusicPlayer>()->builtInClips = MusicPlayer::LoadShippedClips();
         music->GetComponent<MusicPlayer>()->builtInArtwork = MusicPlayer::LoadShippedArtwork();
 
+        // The clock and the economy before the start-up items, which follow their events from
+        // OnEnable (the crowd the clock's ticks, the missions the economy's events).
+        engine::GameObject::Create<GameClock>("GameClock");
+        // After the clock, whose second tick it follows from its OnEnable.
+        engine::GameObject::Create<EconomyManager>("EconomyManager");
+        engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
+
         // The start-up items, queued by the game flow in this order.
         engine::GameObject::Create<GameDataTables>("GameDataTables");
         engine::GameObject::Create<MissionManager>("MissionManager");
@@ -115,10 +122,6 @@ void RegisterScenes() {
         engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
 
-        engine::GameObject::Create<GameClock>("GameClock");
-        // After the clock, whose second tick it follows from its OnEnable.
-        engine::GameObject::Create<EconomyManager>("EconomyManager");
-        engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
         engine::GameObject::Create<PresentationQueue>("PresentationQueue");
         engine::GameObject::Create<PopupManager>("PopupManager");
         // The developer console and its interpreter share one object, which the file browser

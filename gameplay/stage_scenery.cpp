@@ -7,7 +7,11 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/scene/particle_emitter.h"
 #include "engine/ui/text.h"
+#include "gameplay/character_crowd.h"
+#include "platform/kits/skeleton_animation.h"
+#include "ui/effects/item_fly_effect.h"
 
 #include <cmath>
 #include <string>
@@ -42,6 +46,53 @@ Ref<engine::SpriteRenderer> Tinted(const char* name, const Ref<engine::Transform
     return renderer;
 }
 
+Ref<GameObject> CharacterFigure() {
+    auto go = GameObject::Create("Character");
+    auto skeletonGo = GameObject::Create("Skeleton");
+    skeletonGo->transform()->SetParent(go->transform(), false);
+    skeletonGo->transform()->set_localPosition({0.0f, 6.21f, 0.0f});  // the resting height at start
+    auto art = GameObject::Create("Figure");
+    art->transform()->SetParent(skeletonGo->transform(), false);
+    auto skeleton = skeletonGo->AddComponent<platform::SkeletonAnimation>();
+    skeleton->spriteRenderer = art->AddComponent<engine::SpriteRenderer>();
+    return go;
+}
+
+Ref<GameObject> CharacterBurst() {
+    auto go = GameObject::Create("CharacterBurst");
+    auto emitterGo = GameObject::Create("Sparks");
+    emitterGo->transform()->SetParent(go->transform(), false);
+    emitterGo->transform()->set_localPosition({0.0f, 6.21f, 0.0f});
+    auto emitter = emitterGo->AddComponent<engine::ParticleEmitter>();
+    emitter->set_emit(false);
+    emitter->set_minEmission(12.0f);
+    emitter->set_maxEmission(20.0f);
+    emitter->set_minEnergy(0.4f);
+    emitter->set_maxEnergy(0.8f);
+    emitter->set_minSize(0.2f);
+    emitter->set_maxSize(0.4f);
+    emitter->set_rndVelocity({4.0f, 4.0f, 0.0f});
+    return go;
+}
+
+// Puts the scene's crowd on the stage and gives it its parts.
+void PlaceCrowd(const Ref<engine::Transform>& stageRoot, const Ref<engine::Transform>& dressing) {
+    auto crowd = engine::Object::FindObjectOfType<CharacterCrowd>();
+    if (!crowd) return;
+    crowd->transform()->SetParent(stageRoot, false);
+    crowd->transform()->set_localPosition(engine::Vector3::zero());
+    crowd->transform()->set_localScale(engine::Vector3::one() * StageScenery::CrowdScale);
+    crowd->characterPrefab = engine::Prefabs::Find(StageScenery::CharacterPrefab);
+    crowd->burstPrefab = engine::Prefabs::Find(StageScenery::CharacterBurstPrefab);
+    // The hop and the carry shrink the character as it goes; a tap squashes the crowd.
+    crowd->scaleCurve = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.4f);
+    crowd->scaleInCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f), engine::Keyframe(0.5f, -0.12f), engine::Keyframe(1.0f, 0.0f)});
+    auto fly = GameObject::Create("ItemFlyEffect");
+    fly->transform()->SetParent(dressing, false);
+    crowd->itemFlyEffect = fly->AddComponent<ItemFlyEffect>();
+}
+
 }  // namespace
 
 namespace StageScenery {
@@ -56,6 +107,8 @@ void RegisterPrefabs() {
         renderer->set_sortingOrder(PieceOrder);
         return go;
     });
+    engine::Prefabs::Register(std::string(CharacterPrefab), CharacterFigure);
+    engine::Prefabs::Register(std::string(CharacterBurstPrefab), CharacterBurst);
 }
 
 Objects Build(const Ref<engine::Transform>& stageRoot) {
@@ -91,6 +144,8 @@ Objects Build(const Ref<engine::Transform>& stageRoot) {
     lineGo->SetActive(false);
     made.toast = canvasGo->AddComponent<ToastBanner>();
     made.toast->text = text;
+
+    PlaceCrowd(stageRoot, dressing->transform());
     return made;
 }
 

@@ -124,6 +124,10 @@ protected:
 
     void BuildMainScene() {
         engine::GameObject::Create<SdkManager>("SdkManager");
+        // As in the app: the clock, then the economy, then the start-up items, each following the
+        // events of those before it from OnEnable.
+        clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
+        engine::GameObject::Create<IdleParticleEmitters>("IdleParticles");  // what idle mode switches on
         economy = engine::GameObject::Create<EconomyManager>("EconomyManager")->GetComponent<EconomyManager>();
         auto sounds = engine::GameObject::Create<engine::AudioSource, SoundEffectManager>("SoundEffects");
         sounds->GetComponent<engine::AudioSource>()->set_playOnAwake(false);
@@ -136,6 +140,7 @@ protected:
             player->builtInClips.push_back(
                 engine::AudioClip::Create("song" + std::to_string(i), 180 * kClipRate, 1, kClipRate));
 
+        // The clock before the start-up items: the crowd follows its ticks from OnEnable.
         tables = engine::GameObject::Create<GameDataTables>("GameDataTables")->GetComponent<GameDataTables>();
         missions = engine::GameObject::Create<MissionManager>("MissionManager")->GetComponent<MissionManager>();
         stats = engine::GameObject::Create<GameCenterStats>("GameCenterStats")->GetComponent<GameCenterStats>();
@@ -167,8 +172,6 @@ protected:
         screens = engine::GameObject::Create<ScreenController>("ScreenController")->GetComponent<ScreenController>();
         screens->mainFade = fade;
 
-        clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
-        engine::GameObject::Create<IdleParticleEmitters>("IdleParticles");  // what idle mode switches on
         flow = engine::GameObject::Create<GameFlow>("GameFlow")->GetComponent<GameFlow>();
     }
 

@@ -34,14 +34,14 @@ protected:
     engine::testing::World world;
 };
 
-TEST_F(SkeletonTest, ShippedCharacterDataHasEveryTierSkinAndTheCrowdAnimations) {
+TEST_F(SkeletonTest, ShippedCharacterDataHasASkinForEveryItemTierAndTheSpecialsAndTheCrowdAnimations) {
     auto data = SkeletonData::Load(SkeletonAnimation::DefaultDataName);
     ASSERT_TRUE(data);
-    for (int tier = 0; tier <= 10; ++tier) {
+    for (int tier = 0; tier <= 15; ++tier) {
         char name[16];
         std::snprintf(name, sizeof name, "tier_%02d", tier);
         EXPECT_TRUE(data->FindSkin(name)) << name;
-        if (tier == 0) continue;
+        if (tier == 0 || tier > 10) continue;  // alternate skins: the songs' specials 1 to 10
         std::snprintf(name, sizeof name, "special_%02d", tier);
         EXPECT_TRUE(data->FindSkin(name)) << name;
     }
