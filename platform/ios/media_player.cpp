@@ -10,6 +10,7 @@
 #include "platform/ios/music_library.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -66,6 +67,9 @@ void MediaItem::Open() {
     } else {
         return Fail("The address " + url_ + " is not one the player can open");
     }
+    // Only a regular file: a pipe or a device there must not stall the game.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return Fail("The file " + path + " cannot be read: it is no regular file");
     stream_ = std::make_unique<engine::SoundStream>();
     std::string why;
     if (!stream_->OpenFile(path, why)) return Fail("The file " + path + " cannot be read: " + why);

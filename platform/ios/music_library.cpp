@@ -5,6 +5,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/binary_io.h"
 #include "engine/runtime/errors.h"
+#include "engine/runtime/regular_file.h"
 #include "engine/runtime/text.h"
 
 #include <taglib/attachedpictureframe.h>
@@ -33,6 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kIndexMagic = "BWMI";
+// No index of ours comes near this; a cover beside a song is a picture of a few MB at most.
+constexpr std::size_t kMaxIndexBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxCoverBytes = std::size_t{16} << 20;
 constexpr std::uint16_t kIndexVersion = 1;
 constexpr std::array<std::string_view, 9> kSoundExtensions = {".wav", ".flac", ".ogg", ".oga", ".mp3",
                                                               ".aiff", ".aif", ".m4a", ".opus"};
@@ -102,9 +106,14 @@ std::string IndexPath() { return engine::Application::persistentDataPath() + "/"
 
 std::map<std::string, IndexEntry> LoadIndex(const std::string& folder) {
     std::map<std::string, IndexEntry> index;
-    std::ifstream in(IndexPath(), std::ios::binary);
-    if (!in) return index;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, why;
+    std::error_code ec;
+    if (!fs::exists(IndexPath(), ec)) return index;
+    if (!engine::ReadRegularFile(IndexPath(), kMaxIndexBytes, text, why)) {
+        engine::Debug::LogWarning("Music library: the index does not read (" + why + "); every file is read again");
+        return index;
+    }
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     if (bytes.size() < 8) return index;
     const std::uint32_t stored = static_cast<std::uint32_t>(bytes[bytes.size() - 4]) |
                                  static_cast<std::uint32_t>(bytes[bytes.size() - 3]) << 8 |
@@ -161,19 +170,9 @@ void SaveIndex(const std::string& folder, const std::map<std::string, IndexEntry
     std::vector<std::uint8_t> bytes = w.TakeBytes();
     const std::uint32_t crc = crc32(0, bytes.data(), static_cast<uInt>(bytes.size()));
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
-    const std::string path = IndexPath();
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            engine::Debug::LogWarning("Music library: the index cannot be written to " + temp);
-            return;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) engine::Debug::LogWarning("Music library: the index cannot be saved: " + ec.message());
+    std::string why;
+    if (!engine::ReplaceRegularFile(IndexPath(), bytes, why))
+        engine::Debug::LogWarning("Music library: the index cannot be saved: " + why);
 }
 
 bool HasEmbeddedCover(TagLib::File* file) {
@@ -376,8 +375,13 @@ std::optional<LibraryItem> MusicLibrary::FindItem(const std::string& persistentI
 std::vector<std::uint8_t> MusicLibrary::ReadCover(const LibraryItem& item) {
     if (item.embeddedCover) return EmbeddedCover(item.path);
     if (item.coverFile.empty()) return {};
-    std::ifstream in(item.coverFile, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A picture beside the song is outside input: a regular file of bounded size only.
+    std::string bytes, why;
+    if (!engine::ReadRegularFile(item.coverFile, kMaxCoverBytes, bytes, why)) {
+        engine::Debug::LogWarning("Music library: the cover " + item.coverFile + " does not read: " + why);
+        return {};
+    }
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::string MusicLibrary::IdFromUrl(const std::string& url) {

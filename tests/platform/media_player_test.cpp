@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -71,6 +72,7 @@ TEST_F(MediaPlayerTest, WebItemsLoadOnceDownloadedAndEveryBadSourceFailsWithItsR
                      return std::string(bytes.begin(), bytes.end());
                  }(), "audio/wav"});
     server.Route("GET", "/text", bwtest::Reply{200, "no sound here"});
+    ASSERT_EQ(mkfifo(dir.File("pipe.wav").c_str(), 0600), 0);
     MediaPlayer web(server.Url("/song.wav"));
     EXPECT_EQ(web.currentItem().duration(), 0.0);  // not known before the download
     Settle(web.currentItem());
@@ -84,6 +86,7 @@ TEST_F(MediaPlayerTest, WebItemsLoadOnceDownloadedAndEveryBadSourceFailsWithItsR
         {server.Url("/missing.wav"), "404"},
         {server.Url("/text"), "is no sound"},
         {"file://" + dir.File("gone.wav"), "cannot be read"},
+        {"file://" + dir.File("pipe.wav"), "no regular file"},  // a FIFO fails at once, never blocks
         {"music-library://item?id=5", "id 5"},
         {"ftp://host/song.wav", "not one the player can open"},
     };

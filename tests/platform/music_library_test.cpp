@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +85,13 @@ TEST_F(MusicLibraryTest, ACoverBesideTheFileServesWhenNoneIsEmbedded) {
     const auto embedded = MusicLibrary::ReadCover(items[1]);
     EXPECT_FALSE(embedded.empty());
     EXPECT_NE(embedded, png);
+
+    // A FIFO named as a cover is no picture: it is skipped without blocking the scan.
+    bwtest::WriteTaggedFlac(music / "other" / "three.flac", 1.0f, "Three", "Band", "LP");
+    ASSERT_EQ(mkfifo((music / "other" / "cover.jpg").c_str(), 0600), 0);
+    items = Scan();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(MusicLibrary::ReadCover(items[2]).empty());
 }
 
 TEST_F(MusicLibraryTest, AMissingFolderIsAnEmptyLibraryLoggedOnceAndAnUnreadableOneFails) {

@@ -113,6 +113,29 @@ TEST_F(InterfaceScene, GoingToTheCurrentScreenDoesNothingTogglingItGoesHome) {
     EXPECT_TRUE(shown->hiddenReached);
 }
 
+TEST_F(InterfaceScene, ReturnHomeFromState14ActsOnlyFromThatStateWithAPageShown) {
+    struct Row {
+        int current, previous;
+        bool locked, goesHome;
+    };
+    const Row rows[] = {{14, 10, false, true}, {10, 14, false, true}, {10, 2, false, false}, {14, 10, true, false}};
+    StartInterface();
+    for (const Row& r : rows) {
+        ui.navigator->GoToScreen(1);
+        world.RunFor(0.5f);
+        State().current = r.current;
+        State().previous = r.previous;
+        MenuButton::set_IsNavigationLocked(r.locked);
+        ui.navigator->ReturnHomeFromState14();
+        EXPECT_EQ(ScreenNavigator::currentScreen == ScreenNavigator::HomeScreen, r.goesHome)
+            << r.current << "/" << r.previous << (r.locked ? " locked" : "");
+        MenuButton::set_IsNavigationLocked(false);
+        State().current = State().previous = 10;
+        ui.navigator->ReturnHome();
+        world.RunFor(0.5f);
+    }
+}
+
 TEST_F(InterfaceScene, AScreenOutsideTheFivePagesIsAnErrorThatChangesNothing) {
     StartInterface();
     ui.navigator->GoToScreen(2);

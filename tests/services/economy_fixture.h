@@ -17,7 +17,8 @@
 
 namespace bwtest {
 
-// A dialog that keeps what it was shown with; Confirm runs the confirm callbacks and closes.
+// A dialog that keeps what it was shown with; Confirm runs the confirm callbacks (the plain
+// one, then the int one with the options' int argument) and closes, as the message dialogs do.
 class RecordingDialog : public PopupBase {
     BW_OBJECT(RecordingDialog, PopupBase)
 public:
@@ -26,6 +27,7 @@ public:
     RecordingDialog(const RecordingDialog& other) : PopupBase(other), kind(other.kind) {}
     void Confirm() {
         if (options->onConfirm) options->onConfirm();
+        if (options->onConfirmInt) options->onConfirmInt(options->intArgument);
         ClearClosedCallback();
         Close();
     }
@@ -96,7 +98,10 @@ protected:
             order.push_back("stage " + std::to_string(level));
             coinsAtUpgrade = tables->coins;
         }));
-        economy->add_Restarted(Callback(economy.get(), [this] { order.push_back("restarted"); }));
+        economy->add_Restarted(Callback(economy.get(), [this] {
+            order.push_back("restarted");
+            coinsAtRestarted = tables->coins;
+        }));
     }
 
     // The dialog showing (active) with those options, or none.
@@ -106,22 +111,13 @@ protected:
         return {};
     }
     bool LoadingShows() const { return static_cast<bool>(Showing(popups->loadingOptions)); }
-    // Dialogs spawned for those options but waiting in the presentation queue.
-    int Queued(const std::shared_ptr<PopupOptions>& options) const {
-        int n = 0;
-        const engine::Ref<engine::Transform>& parent = popups->transform();
-        for (int i = 0; i < parent->childCount(); ++i) {
-            auto d = parent->GetChild(i)->gameObject()->GetComponent<RecordingDialog>();
-            if (d && d->options == options && !d->gameObject()->activeSelf()) ++n;
-        }
-        return n;
-    }
 
     engine::Ref<PopupManager> popups;
     std::vector<std::pair<double, int>> coinEvents;
     std::vector<std::pair<int, int>> premiumEvents;
     std::vector<std::string> order;
     double coinsAtUpgrade = -1.0;
+    double coinsAtRestarted = -1.0;
 };
 
 }  // namespace bwtest

@@ -4,6 +4,7 @@
 #include "foundation/localization_keys.h"
 #include "music/sound_effect_manager.h"
 #include "music/sound_effect_names.h"
+#include "services/economy_manager.h"
 #include "ui/navigation/app_state.h"
 #include "ui/navigation/menu_button.h"
 #include "ui/navigation/navigation_bar.h"
@@ -14,6 +15,7 @@ void StoreController::Start() {
     valueOptions = std::make_shared<PopupOptions>();
     valueOptions->titleKey = L10nKeys::StoreExchangeTitle;
     valueOptions->message = L10nKeys::StoreExchangeMessage;
+    valueOptions->onConfirmInt = IntCallback(this, &StoreController::ExchangePremiumForCoins);
     valueOptions->prefab = PopupManager::instance->GetPopupPrefab(ConfirmPopupKind);
 }
 
@@ -44,6 +46,23 @@ void StoreController::ShowPage(int page) {
 void StoreController::ShowValuePopup(int value) {
     valueOptions->intArgument = value;
     PopupManager::instance->ShowPopup(valueOptions);
+}
+
+void StoreController::BuyPremiumPack(int index) {
+    SoundEffectManager::instance->Play(SoundEffects::Purchase, false);
+    EconomyManager::Instance->BuyPremiumPack(index);
+}
+
+void StoreController::BuyStoreItem(int index) {
+    SoundEffectManager::instance->Play(SoundEffects::Click, false);
+    EconomyManager::Instance->BuyStoreItem(index);
+    storeItemRequested_.Raise();
+}
+
+void StoreController::ExchangePremiumForCoins(int index) {
+    SoundEffectManager::instance->Play(SoundEffects::Click, false);
+    if (!EconomyManager::Instance->ExchangePremiumForCoins(index))
+        PopupManager::instance->ShowNotEnoughCurrencyPopup(Callback(&StoreController::ResetToFirstPage));
 }
 
 void StoreController::ResetToFirstPage() {
