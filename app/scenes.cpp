@@ -32,6 +32,7 @@
 #include "services/purchase_event_handler.h"
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
+#include "ui/ambient/idle_particle_emitters.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
 #include "ui/popup_manager.h"
@@ -110,6 +111,7 @@ void RegisterScenes() {
         // The clock and the economy before the start-up items, which follow their events from
         // OnEnable (the crowd the clock's ticks, the missions the economy's events).
         engine::GameObject::Create<GameClock>("GameClock");
+        engine::GameObject::Create<IdleParticleEmitters>("IdleParticles");  // what idle mode switches on
         // After the clock, whose second tick it follows from its OnEnable.
         engine::GameObject::Create<EconomyManager>("EconomyManager");
         engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
