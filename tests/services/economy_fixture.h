@@ -99,7 +99,10 @@ protected:
             order.push_back("stage " + std::to_string(level));
             coinsAtUpgrade = tables->coins;
         }));
-        economy->add_Restarted(Callback(economy.get(), [this] { order.push_back("restarted"); }));
+        economy->add_Restarted(Callback(economy.get(), [this] {
+            order.push_back("restarted");
+            coinsAtRestarted = tables->coins;
+        }));
     }
 
     // The dialog showing (active) with those options, or none.
@@ -109,16 +112,6 @@ protected:
         return {};
     }
     bool LoadingShows() const { return static_cast<bool>(Showing(popups->loadingOptions)); }
-    // Dialogs spawned for those options but waiting in the presentation queue.
-    int Queued(const std::shared_ptr<PopupOptions>& options) const {
-        int n = 0;
-        const engine::Ref<engine::Transform>& parent = popups->transform();
-        for (int i = 0; i < parent->childCount(); ++i) {
-            auto d = parent->GetChild(i)->gameObject()->GetComponent<RecordingDialog>();
-            if (d && d->options == options && !d->gameObject()->activeSelf()) ++n;
-        }
-        return n;
-    }
 
     engine::Ref<GameClock> clock;
     engine::Ref<PopupManager> popups;
@@ -126,6 +119,7 @@ protected:
     std::vector<std::pair<int, int>> premiumEvents;
     std::vector<std::string> order;
     double coinsAtUpgrade = -1.0;
+    double coinsAtRestarted = -1.0;
 };
 
 }  // namespace bwtest

@@ -274,12 +274,14 @@ TEST_F(EconomyTest, TheRestartReportsClearsAndStoresAtOnceInItsOrder) {
         GameConfig::set_StageSkinChoiceB(9);
         MissionManager::SetMissionType(2);
         order.clear();
+        coinsAtRestarted = -1.0;
         StartEconomy();
         RecordCoins();
         ASSERT_EQ(tables->coins, 12345.0);
 
         economy->Restart();
         EXPECT_EQ(order, row.bonus ? std::vector<std::string>{"restarted"} : std::vector<std::string>{});
+        if (row.bonus) EXPECT_EQ(coinsAtRestarted, 12345.0);  // raised first, before anything is cleared
         const platform::KitCall logged = KitLog::CallsOf("analytics").back();
         EXPECT_EQ(logged.Field("event"), EconomyManager::RestartEvent);
         EXPECT_EQ(logged.parameters, (platform::KitFields{{EconomyManager::CoinMagnitudeKey, "4"}}));
