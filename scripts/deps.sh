@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev ca-certificates
   libsndfile1-dev libsdl2-dev libstb-dev libtag1-dev libpng-dev libturbojpeg0-dev libfftw3-dev
   fonts-dejavu-core fonts-wqy-microhei zlib1g-dev
-  libcpp-httplib-dev nlohmann-json3-dev
+  libcpp-httplib-dev nlohmann-json3-dev rapidjson-dev
   clang xvfb xauth
   aubio-tools  # bench/analysis times its beat tracker program as a reference
 )

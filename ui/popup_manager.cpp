@@ -18,6 +18,7 @@
 #include "music/sound_effect_names.h"
 #include "platform/kits/ads.h"
 #include "services/economy_manager.h"
+#include "services/sdk_manager.h"
 #include "ui/game_object_pool.h"
 
 #include <utility>
@@ -236,7 +237,8 @@ engine::Coroutine PopupManager::CountPlayMinutesRoutine() {
 bool PopupManager::TryShowInterstitial() {
     if (!interstitialPending) return false;
     if (engine::Random::Range(0, InterstitialOdds) != 0) return false;
-    platform::Ads::ShowInterstitial(InterstitialLocation);
+    // The location the services hub readied.
+    platform::Ads::ShowInterstitial(SdkManager::get_InterstitialLocation());
     interstitialPending = false;
     minuteCounter = 0;
     return true;

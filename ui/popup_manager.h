@@ -32,8 +32,6 @@ class PopupManager : public engine::MonoBehaviour {
 public:
     // The registered prefab of kind 4.
     static constexpr const char* Kind4PrefabPath = "Popups/GiftBox";
-    // The interstitial location; the services hub readies the interstitial of the same one.
-    static constexpr const char* InterstitialLocation = "Main Menu";
     static constexpr int LoadingTimeoutSeconds = 10;
     static constexpr float MinuteSeconds = 60.0f;
     // Minutes of play before interstitials may show, and the one-in-N chance per tab press.

@@ -1,58 +1,63 @@
-// The ad network client's local stand-in: interstitials fetched and shown for a location text.
+// The ad clients' local stand-in: the mediation network (start, rewarded videos for a tag) and
+// its partner network's interstitials for a location text.
 //
-// Nothing is ever shown. Each request returns at once and is recorded: in memory for the run
-// (get_Requests) and as one JSON object a line in the data folder's ads.jsonl, so a player or
-// a test can read afterwards what the game asked for:
-//     {"request": "show_interstitial", "location": "Main Menu", "result": "shown"}
-// The answer comes as the real client's would, on the next frame: InterstitialShown and then
-// InterstitialHidden (the stand-in's interstitial closes at once), or InterstitialFailed.
+//   Ads::Start(publisherId, 0);
+//   Ads::FetchRewardedVideo("rewarded");
+//   Ads::SetRewardedVideoResult({this, &Bonus::OnVideoResult});   // the one slot
+//   if (Ads::IsRewardedVideoReady("rewarded")) Ads::ShowRewardedVideo("rewarded");
+//   Ads::FetchInterstitial("Main Menu");
+//   Ads::ShowInterstitial("Main Menu");
 //
-// Whether interstitials succeed is a setting, "ads.interstitial" = "succeed" (the default) or
-// "fail", read from the stand-ins' settings file in the data folder (stand_ins.cfg: one
-// "name = value" a line, "#" starts a comment). A value given through SetSetting (tests, the
-// command line) overrides the file.
+// Nothing is ever shown. Every call returns at once and is recorded (KitLog, kit "ads", the
+// data folder's ads.jsonl):
+//     {"call": "show_interstitial", "location": "Main Menu", "result": "shown"}
+// The publisher id is recorded as "set" or "empty", never its value.
+//
+// Rewarded videos: a tag is ready once it has been fetched, unless the setting
+// "ads.rewarded" is "unavailable"; a show keeps it ready (the stand-in's next video is there at
+// once). The network has one static result slot: the last registration wins, and a show calls
+// it on the next frame with true when the video was watched to the end ("ads.rewarded" =
+// "complete", the default) and false when it was skipped ("skip") or not ready. A slot whose
+// owner has been destroyed is not called.
+//
+// Interstitials: "ads.interstitial" = "succeed" (the default) or "fail". The answer of a show
+// comes on the next frame: InterstitialShown and then InterstitialHidden (the stand-in's
+// interstitial closes at once), or InterstitialFailed. An unknown value of either setting is
+// logged and reads as its default.
 #pragma once
 
 #include "engine/core/event.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
 class Ads {
 public:
-    static constexpr const char* RecordFileName = "ads.jsonl";
-    static constexpr const char* SettingsFileName = "stand_ins.cfg";
+    static constexpr const char* Kit = "ads";
     static constexpr const char* InterstitialSetting = "ads.interstitial";
+    static constexpr const char* RewardedSetting = "ads.rewarded";
 
-    struct Request {
-        std::string request;   // "fetch_interstitial" or "show_interstitial"
-        std::string location;
-        bool succeeded = true;
-    };
+    using RewardedResult = engine::Delegate<void(bool)>;
 
-    // Readies an interstitial for the location; returns at once.
+    // The mediation network.
+    static void Start(std::string_view publisherId, int flags);
+    static void FetchRewardedVideo(std::string_view tag);
+    static bool IsRewardedVideoReady(std::string_view tag);
+    // Returns at once; the result slot hears on the next frame.
+    static void ShowRewardedVideo(std::string_view tag);
+    // Replaces the result slot (an empty delegate clears it).
+    static void SetRewardedVideoResult(RewardedResult result);
+
+    // The partner network: readies (caches) the interstitial of a location, or shows it.
     static void FetchInterstitial(std::string_view location);
-    // Shows the interstitial of the location; returns at once. The answer arrives as an event.
     static void ShowInterstitial(std::string_view location);
-
-    // Raised with the location on a later frame.
     static engine::Event<void(const std::string&)>& InterstitialShown();
     static engine::Event<void(const std::string&)>& InterstitialHidden();
     static engine::Event<void(const std::string&)>& InterstitialFailed();
 
-    // The requests of this run, in order.
-    static const std::vector<Request>& get_Requests();
-
-    // Replaces a setting of the file for this run; nothing: back to the file's value.
-    static void SetSetting(std::string_view name, std::optional<std::string> value);
-    // The value in force: the override, else the settings file, else nothing.
-    static std::optional<std::string> GetSetting(std::string_view name);
-
-    // Forgets the requests, the answers not yet delivered and the overrides (tests).
+    // Forgets the fetched tags and the result slot (tests; KitLog::Reset forgets the calls).
     static void Reset();
 };
 

@@ -1,73 +1,90 @@
-// The ad client's stand-in: requests recorded in the data folder, answers on the next frame,
-// success or failure chosen by the settings file or an override.
-#include "platform/kits/ads.h"
-
-#include "engine/core/application.h"
-#include "engine/core/game_object.h"
-#include "engine/testing/world.h"
-#include "support/scratch_dir.h"
-
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
+// The ad networks' stand-in: interstitials of the partner network and the mediation network's
+// rewarded videos with their one result slot, answered on the next frame.
+#include "kit_fixture.h"
 
 namespace {
 
-class AdsTest : public ::testing::Test {
+using platform::Ads;
+
+class AdsTest : public bwtest::KitTest {
 protected:
     void SetUp() override {
-        engine::Application::set_persistentDataPath(dir.path().string());
-        platform::Ads::Reset();
-        platform::Ads::InterstitialShown().Add(owner.get(), [this](const std::string& l) { answers.push_back("shown " + l); });
-        platform::Ads::InterstitialHidden().Add(owner.get(), [this](const std::string& l) { answers.push_back("hidden " + l); });
-        platform::Ads::InterstitialFailed().Add(owner.get(), [this](const std::string& l) { answers.push_back("failed " + l); });
+        KitTest::SetUp();
+        Ads::InterstitialShown().Add(owner.get(), [this](const std::string& l) { answers.push_back("shown " + l); });
+        Ads::InterstitialHidden().Add(owner.get(), [this](const std::string& l) { answers.push_back("hidden " + l); });
+        Ads::InterstitialFailed().Add(owner.get(), [this](const std::string& l) { answers.push_back("failed " + l); });
     }
-    void TearDown() override {
-        platform::Ads::Reset();
-        engine::Application::ResetForTesting();
-    }
-    std::string Recorded() const {
-        std::ifstream in(dir / platform::Ads::RecordFileName);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    engine::testing::World world;
-    bwtest::ScratchDir dir;
-    engine::Ref<engine::GameObject> owner = engine::GameObject::Create("Listener");
     std::vector<std::string> answers;
 };
 
 TEST_F(AdsTest, AnInterstitialIsRecordedAndAnsweredOnTheNextFrame) {
-    platform::Ads::ShowInterstitial("Main \"Menu\"");
+    Ads::ShowInterstitial("Main \"Menu\"");
     EXPECT_TRUE(answers.empty());  // returns at once
     world.Step();
     EXPECT_EQ(answers, (std::vector<std::string>{"shown Main \"Menu\"", "hidden Main \"Menu\""}));
-    ASSERT_EQ(platform::Ads::get_Requests().size(), 1u);
-    EXPECT_EQ(platform::Ads::get_Requests()[0].request, "show_interstitial");
-    EXPECT_EQ(Recorded(), "{\"request\": \"show_interstitial\", \"location\": \"Main \\\"Menu\\\"\", \"result\": \"shown\"}\n");
+    EXPECT_EQ(Recorded(Ads::Kit),
+              std::vector<std::string>{R"({"call":"show_interstitial","location":"Main \"Menu\"","result":"shown"})"});
 }
 
-TEST_F(AdsTest, TheSettingsFileOrAnOverrideMakesInterstitialsFail) {
-    std::ofstream(dir / platform::Ads::SettingsFileName) << "# stand-ins\n  ads.interstitial =  fail \nother = 1\n";
-    platform::Ads::ShowInterstitial("A");
-    world.Step();
-    EXPECT_EQ(answers, std::vector<std::string>{"failed A"});
-    EXPECT_FALSE(platform::Ads::get_Requests().back().succeeded);
-
-    platform::Ads::SetSetting(platform::Ads::InterstitialSetting, "succeed");
-    platform::Ads::ShowInterstitial("B");
-    platform::Ads::SetSetting(platform::Ads::InterstitialSetting, std::nullopt);
-    platform::Ads::FetchInterstitial("C");  // the file again
+TEST_F(AdsTest, TheSettingMakesInterstitialsFail) {
+    WriteSettings("ads.interstitial = fail\n");
+    Ads::FetchInterstitial("A");
+    Ads::ShowInterstitial("A");
+    platform::StandInSettings::Set(Ads::InterstitialSetting, "succeed");
+    Ads::ShowInterstitial("B");
     world.Step();
     EXPECT_EQ(answers, (std::vector<std::string>{"failed A", "shown B", "hidden B"}));
-    EXPECT_FALSE(platform::Ads::get_Requests().back().succeeded);
-    EXPECT_NE(Recorded().find("{\"request\": \"fetch_interstitial\", \"location\": \"C\", \"result\": \"failed\"}"),
-              std::string::npos);
+    EXPECT_EQ(platform::KitLog::Calls()[0].Field("result"), "failed");
+}
+
+TEST_F(AdsTest, ARewardedVideoIsReadyOnceFetchedAndReportsByTheSetting) {
+    struct Row {
+        const char* setting;  // nullptr: unset
+        bool fetch;
+        bool ready;
+        bool watched;
+    };
+    const Row rows[] = {
+        {nullptr, true, true, true},        {"complete", true, true, true}, {"skip", true, true, false},
+        {"unavailable", true, false, false}, {nullptr, false, false, false}, {"bogus", true, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.setting ? row.setting : "(unset)");
+        ResetKits();
+        if (row.setting) platform::StandInSettings::Set(Ads::RewardedSetting, row.setting);
+        std::vector<bool> results;
+        Ads::SetRewardedVideoResult(Ads::RewardedResult(owner.get(), [&results](bool watched) { results.push_back(watched); }));
+        if (row.fetch) Ads::FetchRewardedVideo("tag");
+        EXPECT_EQ(Ads::IsRewardedVideoReady("tag"), row.ready);
+        EXPECT_FALSE(Ads::IsRewardedVideoReady("other tag"));
+        Ads::ShowRewardedVideo("tag");
+        EXPECT_TRUE(results.empty());
+        world.Step();
+        EXPECT_EQ(results, std::vector<bool>{row.watched});
+    }
+}
+
+TEST_F(AdsTest, TheLastRegistrationWinsAndAGoneOwnerHearsNothing) {
+    Ads::FetchRewardedVideo("tag");
+    std::vector<std::string> heard;
+    Ads::SetRewardedVideoResult(Ads::RewardedResult(owner.get(), [&heard](bool) { heard.push_back("first"); }));
+    auto second = engine::GameObject::Create("Second");
+    Ads::SetRewardedVideoResult(Ads::RewardedResult(second.get(), [&heard](bool) { heard.push_back("second"); }));
+    Ads::ShowRewardedVideo("tag");
+    world.Step();
+    EXPECT_EQ(heard, std::vector<std::string>{"second"});
+
+    Ads::ShowRewardedVideo("tag");
+    engine::Object::DestroyImmediate(second);
+    world.Step();
+    EXPECT_EQ(heard, std::vector<std::string>{"second"});
+}
+
+TEST_F(AdsTest, TheStartRecordsWhetherThePublisherIdIsSetNeverItsValue) {
+    Ads::Start("pub-1234", 0);
+    Ads::Start("", 0);
+    EXPECT_EQ(Recorded(Ads::Kit), (std::vector<std::string>{R"({"call":"start","publisher_id":"set","flags":"0"})",
+                                                            R"({"call":"start","publisher_id":"empty","flags":"0"})"}));
 }
 
 }  // namespace

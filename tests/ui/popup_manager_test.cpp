@@ -20,6 +20,8 @@
 #include "gameplay/presentation_queue.h"
 #include "music/sound_effect_manager.h"
 #include "platform/kits/ads.h"
+#include "platform/kits/kit_log.h"
+#include "services/sdk_manager.h"
 #include "services/economy_manager.h"
 #include "support/prefs_store.h"
 #include "ui/game_object_pool.h"
@@ -70,6 +72,7 @@ protected:
         PrefsStoreTest::SetUp();
         engine::Application::set_urlOpenerEnabled(false);
         platform::Ads::Reset();
+        platform::KitLog::Reset();
         // The clock ticks; the tutorial (on until cleared) keeps idle mode away.
         GameFlow::set_IsGameStarted(true);
 
@@ -358,9 +361,10 @@ TEST_F(PopupManagerTest, ThirtyMinutesOfPlayMakeAnInterstitialPossible) {
     }
     EXPECT_FALSE(manager->interstitialPending);
     EXPECT_EQ(manager->minuteCounter, 0);
-    ASSERT_EQ(platform::Ads::get_Requests().size(), 1u);
-    EXPECT_EQ(platform::Ads::get_Requests()[0].request, "show_interstitial");
-    EXPECT_EQ(platform::Ads::get_Requests()[0].location, PopupManager::InterstitialLocation);
+    const std::vector<platform::KitCall> ads = platform::KitLog::CallsOf(platform::Ads::Kit);
+    ASSERT_EQ(ads.size(), 1u);
+    EXPECT_EQ(ads[0].call, "show_interstitial");
+    EXPECT_EQ(ads[0].Field("location"), SdkManager::DefaultInterstitialLocation);
     EXPECT_FALSE(manager->TryShowInterstitial());
 
     // About one press in nine shows one.

@@ -1,0 +1,257 @@
+#include "platform/kits/store_kit.h"
+
+#include "engine/core/application.h"
+#include "engine/log/log.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/text_asset.h"
+#include "engine/runtime/regular_file.h"
+#include "platform/kits/kit_log.h"
+#include "platform/kits/stand_in_settings.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+// The kept transactions are a small file; anything larger is not ours.
+constexpr std::size_t MaxPurchasesFileBytes = 4 << 20;
+
+struct Events {
+    engine::Event<void(const std::vector<StoreKit::Product>&)> productList;
+    engine::Event<void(const StoreKit::Transaction&)> purchaseSucceeded;
+    engine::Event<void(const std::string&)> purchaseFailed;
+    engine::Event<void(const std::string&)> purchaseCancelled;
+    engine::Event<void(const std::string&)> restoreFailed;
+    engine::Event<void()> restoreFinished;
+    engine::Event<void(const std::string&)> productListFailed;
+    engine::Event<void(const std::string&)> receiptFailed;
+    engine::Event<void(const StoreKit::Transaction&)> deferred;
+    engine::Event<void(const StoreKit::Transaction&)> restored;
+    engine::Event<void()> queueEmptied;
+    engine::Event<void(const std::vector<std::string>&)> downloads;
+};
+
+Events& E() {
+    static Events events;
+    return events;
+}
+
+void Record(std::string call, KitFields fields) { KitLog::Record({StoreKit::Kit, std::move(call), std::move(fields), {}}); }
+
+// One of the allowed values of a setting; the first is the default.
+std::string Choice(const char* setting, std::initializer_list<const char*> allowed) {
+    const std::optional<std::string> value = StandInSettings::Get(setting);
+    if (!value) return *allowed.begin();
+    for (const char* a : allowed)
+        if (*value == a) return *value;
+    std::string expected;
+    for (const char* a : allowed) expected += (expected.empty() ? "" : ", ") + std::string(a);
+    engine::Debug::LogWarning("Store kit: unknown value \"" + *value + "\" of " + setting + " (" + expected +
+                              "); the default holds");
+    return *allowed.begin();
+}
+
+const char* MemberText(const rapidjson::Value& object, const char* name) {
+    auto it = object.FindMember(name);
+    return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : nullptr;
+}
+
+// The products of the resource, or the reason they cannot be read.
+std::optional<std::vector<StoreKit::Product>> LoadProducts(std::string& why) {
+    std::shared_ptr<engine::TextAsset> asset = engine::Resources::Load<engine::TextAsset>(StoreKit::ProductsResource);
+    if (!asset) {
+        why = std::string("the product resource ") + StoreKit::ProductsResource + " is missing";
+        return std::nullopt;
+    }
+    rapidjson::Document doc;
+    doc.Parse(asset->text().c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("products") || !doc["products"].IsArray()) {
+        why = std::string("the product resource ") + StoreKit::ProductsResource + " is not a product list";
+        return std::nullopt;
+    }
+    std::vector<StoreKit::Product> products;
+    int index = 0;
+    for (const rapidjson::Value& entry : doc["products"].GetArray()) {
+        const char* id = entry.IsObject() ? MemberText(entry, "id") : nullptr;
+        const char* currency = id ? MemberText(entry, "currency") : nullptr;
+        const char* price = currency ? MemberText(entry, "price") : nullptr;
+        if (!price) {
+            engine::Debug::LogWarning("Store kit: product " + std::to_string(index) + " of " +
+                                      StoreKit::ProductsResource + " lacks its id, currency or price text; left out");
+        } else {
+            products.push_back({id, currency, price});
+        }
+        ++index;
+    }
+    return products;
+}
+
+const StoreKit::Product* FindProduct(const std::vector<StoreKit::Product>& products, std::string_view id) {
+    for (const StoreKit::Product& p : products)
+        if (p.productId == id) return &p;
+    return nullptr;
+}
+
+std::string PurchasesPath() { return engine::Application::persistentDataPath() + "/" + StoreKit::PurchasesFileName; }
+
+// A file that does not read back is moved aside, so that nothing in it is lost.
+void SetAsideDamaged(const std::string& path, const std::string& why) {
+    std::error_code ec;
+    std::filesystem::rename(path, path + ".damaged", ec);
+    engine::Debug::LogError("Store kit: " + path + " " + why + "; kept as " + StoreKit::PurchasesFileName +
+                            ".damaged, a new one is started" + (ec ? " (it could not be moved: " + ec.message() + ")" : ""));
+}
+
+std::vector<StoreKit::Transaction> LoadTransactions() {
+    const std::string path = PurchasesPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    std::string text, error;
+    if (!engine::ReadRegularFile(path, MaxPurchasesFileBytes, text, error)) {
+        SetAsideDamaged(path, "cannot be read (" + error + ")");
+        return {};
+    }
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("transactions") || !doc["transactions"].IsArray()) {
+        SetAsideDamaged(path, "is not a transaction list");
+        return {};
+    }
+    std::vector<StoreKit::Transaction> out;
+    for (const rapidjson::Value& entry : doc["transactions"].GetArray()) {
+        const char* product = entry.IsObject() ? MemberText(entry, "product") : nullptr;
+        const char* id = product ? MemberText(entry, "transaction") : nullptr;
+        if (!id) {
+            SetAsideDamaged(path, "holds a transaction without its product or id");
+            return {};
+        }
+        auto quantity = entry.FindMember("quantity");
+        out.push_back({product, id, quantity != entry.MemberEnd() && quantity->value.IsInt() ? quantity->value.GetInt() : 1});
+    }
+    return out;
+}
+
+bool SaveTransactions(const std::vector<StoreKit::Transaction>& transactions) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("transactions");
+    w.StartArray();
+    for (const StoreKit::Transaction& t : transactions) {
+        w.StartObject();
+        w.Key("product");
+        w.String(t.productId.c_str());
+        w.Key("transaction");
+        w.String(t.transactionId.c_str());
+        w.Key("quantity");
+        w.Int(t.quantity);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.GetString());
+    std::string error;
+    if (engine::ReplaceRegularFile(PurchasesPath(), {bytes, buffer.GetSize()}, error)) return true;
+    engine::Debug::LogError("Store kit: the completed purchase could not be kept: " + error);
+    return false;
+}
+
+}  // namespace
+
+std::string StoreKit::Product::ToString() const { return productId + " (" + currency + price + ")"; }
+
+std::string StoreKit::Transaction::ToString() const {
+    return productId + " x" + std::to_string(quantity) + ", transaction " + transactionId;
+}
+
+bool StoreKit::CanMakePayments() { return Choice(PaymentsSetting, {"on", "off"}) == "on"; }
+
+void StoreKit::RequestProductData(const std::vector<std::string>& productIds) {
+    std::string why;
+    std::optional<std::vector<Product>> known = LoadProducts(why);
+    std::vector<Product> listed;
+    if (known)
+        for (const std::string& id : productIds)
+            if (const Product* p = FindProduct(*known, id)) listed.push_back(*p);
+    Record("request_products", {{"asked", std::to_string(productIds.size())},
+                                {"result", known ? std::to_string(listed.size()) + " listed" : "failed"}});
+    if (!known) {
+        engine::Debug::LogWarning("Store kit: no product data: " + why);
+        KitLog::AnswerNextFrame([why] { E().productListFailed.Raise(why); });
+        return;
+    }
+    KitLog::AnswerNextFrame([listed] { E().productList.Raise(listed); });
+}
+
+void StoreKit::PurchaseProduct(std::string_view productId, int quantity) {
+    const std::string id(productId);
+    std::string why;
+    std::optional<std::vector<Product>> known = LoadProducts(why);
+    std::string outcome = Choice(PurchaseSetting, {"succeed", "fail", "cancel"});
+    std::string reason;
+    if (!CanMakePayments()) {
+        outcome = "fail";
+        reason = "payments are not allowed on this device";
+    } else if (!known || !FindProduct(*known, id)) {
+        outcome = "fail";
+        reason = "the store does not sell " + id;
+    } else if (outcome == "fail") {
+        reason = "the payment was declined";
+    } else if (outcome == "cancel") {
+        reason = "the purchase was cancelled";
+    }
+
+    Transaction transaction{id, "", quantity};
+    if (outcome == "succeed") {
+        std::vector<Transaction> kept = LoadTransactions();
+        transaction.transactionId = "stand-in-" + std::to_string(kept.size() + 1);
+        kept.push_back(transaction);
+        SaveTransactions(kept);
+    }
+    Record("purchase", {{"product", id}, {"quantity", std::to_string(quantity)}, {"result", outcome}});
+    KitLog::AnswerNextFrame([outcome, reason, transaction] {
+        if (outcome == "succeed")
+            E().purchaseSucceeded.Raise(transaction);
+        else if (outcome == "cancel")
+            E().purchaseCancelled.Raise(reason);
+        else
+            E().purchaseFailed.Raise(reason);
+    });
+}
+
+void StoreKit::RestoreCompletedTransactions() {
+    const bool finish = Choice(RestoreSetting, {"finish", "fail"}) == "finish";
+    std::vector<Transaction> kept = finish ? LoadTransactions() : std::vector<Transaction>{};
+    Record("restore", {{"result", finish ? "finish" : "fail"}, {"transactions", std::to_string(kept.size())}});
+    KitLog::AnswerNextFrame([finish, kept] {
+        if (!finish) {
+            E().restoreFailed.Raise("the restore could not reach the store");
+            return;
+        }
+        for (const Transaction& t : kept) E().restored.Raise(t);
+        E().restoreFinished.Raise();
+    });
+}
+
+std::vector<StoreKit::Transaction> StoreKit::CompletedTransactions() { return LoadTransactions(); }
+
+engine::Event<void(const std::vector<StoreKit::Product>&)>& StoreKit::ProductListReceived() { return E().productList; }
+engine::Event<void(const StoreKit::Transaction&)>& StoreKit::PurchaseSucceeded() { return E().purchaseSucceeded; }
+engine::Event<void(const std::string&)>& StoreKit::PurchaseFailed() { return E().purchaseFailed; }
+engine::Event<void(const std::string&)>& StoreKit::PurchaseCancelled() { return E().purchaseCancelled; }
+engine::Event<void(const std::string&)>& StoreKit::RestoreFailed() { return E().restoreFailed; }
+engine::Event<void()>& StoreKit::RestoreFinished() { return E().restoreFinished; }
+engine::Event<void(const std::string&)>& StoreKit::ProductListRequestFailed() { return E().productListFailed; }
+engine::Event<void(const std::string&)>& StoreKit::ReceiptRefreshFailed() { return E().receiptFailed; }
+engine::Event<void(const StoreKit::Transaction&)>& StoreKit::TransactionDeferred() { return E().deferred; }
+engine::Event<void(const StoreKit::Transaction&)>& StoreKit::TransactionRestored() { return E().restored; }
+engine::Event<void()>& StoreKit::TransactionQueueEmptied() { return E().queueEmptied; }
+engine::Event<void(const std::vector<std::string>&)>& StoreKit::DownloadsUpdated() { return E().downloads; }
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Forgets the run state of every kit stand-in: the recorded calls, answers not yet delivered,
+// setting overrides, fetched videos, the offer wall's connection and attribution's set-up.
+#pragma once
+
+#include "platform/kits/ads.h"
+#include "platform/kits/attribution.h"
+#include "platform/kits/kit_log.h"
+#include "platform/kits/offer_wall.h"
+#include "platform/kits/stand_in_settings.h"
+
+#include <string>
+#include <vector>
+
+namespace bwtest {
+
+inline void ResetKitStandIns() {
+    platform::KitLog::Reset();
+    platform::StandInSettings::ResetOverrides();
+    platform::Ads::Reset();
+    platform::OfferWall::Reset();
+    platform::Attribution::Reset();
+}
+
+// "kit.call" of every call recorded so far.
+inline std::vector<std::string> KitCallNames() {
+    std::vector<std::string> names;
+    for (const platform::KitCall& c : platform::KitLog::Calls()) names.push_back(c.kit + "." + c.call);
+    return names;
+}
+
+}  // namespace bwtest
