@@ -10,7 +10,8 @@
 //     row->get_ReuseIdentifier();                 // "SongRow": one pool per row class
 //
 // A row is bound again whenever it is reused, for the same index or another; SetIndex must
-// show that index's item whole, whatever the row showed before.
+// show that index's item whole, whatever the row showed before. A row class whose identifier
+// is empty is not pooled: the list destroys such a row when it leaves the view.
 #pragma once
 
 #include "engine/script/mono_behaviour.h"

@@ -49,7 +49,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_event.h"
-#include "ui/lists/recycling_list_item.h"
+#include "ui/recycling_list_item.h"
 
 #include <deque>
 #include <map>
