@@ -32,6 +32,7 @@
 #include "services/purchase_event_handler.h"
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
+#include "ui/ambient/ambient_scene_controller.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
 #include "ui/popup_manager.h"
@@ -84,6 +85,7 @@ void RestartOffer(const engine::Ref<engine::RectTransform>& hud) {
 
 void RegisterScenes() {
     RegisterAnalysisScene();
+    AmbientSceneController::RegisterScene();
     WheelStage::RegisterPrefabs();
     MainInterface::RegisterPrefabs();
 
