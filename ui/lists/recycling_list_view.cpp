@@ -268,12 +268,11 @@ void RecyclingListView::UpdateVisibleRows() {
 }
 
 void RecyclingListView::UpdateSpacers() {
-    float above = 0.0f;
-    for (int i = 0; i < visibleRange_.first; ++i) above += heights_[static_cast<std::size_t>(i)];
+    // The prefix sums add the heights in the same order as a running sum would.
+    const float above = visibleRange_.first > 0 ? GetItemEnd(visibleRange_.first - 1) : 0.0f;
     topSpacer_->set_preferredHeight(above);
     topSpacer_->gameObject()->SetActive(above > 0.0f);
-    float through = above;
-    for (int i = visibleRange_.first; i <= LastIndex(visibleRange_); ++i) through += heights_[static_cast<std::size_t>(i)];
+    const float through = GetItemEnd(LastIndex(visibleRange_));
     const float below = get_Content()->sizeDelta().y - through - Spacing();
     bottomSpacer_->set_preferredHeight(below);
     bottomSpacer_->gameObject()->SetActive(below > 0.0f);
