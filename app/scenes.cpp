@@ -33,6 +33,7 @@
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
 #include "ui/ambient/idle_particle_emitters.h"
+#include "ui/ambient/ambient_scene_controller.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
 #include "ui/popup_manager.h"
@@ -85,6 +86,7 @@ void RestartOffer(const engine::Ref<engine::RectTransform>& hud) {
 
 void RegisterScenes() {
     RegisterAnalysisScene();
+    AmbientSceneController::RegisterScene();
     WheelStage::RegisterPrefabs();
     MainInterface::RegisterPrefabs();
 

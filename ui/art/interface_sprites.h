@@ -44,6 +44,7 @@ enum class Glyph {
     LockClosed, LockOpen,
     Star, Coin, Gem, Bolt, Heart, Check, Clock, Crown, Disc, Menu, Plus, Drum, Bars, Flag,
     Saucer,  // the reload view: a flying disc whose lights turn with `frame`
+    Sparkle, Ring, Shard,  // the effects' and the ambient scene's shapes
 };
 
 // Colours are 0xRRGGBBAA.
@@ -104,6 +105,16 @@ inline constexpr const char* PremiumIcon = "icon_premium";
 inline constexpr const char* IdleBoostIcon = "icon_idle_boost";
 inline constexpr const char* TapBoostIcon = "icon_tap_boost";
 inline constexpr const char* LockedIcon = "icon_locked";
+// The effects: a sparkle, the bonus badge's ripple and its variants, the burst's star, one
+// particle, and the ambient scene's shapes.
+inline constexpr const char* Sparkle = "fx_sparkle";
+inline constexpr const char* Ripple = "fx_ripple";
+inline constexpr std::array<const char*, 3> BadgeVariants = {"fx_badge_coins", "fx_badge_boost", "fx_badge_gift"};
+inline constexpr const char* BurstStar = "fx_burst_star";
+inline constexpr const char* ParticleDot = "fx_particle_dot";
+inline constexpr const char* AmbientOrb = "ambient_orb";
+inline constexpr const char* AmbientRing = "ambient_ring";
+inline constexpr const char* AmbientShard = "ambient_shard";
 
 // ---- how each is drawn ------------------------------------------------------------------
 namespace detail {
@@ -181,6 +192,16 @@ inline constexpr Entry All[] = {
     detail::Picture("icon_idle_boost", 100, Base::Circle, detail::Cyan, Glyph::Clock, detail::White),
     detail::Picture("icon_tap_boost", 100, Base::Circle, detail::Orange, Glyph::Bolt, detail::White),
     detail::Picture("icon_locked", 100, Base::Circle, 0x2F2F2FFF, Glyph::LockClosed, detail::Grey),
+    {"fx_sparkle", 64, 64, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Sparkle, detail::White, 1.0f, 0, 0},
+    {"fx_ripple", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Ring, detail::White, 1.0f, 0, 0},
+    detail::Picture("fx_badge_coins", 128, Base::Circle, detail::Gold, Glyph::Coin, detail::White),
+    detail::Picture("fx_badge_boost", 128, Base::Circle, detail::Orange, Glyph::Bolt, detail::White),
+    detail::Picture("fx_badge_gift", 128, Base::Circle, detail::Pink, Glyph::Gift, detail::White),
+    {"fx_burst_star", 96, 96, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Star, detail::White, 1.0f, 0, 0},
+    {"fx_particle_dot", 16, 16, Base::Circle, detail::White, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"ambient_orb", 64, 64, Base::Circle, detail::White, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"ambient_ring", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Ring, detail::White, 1.0f, 0, 0},
+    {"ambient_shard", 64, 64, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Shard, detail::White, 1.0f, 0, 0},
 };
 
 // ---- icons of the data tables -----------------------------------------------------------
