@@ -149,8 +149,8 @@ public:
     static constexpr int RareTierOdds = 4;
     static constexpr int RareTier = 10;
     static constexpr int CommonRareTier = 9;
-    // The song table: the key of each built-in song to its tier (song i gives tier i + 1); of
-    // songs that share a key the first one's tier holds.
+    // The song table: the key of each built-in song to its tier (song i gives tier i + 1). The
+    // built-in songs are chosen so that no two share a key.
     static const std::map<std::string, int, std::less<>>& SongTable();
 
     // ---- skins -----------------------------------------------------------------------------

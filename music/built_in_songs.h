@@ -82,11 +82,11 @@ inline constexpr std::array<Song, 8> All = {{
      45, true, {0, 5, 3, 4}, 0x8888, 0x2222, 0x0000, Lead::Bell, 11,
      {{{"intro:calm", 8, 0}, {"verse:drift", 16, 1}, {"chorus:glow", 16, 3}, {"bridge:calm", 8, 1},
        {"chorus:glow", 12, 3}, {"outro:fade", 8, 0}}}},
-    {"harbor_lights", "Harbor Lights", "Nova Harbor", FirstAlbum, CategoryA, 92.0f, 0.4f,
+    {"harbor_lights", "Harbor Lights", "Nova Harbor", FirstAlbum, CategoryB, 92.0f, 0.4f,
      50, false, {0, 4, 5, 3}, 0x8A8A, 0x5555, 0x0808, Lead::Pluck, 23,
      {{{"intro:calm", 8, 0}, {"verse:drive", 16, 2}, {"chorus:glow", 16, 3}, {"verse:drive", 8, 2},
        {"chorus:glow", 16, 3}, {"outro:fade", 8, 0}}}},
-    {"paper_satellites", "Paper Satellites", "Nova Harbor", FirstAlbum, CategoryA, 100.0f, 0.6f,
+    {"paper_satellites", "Paper Satellites", "Nova Harbor", FirstAlbum, CategoryC, 100.0f, 0.6f,
      52, true, {0, 3, 4, 4}, 0x8C8C, 0xAAAA, 0x0808, Lead::Square, 37,
      {{{"intro:calm", 8, 1}, {"verse:drive", 16, 2}, {"chorus:peak", 16, 3}, {"bridge:break", 8, 1},
        {"chorus:peak", 16, 3}, {"verse:drive", 8, 2}, {"outro:fade", 8, 0}}}},
@@ -106,13 +106,14 @@ inline constexpr std::array<Song, 8> All = {{
      53, false, {0, 3, 0, 4}, 0xA8A8, 0x5555, 0x0808, Lead::Pluck, 71,
      {{{"intro:calm", 16, 0}, {"verse:drive", 16, 2}, {"chorus:glow", 16, 3}, {"verse:drive", 16, 2},
        {"bridge:calm", 16, 1}, {"chorus:glow", 16, 3}, {"outro:fade", 16, 0}}}},
-    {"runaway_orbit", "Runaway Orbit", "Kite Theory", SecondAlbum, CategoryD, 150.0f, 0.2f,
+    {"runaway_orbit", "Runaway Orbit", "Kite Theory", SecondAlbum, CategoryA, 150.0f, 0.2f,
      50, true, {0, 5, 6, 4}, 0x8B8B, 0xEEEE, 0x0808, Lead::Saw, 89,
      {{{"intro:drive", 16, 1}, {"verse:groove", 32, 2}, {"chorus:peak", 16, 3}, {"bridge:break", 16, 1},
        {"chorus:peak", 32, 3}, {"outro:fade", 16, 1}}}},
 }};
 
-// The category of each built-in song, by index (A, A, A, B, C, D, A, D).
+// The category of each built-in song, by index (A, B, C, B, C, D, A, A): no two songs of one
+// artist share a category's first letter, so each song has its own key in the stage's table.
 constexpr std::array<const char*, 8> Categories() {
     std::array<const char*, 8> out{};
     for (std::size_t i = 0; i < All.size(); ++i) out[i] = All[i].category;

@@ -293,6 +293,12 @@ TEST_F(StageControllerTest, TheSongToastOnlyWhileIdleAndTheCategoryMessageOnlyWh
 
 TEST_F(StageControllerTest, TheFirstPlayOfABuiltInSongGrantsItsTierOncePerStageLifetime) {
     Start();
+    // Every built-in song has a key of its own: song i gives tier i + 1.
+    ASSERT_EQ(StageController::SongTable().size(), BuiltInSongs::All.size());
+    for (std::size_t i = 0; i < BuiltInSongs::All.size(); ++i)
+        EXPECT_EQ(StageController::SongTable().at(
+                      StageController::SongKey(BuiltInSongs::All[i].artist, BuiltInSongs::All[i].category)),
+                  static_cast<int>(i) + 1);
     EXPECT_EQ(StageController::SongTable().at(StageController::SongKey("Mira Vale", "Ambient")), 4);
     EXPECT_EQ(StageController::SongKey("The Lanterns", "Funk"), "the_lanterns|F");
     stage.wheel->RotateBy(60.0f);

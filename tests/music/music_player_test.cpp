@@ -18,9 +18,9 @@ TEST_F(MusicPlayerTest, TheListStartsWithTheEightBuiltInSongsOfTheTable) {
     auto player = MakePlayer();
     ASSERT_EQ(player->get_Songs().size(), 8u);
     EXPECT_TRUE(player->get_IsLibraryLoaded());
-    const char* categories[] = {BuiltInSongs::CategoryA, BuiltInSongs::CategoryA, BuiltInSongs::CategoryA,
+    const char* categories[] = {BuiltInSongs::CategoryA, BuiltInSongs::CategoryB, BuiltInSongs::CategoryC,
                                 BuiltInSongs::CategoryB, BuiltInSongs::CategoryC, BuiltInSongs::CategoryD,
-                                BuiltInSongs::CategoryA, BuiltInSongs::CategoryD};
+                                BuiltInSongs::CategoryA, BuiltInSongs::CategoryA};
     for (std::size_t i = 0; i < 8; ++i) {
         const SongRecord& song = *player->get_Songs()[i];
         const BuiltInSongs::Song& row = BuiltInSongs::All[i];
