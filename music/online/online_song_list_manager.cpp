@@ -240,10 +240,16 @@ engine::Coroutine OnlineSongListManager::ParseSearchResults() {
         auto download = StartArtworkDownload(read.Text({SongData::ArtworkKey}));
         if (download) co_yield download;
         artworkTexture = ArtworkOf(download, searchArtworkSize, defaultArtwork);
-        auto song = std::make_shared<SongRecord>(
-            read.Text({SongData::PreviewKey}), read.Text({SongData::TitleKey}), read.Text({SongData::ArtistKey}),
-            read.Text({SongData::AlbumKey}), std::string(SongData::StoreDurationText),
-            read.Text({SongData::ItemIdKey}), artworkTexture, read.Text({SongData::StoreUrlKey}));
+        // Read one by one, so that the log names what is missing in the record's order.
+        std::string preview = read.Text({SongData::PreviewKey});
+        std::string title = read.Text({SongData::TitleKey});
+        std::string artist = read.Text({SongData::ArtistKey});
+        std::string album = read.Text({SongData::AlbumKey});
+        std::string itemId = read.Text({SongData::ItemIdKey});
+        std::string storeUrl = read.Text({SongData::StoreUrlKey});
+        auto song = std::make_shared<SongRecord>(std::move(preview), title, artist, album,
+                                                 std::string(SongData::StoreDurationText), std::move(itemId),
+                                                 artworkTexture, std::move(storeUrl));
         read.LogMissing(url, index);
         searchSongs_.push_back(song);
         StartCoroutine(FetchCategory(song, false));
@@ -276,12 +282,15 @@ engine::Coroutine OnlineSongListManager::ParseDefaultList() {
         auto download = StartArtworkDownload(read.Text({SongData::ImagesKey, last, SongData::LabelKey}));
         if (download) co_yield download;
         artworkTexture = ArtworkOf(download, listArtworkSize, defaultArtwork);
-        auto song = std::make_shared<SongRecord>(
-            read.Text({SongData::LinksKey, 1, SongData::AttributesKey, SongData::AddressKey}),
-            read.Text({SongData::TitleKey, SongData::LabelKey}), read.Text({SongData::ArtistKey, SongData::LabelKey}),
-            read.Text({SongData::AlbumKey, SongData::LabelKey}), std::string(SongData::StoreDurationText),
-            read.Text({SongData::IdKey, SongData::AttributesKey, SongData::ChartItemIdKey}), artworkTexture,
-            read.Text({SongData::IdKey, SongData::LabelKey}));
+        std::string preview = read.Text({SongData::LinksKey, 1, SongData::AttributesKey, SongData::AddressKey});
+        std::string title = read.Text({SongData::TitleKey, SongData::LabelKey});
+        std::string artist = read.Text({SongData::ArtistKey, SongData::LabelKey});
+        std::string album = read.Text({SongData::AlbumKey, SongData::LabelKey});
+        std::string itemId = read.Text({SongData::IdKey, SongData::AttributesKey, SongData::ChartItemIdKey});
+        std::string storeUrl = read.Text({SongData::IdKey, SongData::LabelKey});
+        auto song = std::make_shared<SongRecord>(std::move(preview), title, artist, album,
+                                                 std::string(SongData::StoreDurationText), std::move(itemId),
+                                                 artworkTexture, std::move(storeUrl));
         read.LogMissing(url, index);
         defaultSongs_.push_back(song);
         StartCoroutine(FetchCategory(song, false));
