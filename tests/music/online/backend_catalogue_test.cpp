@@ -22,8 +22,6 @@ class BackendCatalogueTest : public bwtest::OnlineTest {
 protected:
     void SetUp() override {
         OnlineTest::SetUp();
-        platform::Backend::Reset();
-        platform::RemoteNotifications::Reset();
         std::ifstream in(bwtest::MusicFixture("backend_objects.json"));
         std::stringstream text;
         text << in.rdbuf();
