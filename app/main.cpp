@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
+#include "platform/kits/stand_in_settings.h"
 #include "engine/runtime/regular_file.h"
 #include "music/music_player.h"
 #include "platform/ios/music_library.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    for (const auto& [name, value] : options->settings) platform::StandInSettings::Set(name, value);
     engine::Application::set_isPlaying(true);
     if (!options->musicDir.empty()) platform::MusicLibrary::set_folder(options->musicDir);
     if (!options->songDataUrl.empty()) MusicPlayer::songDataBaseUrl = options->songDataUrl;

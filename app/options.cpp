@@ -18,7 +18,7 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* AppUsage() {
     return "usage: beatwheel [--headless] [--frames N] [--data DIR] [--seed N] [--size WxH]\n"
            "                 [--screenshot FILE] [--record FILE] [--replay FILE] [--scene NAME]\n"
-           "                 [--music DIR] [--song-data URL]\n"
+           "                 [--music DIR] [--song-data URL] [--setting NAME=VALUE]...\n"
            "  --headless         run without a window, in steps of 1/60 s\n"
            "  --frames N         stop after N frames (N >= 0)\n"
            "  --data DIR         keep preferences, files and the log in DIR\n"
@@ -29,7 +29,8 @@ const char* AppUsage() {
            "  --replay FILE      play recorded input back, headless, and stop at its end\n"
            "  --scene NAME       open the scene NAME instead of the game (Analysis: the audio analysis)\n"
            "  --music DIR        the music folder (default $XDG_MUSIC_DIR, else ~/Music)\n"
-           "  --song-data URL    the song-data service, http:// or https:// (default a local one)\n";
+           "  --song-data URL    the song-data service, http:// or https:// (default a local one)\n"
+           "  --setting N=V      set the stand-ins' setting N to V for this run (over stand_ins.cfg)\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& error) {
@@ -99,6 +100,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.songDataUrl = v;
+        } else if (a == "--setting") {
+            if (!value(v)) return std::nullopt;
+            const std::size_t equals = v.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                error = "--setting takes NAME=VALUE";
+                return std::nullopt;
+            }
+            o.settings.emplace_back(v.substr(0, equals), v.substr(equals + 1));
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

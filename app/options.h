@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AppOptions {
@@ -16,6 +17,8 @@ struct AppOptions {
     int height = 1136;
     std::string recordFile;  // the window's input, written as the session goes
     std::string replayFile;  // recorded input, played back headless
+    // --setting NAME=VALUE, in order: each overrides that line of the stand-ins' settings file.
+    std::vector<std::pair<std::string, std::string>> settings;
     std::string scene;       // the scene to open; empty: the main scene
     std::string musicDir;     // the music folder; empty: $XDG_MUSIC_DIR, else ~/Music
     std::string songDataUrl;  // the song-data service; empty: the local default

@@ -3,8 +3,10 @@
 #include "devtools/dev_console.h"
 #include "devtools/dev_console_commands.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/graphics/texture2d.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
@@ -28,12 +30,13 @@
 #include "music/sound_effect_manager.h"
 #include "services/achievement_tracker.h"
 #include "services/economy_manager.h"
+#include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
+#include "services/purchase_event_handler.h"
+#include "screens/main_interface.h"
 #include "services/sdk_manager.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
-#include "ui/navigation/menu_button.h"
-#include "ui/navigation/screen_navigator.h"
 #include "ui/popup_manager.h"
 #include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/local_slide_tween.h"
@@ -75,11 +78,27 @@ engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engin
     return rect;
 }
 
+// The restart offer: a button on the HUD panel, shown from the tenth wheel item on.
+void RestartOffer(const engine::Ref<engine::RectTransform>& hud) {
+    auto go = engine::GameObject::Create<engine::RectTransform, engine::Image, engine::Button, RestartOfferPanel>("RestartOffer");
+    auto rect = go->GetComponent<engine::RectTransform>();
+    rect->SetParent(hud, false);
+    rect->set_anchorMin({0.5f, 0.0f});
+    rect->set_anchorMax({0.5f, 0.0f});
+    rect->set_pivot({0.5f, 1.0f});
+    rect->set_sizeDelta({180.0f, 48.0f});
+    go->GetComponent<engine::Image>()->set_color(engine::Color(0.72f, 0.31f, 1.0f, 1.0f));
+    auto panel = go->GetComponent<RestartOfferPanel>();
+    panel->root = go;
+    go->GetComponent<engine::Button>()->onClick.AddPersistentListener(panel, "ShowOffer");
+}
+
 }  // namespace
 
 void RegisterScenes() {
     RegisterAnalysisScene();
     WheelStage::RegisterPrefabs();
+    MainInterface::RegisterPrefabs();
 
     // The loader: marks that it ran and loads the main scene.
     engine::Scenes::Register(kLoaderScene, [] { engine::GameObject::Create<SceneLoader>("SceneLoader"); });
@@ -87,7 +106,6 @@ void RegisterScenes() {
     engine::Scenes::Register(kMainScene, [] {
         // The services hub first: the data tables ask it for the store's product prices.
         engine::GameObject::Create<SdkManager>("SdkManager");
-        engine::GameObject::Create<EconomyManager>("EconomyManager");
 
         auto localization = engine::GameObject::Create<Localization>("Localization");
         localization->GetComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
@@ -116,6 +134,9 @@ void RegisterScenes() {
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
 
         engine::GameObject::Create<GameClock>("GameClock");
+        // After the clock, whose second tick it follows from its OnEnable.
+        engine::GameObject::Create<EconomyManager>("EconomyManager");
+        engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
         engine::GameObject::Create<PresentationQueue>("PresentationQueue");
         engine::GameObject::Create<PopupManager>("PopupManager");
         // The developer console and its interpreter share one object, which the file browser
@@ -123,8 +144,6 @@ void RegisterScenes() {
         engine::GameObject::Create<DevConsole, DevConsoleCommands>("DevConsole");
         engine::GameObject::Create<RewardManager>("RewardManager");
         engine::GameObject::Create<FacebookManager>("FacebookManager");
-        engine::GameObject::Create<ScreenNavigator>("ScreenNavigator");
-        engine::GameObject::Create<MenuButton>("MenuButton");
         engine::GameObject::Create("TutorialRoot");  // where tutorial steps are placed
 
         // The stage: the wheel, the rhythm judge and the wheel's input.
@@ -140,8 +159,10 @@ void RegisterScenes() {
         locator->coinCounter = Counter("Coins", hud, -160.0f);
         locator->secondCounter = Counter("Premium", hud, 160.0f);
         locator->coinCounterPart = locator->coinCounter;
-        SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
-        engine::GameObject::Create<FloatingTextSpawner>("FloatingTexts");
+        auto boost = SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
+        boost->set_anchoredPosition({0.0f, MainInterface::BarHeight * float(engine::Screen::width()) / MainInterface::DesignWidth});
+        WheelStage::BuildFloatingTexts(hudCanvas);
+        RestartOffer(hud);
 
         auto fadeGo = engine::GameObject::Create<engine::RectTransform, engine::Image, GraphicColorFade>("MainFade");
         auto fadeRect = fadeGo->GetComponent<engine::RectTransform>();
@@ -158,6 +179,10 @@ void RegisterScenes() {
 
         auto screens = engine::GameObject::Create<ScreenController>("ScreenController");
         screens->GetComponent<ScreenController>()->mainFade = fade;
+
+        // The interface over the stage: pages, menu, boost panels, the reload screen and the
+        // bar (which the first main scene keeps for the process).
+        MainInterface::Build();
 
         // Last: its Start runs the start sequence once every manager above is awake.
         engine::GameObject::Create<GameFlow>("GameFlow");

@@ -43,6 +43,10 @@ inline constexpr const char* BoostIdleTitle = "boost.idle.title";
 inline constexpr const char* BoostTapTitle = "boost.tap.title";
 inline constexpr const char* HudPerSecond = "hud.per_second";
 
+// ---- The navigator's pages, by screen id ----
+inline constexpr const char* PageTitles[] = {"page.items", "page.upgrades", "page.gifts", "page.store",
+                                             "page.achievements"};
+
 // ---- A new tour ----
 inline constexpr const char* RestartTitle = "restart.title";
 inline constexpr const char* RestartMessage = "restart.message";
@@ -82,7 +86,7 @@ inline constexpr const char* All[] = {
     "social.login", "social.logout", "social.gift", "notify.title", "notify.one_hour",
     "notify.gift", "notify.offline_full", "tip.0", "tip.1", "tip.2", "tip.3", "tip.4", "tip.5",
     "tip.6", "tip.7", "tip.8", "tip.9", "tip.10", "tip.11", "tip.12", "tip.13", "tip.14", "tip.15",
-    "tip.16", "tip.17",
+    "tip.16", "tip.17", "page.items", "page.upgrades", "page.gifts", "page.store", "page.achievements",
 };
 
 }  // namespace L10nKeys

@@ -1,5 +1,7 @@
 #include "gameplay/character_crowd.h"
 
+#include "foundation/player_progress.h"
+#include "gameplay/item_wheel.h"
 #include "ui/tweens/tween_steps.h"
 
 using engine::Ref;
@@ -37,4 +39,42 @@ engine::Coroutine CharacterCrowd::HopRoutine(Callback onDone, Vector3 target) {
         lead->set_localScale(Vector3::one() * scaleCurve.Evaluate(t));
     }
     tweens::Invoke(onDone);
+}
+
+void CharacterCrowd::SpawnCharacter(int tier, bool alternate, float angle) {
+    (void)alternate;  // the skin of the character the crowd shows
+    (void)angle;      // where it appears
+    PlayerProgress::AddCharacter(tier);
+}
+
+void CharacterCrowd::PlayAppear() {
+    if (appearRunning_) {
+        StopCoroutine(appearRoutine_);
+        SetAppearScale(AppearResetTime);
+    }
+    appearRunning_ = true;
+    appearRoutine_ = StartCoroutine(AppearRoutine());
+}
+
+engine::Coroutine CharacterCrowd::AppearRoutine() {
+    const float step = HopStepSeconds / AppearSeconds;
+    float t = 0.0f;
+    while (t < 1.0f) {
+        co_yield engine::WaitForSeconds(HopStepSeconds);
+        t += step;
+        SetAppearScale(t);
+    }
+    appearRunning_ = false;
+}
+
+void CharacterCrowd::SetAppearScale(float t) {
+    const Vector3 scale{1.0f, 1.0f + scaleInCurve.Evaluate(t), 1.0f};
+    for (const Ref<engine::Transform>& character : characters)
+        if (character) character->set_localScale(scale);
+}
+
+void CharacterCrowd::PlayWheelPose() {
+    leadPosed_ = true;
+    Ref<engine::Transform> lead = characters.empty() ? Ref<engine::Transform>() : characters.front();
+    if (lead && ItemWheel::Instance) lead->set_localEulerAngles({0.0f, 0.0f, ItemWheel::Instance->get_Angle()});
 }

@@ -1,7 +1,15 @@
 // CharacterCrowd: the characters on the stage, a start-up item of the presentation queue. For
-// now it carries its start-up turn, the combo level the rhythm judge sets, and the lead
-// character's hop that the flying view of the level reload asks for; the crowd's building,
-// walking, combo animations and carries join it later.
+// now it carries its start-up turn, the combo level the rhythm judge sets, the lead
+// character's hop that the flying view of the level reload asks for, the bookkeeping of each
+// character the wheel adds, the squash of every stage tap and the lead's pose towards the
+// wheel; the crowd's building, walking, combo animations and carries join it later.
+//
+//   crowd->SpawnCharacter(7, false, 120.0f);   // item 7 reached a character level
+//   crowd->PlayAppear();                        // a stage tap
+//
+// The squash: every character's scale is (1, 1 + scaleIn(t), 1) while t grows by
+// HopStepSeconds / AppearSeconds every HopStepSeconds until it is no longer below 1 (six steps
+// in single precision); a squash cut by the next tap jumps to scaleIn(0.5) first.
 #pragma once
 
 #include "engine/core/transform.h"
@@ -19,6 +27,8 @@ public:
     // hop's progress by the same amount).
     static constexpr float HopDelaySeconds = 1.5f;
     static constexpr float HopStepSeconds = 0.04f;
+    static constexpr float AppearSeconds = 0.2f;
+    static constexpr float AppearResetTime = 0.5f;
 
     // The scene's instance, published in Awake.
     static engine::Ref<CharacterCrowd> Instance;
@@ -27,6 +37,8 @@ public:
     engine::AnimationCurve moveCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     // Scale factor over the progress: 1 throughout unless the scene sets one.
     engine::AnimationCurve scaleCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 1.0f)});
+    // The vertical stretch of the tap squash over its progress: none unless the scene sets one.
+    engine::AnimationCurve scaleInCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 0.0f)});
     // One transform per character; index 0 is the lead.
     std::vector<engine::Ref<engine::Transform>> characters;
 
@@ -48,9 +60,23 @@ public:
 
     bool get_IsHopping() const { return hopRoutine_.isRunning(); }
 
+    // One more character of `tier` (the item id) at the wheel angle `angle`, with the alternate
+    // skin for a song's character: counted in the player's progress.
+    void SpawnCharacter(int tier, bool alternate, float angle);
+    void PlayAppear();
+    bool get_IsAppearing() const { return appearRunning_; }
+    // The lead stops its own actions and turns to the wheel's current angle.
+    void PlayWheelPose();
+    bool get_LeadPosed() const { return leadPosed_; }
+
 private:
     engine::Coroutine HopRoutine(Callback onDone, engine::Vector3 target);
+    engine::Coroutine AppearRoutine();
+    void SetAppearScale(float t);
 
     engine::CoroutineHandle hopRoutine_;
+    engine::CoroutineHandle appearRoutine_;
+    bool appearRunning_ = false;
+    bool leadPosed_ = false;
     int comboLevel_ = 0;
 };

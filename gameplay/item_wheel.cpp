@@ -7,6 +7,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/scene/renderer.h"
 #include "foundation/game_config.h"
+#include "gameplay/character_crowd.h"
 #include "foundation/number_util.h"
 #include "foundation/player_progress.h"
 #include "foundation/pref_keys.h"
@@ -90,6 +91,7 @@ void ItemWheel::Build() {
     BuildPositionMaps(SlotCount);
     ShowStartWindow();
     CreateUnlockedSlots();
+    CreateBursts();
 }
 
 void ItemWheel::BuildUnlockTable() {
@@ -307,3 +309,198 @@ void ItemWheel::RemoveVisible(int slot) {
     auto it = std::find(visibleSlots_.begin(), visibleSlots_.end(), slot);
     if (it != visibleSlots_.end()) visibleSlots_.erase(it);
 }
+
+// ---- Spins ----------------------------------------------------------------------------
+
+void ItemWheel::SpinToItem(int item, bool burst, int character) {
+    if (item < 0 || item >= SlotCount) return;
+    if (spinning_) {
+        // The running spin ends here, with what it was started for.
+        StopCoroutine(spinRoutine_);
+        FinishSpin(spin_);
+    }
+    const int q = slotToPosition_.at(item);
+    float delta = static_cast<float>(q - startIndex_) * SlotDegrees - std::fmod(angle_, VirtualCircle);
+    if (std::fabs(delta) > VirtualCircle / 2.0f) delta += delta > 0.0f ? -VirtualCircle : VirtualCircle;
+    spinTarget_ = angle_ + delta;
+    const int steps = std::min(MaxSpinSteps, 2 * static_cast<int>(std::ceil(std::fabs(delta) / SlotDegrees)));
+    spin_ = Spin{item, burst, character, item != 0 ? PlayerProgress::GetItemLevel(item) : 0, spinTarget_};
+    lastSpunItem_ = item;
+    spinRoutine_ = StartCoroutine(SpinRoutine(spin_, steps, delta));
+}
+
+engine::Coroutine ItemWheel::SpinRoutine(Spin spin, int steps, float delta) {
+    canDrag_ = false;
+    spinning_ = true;
+    const float start = angle_;
+    for (int i = 1; i <= steps; ++i) {
+        co_yield engine::WaitForSeconds(SpinStepSeconds);
+        angle_ = start + delta * spinCurve.Evaluate(static_cast<float>(i) / static_cast<float>(steps));
+        SetAngle(angle_);
+    }
+    FinishSpin(spin);
+    canDrag_ = true;
+    spinning_ = false;
+}
+
+void ItemWheel::FinishSpin(const Spin& spin) {
+    const Ref<CharacterCrowd>& crowd = CharacterCrowd::Instance;
+    const auto spawn = [&crowd](int tier, bool alternate, float angle) {
+        if (crowd)
+            crowd->SpawnCharacter(tier, alternate, angle);
+        else
+            engine::Debug::LogError("Wheel: no character crowd to add a character of tier " + std::to_string(tier) + " to");
+    };
+    const float burstAngle = std::fmod(spin.target, 360.0f);
+    if (spin.item == 0) {
+        if (spin.burst) PlayBurst(burstAngle);
+        if (spin.character != -1) spawn(spin.character, true, spin.target);
+        return;
+    }
+    if (IsUnlocked(spin.item)) {
+        const auto& levels = GameConfig::CharacterLevels;
+        if (std::find(levels.begin(), levels.end(), spin.level) != levels.end()) spawn(spin.item, false, spin.target);
+        if (spin.burst) PlayBurst(burstAngle);
+        return;
+    }
+    // The first purchase: the item appears with its unlock animation and a character, no burst.
+    ShowSlot(spin.item, true);
+    if (std::find(visibleSlots_.begin(), visibleSlots_.end(), spin.item) == visibleSlots_.end())
+        visibleSlots_.push_back(spin.item);
+    PlaceSlot(spin.item, spin.target);
+    SetSlotState(spin.item, WheelSlotAnim::Unlock);
+    spawn(spin.item, false, spin.target);
+    unlocked_[spin.item] = true;
+    lastSpunItem_ = -1;
+}
+
+// ---- Bursts ---------------------------------------------------------------------------
+
+ItemWheel::Burst ItemWheel::MakeBurst(int number) {
+    Ref<engine::GameObject> go = engine::Object::Instantiate(burstPrefab);
+    go->transform()->SetParent(wheelBody ? wheelBody : transform(), true);
+    go->set_name(std::string(BurstName) + std::to_string(number));
+    go->transform()->set_localScale({1.0f, 1.0f, 1.0f});
+    go->transform()->set_localPosition({0.0f, 0.0f, 0.0f});
+    return Burst{go->transform(), go->GetComponentInChildren<engine::Animator>(true), true};
+}
+
+void ItemWheel::CreateBursts() {
+    bursts_.clear();
+    if (!burstPrefab) return;
+    for (int n = 0; n < BurstCount; ++n) {
+        Burst burst = MakeBurst(n);
+        if (burst.object->childCount() > 0)
+            burst.object->GetChild(0)->set_localPosition({0.0f, radius_ + BurstLift, 0.0f});
+        burst.object->gameObject()->SetActive(false);
+        bursts_.push_back(burst);
+    }
+}
+
+void ItemWheel::PlayBurst(float angle) {
+    if (!burstPrefab) {
+        if (!burstPrefabReported_) engine::Debug::LogError("Wheel: no burst prefab is wired; bursts are left out");
+        burstPrefabReported_ = true;
+        return;
+    }
+    auto it = std::find_if(bursts_.begin(), bursts_.end(), [](const Burst& b) { return b.free && b.object; });
+    if (it == bursts_.end()) {
+        // All in use: one more, in use at once (its effect stays where the prefab has it).
+        bursts_.push_back(MakeBurst(static_cast<int>(bursts_.size())));
+        it = std::prev(bursts_.end());
+    } else {
+        it->object->gameObject()->SetActive(true);
+    }
+    it->free = false;
+    it->object->set_localRotation(engine::Quaternion::Euler(0.0f, 0.0f, angle));
+    if (it->animator) it->animator->Play(BurstState);
+}
+
+void ItemWheel::RefreshSlotAnimators() {
+    for (Burst& burst : bursts_) {
+        if (burst.free || !burst.object || !burst.animator) continue;
+        if (!burst.animator->GetCurrentAnimatorStateInfo(0).IsName(BurstDoneState)) continue;
+        burst.free = true;
+        burst.object->gameObject()->SetActive(false);
+    }
+}
+
+Ref<Transform> ItemWheel::GetBurst(int index) const {
+    return index >= 0 && index < get_BurstCount() ? bursts_[static_cast<size_t>(index)].object : Ref<Transform>();
+}
+
+bool ItemWheel::IsBurstFree(int index) const {
+    return index >= 0 && index < get_BurstCount() && bursts_[static_cast<size_t>(index)].free;
+}
+
+// ---- Stage looks, the first slot and the skin ------------------------------------------
+
+void ItemWheel::ShowStage(int look) {
+    if (look < 0 || look >= StageLookCount || look == GameConfig::get_WheelStage()) return;
+    std::shared_ptr<engine::Prefab> prefab = LoadStagePrefab(look + 1);
+    if (!prefab) {
+        engine::Debug::LogError("Wheel: stage look " + std::to_string(look) + " has no prefab; the stage stays as it is");
+        return;
+    }
+    GameConfig::set_WheelStage(look);
+    Ref<Transform> old = slotObjects_[0];
+    const engine::Vector3 position = old ? old->localPosition() : engine::Vector3{};
+    const engine::Quaternion rotation = old ? old->localRotation() : engine::Quaternion::identity();
+    if (old) engine::Object::Destroy(old->gameObject());
+    Ref<engine::GameObject> go = engine::Object::Instantiate(prefab);
+    go->transform()->SetParent(slotParent, true);
+    slotObjects_[0] = go->transform();
+    stageHighlight_ = go->GetComponentInChildren<SharedHighlight>(true);
+    go->SetActive(true);
+    slotAnimators_[0] = go->GetComponentInChildren<engine::Animator>(true);
+    go->transform()->set_localPosition(position);
+    go->transform()->set_localRotation(rotation);
+    // The base scale stays the first stage object's.
+    SetSlotState(0, WheelSlotAnim::StageSwap);
+}
+
+void ItemWheel::PlayFirstSlotAnimation() { SetSlotState(0, WheelSlotAnim::Idle); }
+
+void ItemWheel::SetSkinSprite(std::shared_ptr<engine::Sprite> sprite) {
+    if (skinRenderer) skinRenderer->set_sprite(std::move(sprite));
+}
+
+// ---- The tap pulse --------------------------------------------------------------------
+
+void ItemWheel::PlayTapPulse() {
+    if (pulsing_) {
+        StopCoroutine(pulseRoutine_);
+        ResetPulse();
+    }
+    pulsing_ = true;
+    pulseRoutine_ = StartCoroutine(PulseRoutine());
+    if (CharacterCrowd::Instance) CharacterCrowd::Instance->PlayAppear();
+}
+
+engine::Coroutine ItemWheel::PulseRoutine() {
+    const int steps = static_cast<int>(std::ceil(PulseDuration / PulseStep));
+    const float dt = 1.0f / static_cast<float>(steps);
+    float t = 0.0f;
+    for (int n = 0; n < steps; ++n) {
+        co_yield engine::WaitForSeconds(PulseStep);
+        t += dt;
+        ApplyPulse(t);
+    }
+    pulsing_ = false;
+}
+
+void ItemWheel::ApplyPulse(float t) {
+    const float s = pulseScaleCurve.Evaluate(t);
+    if (wheelBody) wheelBody->set_localScale({s, s, s});
+    for (const Ref<Transform>& extra : pulsedExtras)
+        if (extra) extra->set_localScale({s, s, s});
+    const float k = pulseSquashCurve.Evaluate(t);
+    for (int slot : visibleSlots_) {
+        Ref<Transform> object = GetSlotObject(slot);
+        if (!object || !object->gameObject()->activeSelf()) continue;
+        const engine::Vector3 base = slotBaseScales_[static_cast<size_t>(slot)];
+        object->set_localScale({base.x / k, base.y * k, 0.0f});
+    }
+}
+
+void ItemWheel::ResetPulse() { ApplyPulse(PulseResetTime); }

@@ -25,6 +25,24 @@
 // walks the window one step at a time, so every slot in between enters and leaves in turn.
 // A slot that could not be made (no prefab) or has no Animator is logged once with its
 // number; the window goes on without it.
+//
+// On behalf of the game (not the finger):
+//   wheel->SpinToItem(7, true, -1);   // a purchase: turn to item 7, then unlock, crowd, burst
+//   wheel->ShowStage(2);              // a stage upgrade's new look for slot 0
+//   wheel->PlayTapPulse();            // every stage tap
+// A spin turns the shorter way round the virtual circle (at most 240 degrees) in
+// min(30, 2 x ceil(|delta| / 30)) steps of 0.04 s along the spin curve, dragging off while it
+// runs. When it ends: a first purchase shows the item with its unlock animation and a
+// character; a later purchase adds a character when the item's level is one of
+// GameConfig::CharacterLevels and plays a burst at the item; a spin to the stage (item 0)
+// plays its burst and adds the song's character, when it carries one. A new spin cuts a
+// running one short and finishes it first with its own item, burst, character and the level
+// the item had when that spin began, so no character or milestone is lost or doubled.
+// Five bursts are made with the wheel and more on demand; one is free again once its Animator
+// reaches BurstDoneState (RefreshSlotAnimators). The tap pulse swells the wheel body and the
+// pulsed extras along the pulse scale curve and squashes the visible slots along the squash
+// curve, in five steps of 0.04 s; a tap during a pulse sets the curves' mid values at once and
+// starts over.
 #pragma once
 
 #include "engine/core/transform.h"
@@ -35,8 +53,15 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Prefab;
+class Sprite;
+class SpriteRenderer;
+}  // namespace engine
 
 class SharedHighlight;
 
@@ -70,6 +95,23 @@ public:
     static constexpr std::string_view ItemPrefabPath = "Wheel/Item";
     static constexpr std::string_view StagePrefabPath = "Wheel/Stage";
     static constexpr int StageLookCount = 5;
+    // Spins: one step every SpinStepSeconds, at most MaxSpinSteps; never further than half the
+    // virtual circle of SlotCount x SlotDegrees.
+    static constexpr float SpinStepSeconds = 0.04f;
+    static constexpr int MaxSpinSteps = 30;
+    static constexpr float VirtualCircle = SlotCount * SlotDegrees;
+    // Bursts: made with the wheel, their effect this far beyond the wheel's radius; the burst
+    // Animator's playing and finished states.
+    static constexpr int BurstCount = 5;
+    static constexpr float BurstLift = 1.2f;
+    static constexpr std::string_view BurstName = "Burst";
+    static constexpr const char* BurstState = "Burst";
+    static constexpr const char* BurstDoneState = "BurstDone";
+    // The tap pulse: ceil(PulseDuration / PulseStep) steps; a cut pulse jumps to the curves at
+    // PulseResetTime.
+    static constexpr float PulseDuration = 0.2f;
+    static constexpr float PulseStep = 0.04f;
+    static constexpr float PulseResetTime = 0.5f;
 
     // The scene's instance, published in Awake.
     static engine::Ref<ItemWheel> Instance;
@@ -84,13 +126,33 @@ public:
     // Share of the fling step applied at each inertia step, over 0..1.
     engine::AnimationCurve inertiaCurve = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);
     engine::Vector3 rotationAxis{0.0f, 0.0f, 1.0f};
+    // Share of a spin done at each step, over 0..1.
+    engine::AnimationCurve spinCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    // The burst effect: its first Animator among its children plays BurstState.
+    std::shared_ptr<engine::Prefab> burstPrefab;
+    // The pulse: the wheel body's scale and the slots' squash over 0..1 (1: unchanged).
+    engine::AnimationCurve pulseScaleCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 1.0f)});
+    engine::AnimationCurve pulseSquashCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 1.0f)});
+    // Scaled with the wheel body by the pulse.
+    std::vector<engine::Ref<engine::Transform>> pulsedExtras;
+    // Shows the wheel's skin (SetSkinSprite).
+    engine::Ref<engine::SpriteRenderer> skinRenderer;
 
     ItemWheel() = default;
     // A copy takes the wiring, not the built slots or the angle.
     ItemWheel(const ItemWheel& other)
         : MonoBehaviour(other), slotParent(other.slotParent), wheel(other.wheel), backdrop(other.backdrop),
           wheelBody(other.wheelBody), radiusInset(other.radiusInset), inertiaCurve(other.inertiaCurve),
-          rotationAxis(other.rotationAxis) {}
+          rotationAxis(other.rotationAxis), spinCurve(other.spinCurve), burstPrefab(other.burstPrefab),
+          pulseScaleCurve(other.pulseScaleCurve), pulseSquashCurve(other.pulseSquashCurve),
+          pulsedExtras(other.pulsedExtras), skinRenderer(other.skinRenderer) {}
+
+    static void Methods(engine::MethodTable<ItemWheel>& t) {
+        t.Add("RefreshSlotAnimators", &ItemWheel::RefreshSlotAnimators);
+        t.Add("PlayFirstSlotAnimation", &ItemWheel::PlayFirstSlotAnimation);
+        t.Add("SpinToFirstItem", &ItemWheel::SpinToFirstItem);
+        t.Add("PlayTapPulse", &ItemWheel::PlayTapPulse);
+    }
 
     void Awake() override;
 
@@ -119,6 +181,28 @@ public:
     // An immediate cross-fade of slot i's Animator to the state (nothing without one).
     void SetSlotState(int slot, WheelSlotAnim state);
 
+    // Turns to `item` (0 to 15; others do nothing) and finishes as the header says. The
+    // character is the song's character a spin to the stage brings, or -1.
+    void SpinToItem(int item, bool burst, int character);
+    void SpinToFirstItem() { SpinToItem(0, false, -1); }
+    // Slot 0 becomes stage look 0 to 4 (stored); nothing for another look or the current one.
+    void ShowStage(int look);
+    void PlayTapPulse();
+    // Frees the bursts whose Animator has reached BurstDoneState.
+    void RefreshSlotAnimators();
+    // Slot 0's Animator to Idle.
+    void PlayFirstSlotAnimation();
+    void SetSkinSprite(std::shared_ptr<engine::Sprite> sprite);
+
+    bool get_IsSpinning() const { return spinning_; }
+    float get_SpinTarget() const { return spinTarget_; }
+    // The item of the latest spin; -1 once a spin unlocked its item.
+    int get_LastSpunItem() const { return lastSpunItem_; }
+    bool get_IsPulsing() const { return pulsing_; }
+    int get_BurstCount() const { return static_cast<int>(bursts_.size()); }
+    engine::Ref<engine::Transform> GetBurst(int index) const;
+    bool IsBurstFree(int index) const;
+
     // v mod 16 into -7..8.
     static int WrapPosition(int value);
     // p(i) of slot i.
@@ -145,7 +229,29 @@ public:
     int SlotAtPosition(int position) const;
 
 private:
+    // A spin and what it finishes with.
+    struct Spin {
+        int item = 0;
+        bool burst = false;
+        int character = -1;
+        int level = 0;  // the item's level when the spin began
+        float target = 0.0f;
+    };
+    struct Burst {
+        engine::Ref<engine::Transform> object;
+        engine::Ref<engine::Animator> animator;
+        bool free = true;
+    };
+
     void Build();
+    engine::Coroutine SpinRoutine(Spin spin, int steps, float delta);
+    void FinishSpin(const Spin& spin);
+    void CreateBursts();
+    Burst MakeBurst(int number);
+    void PlayBurst(float angle);
+    engine::Coroutine PulseRoutine();
+    void ApplyPulse(float t);
+    void ResetPulse();
     void BuildUnlockTable();
     void BuildPositionMaps(int count);
     void ShowStartWindow();
@@ -185,4 +291,13 @@ private:
     bool coasting_ = false;
     bool hidePending_ = false;
     engine::CoroutineHandle inertiaRoutine_;
+    Spin spin_;
+    bool spinning_ = false;
+    int lastSpunItem_ = 0;
+    float spinTarget_ = 0.0f;
+    engine::CoroutineHandle spinRoutine_;
+    std::vector<Burst> bursts_;
+    bool burstPrefabReported_ = false;
+    bool pulsing_ = false;
+    engine::CoroutineHandle pulseRoutine_;
 };

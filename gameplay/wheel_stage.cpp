@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "gameplay/rhythm/beat_marker.h"
+#include "ui/locators/prefab_spawner.h"
 #include "ui/shared_highlight.h"
 
 #include <cmath>
@@ -50,8 +51,8 @@ private:
 constexpr int ArtSide = 64;
 constexpr float ArtPixelsPerUnit = 64.0f;
 
-// A disc (or, with a hole, a ring) of one colour with a soft edge.
-std::shared_ptr<engine::Sprite> Disc(Color colour, float hole = 0.0f) {
+// A disc (or, with a hole, a ring) of one colour with a soft edge, `units` wide.
+std::shared_ptr<engine::Sprite> Disc(Color colour, float hole = 0.0f, float units = 1.0f) {
     auto texture = std::make_shared<engine::Texture2D>(ArtSide, ArtSide);
     for (int y = 0; y < ArtSide; ++y)
         for (int x = 0; x < ArtSide; ++x) {
@@ -63,7 +64,7 @@ std::shared_ptr<engine::Sprite> Disc(Color colour, float hole = 0.0f) {
             texture->SetPixel(x, y, Color(colour.r, colour.g, colour.b, colour.a * alpha));
         }
     texture->Apply();
-    return engine::Sprite::Create(texture, engine::Rect(0, 0, ArtSide, ArtSide), {0.5f, 0.5f}, ArtPixelsPerUnit);
+    return engine::Sprite::Create(texture, engine::Rect(0, 0, ArtSide, ArtSide), {0.5f, 0.5f}, ArtPixelsPerUnit / units);
 }
 
 Ref<engine::SpriteRenderer> AddArt(const Ref<GameObject>& go, const std::shared_ptr<engine::Sprite>& sprite,
@@ -160,6 +161,51 @@ Ref<GameObject> BeatRing() {
     return go;
 }
 
+// A spark on a child, flashing from small to large for BurstSeconds, then resting.
+Ref<GameObject> BurstEffect() {
+    auto go = GameObject::Create(std::string(ItemWheel::BurstName));
+    auto spark = Child("Spark", go);
+    AddArt(spark, Disc(Color(1.0f, 0.95f, 0.6f, 0.9f), 0.3f), 5);
+    auto c = std::make_shared<engine::AnimatorController>("Burst");
+    // Resting, it tells the wheel (through the relay) that it is free again.
+    auto& rest = c->AddState(ItemWheel::BurstDoneState, 1.0f, true);
+    rest.AddEvent(0.0f, "Relay");
+    rest.clip->set_sampler([](GameObject& target, float) {
+        if (target.transform()->childCount() > 0) target.transform()->GetChild(0)->set_localScale({0.0f, 0.0f, 1.0f});
+    });
+    auto& flash = c->AddState(ItemWheel::BurstState, WheelStage::BurstSeconds);
+    flash.AddExitTransition(ItemWheel::BurstDoneState);
+    flash.clip->set_sampler([](GameObject& target, float t) {
+        const float s = engine::Mathf::Lerp(0.3f, 1.4f, t / WheelStage::BurstSeconds);
+        if (target.transform()->childCount() > 0) target.transform()->GetChild(0)->set_localScale({s, s, 1.0f});
+    });
+    go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(c);
+    go->AddComponent<WheelAnimatorRelay>();
+    return go;
+}
+
+// An icon with its amount beside it, as a canvas item.
+Ref<GameObject> FloatingTextItem() {
+    auto go = GameObject::Create<engine::RectTransform>("FloatingText");
+    auto text = go->AddComponent<FloatingText>();
+    auto icon = GameObject::Create<engine::RectTransform, engine::Image>("Icon");
+    icon->transform()->SetParent(go->transform(), false);
+    icon->GetComponent<engine::RectTransform>()->set_sizeDelta({40.0f, 40.0f});
+    icon->GetComponent<engine::Image>()->set_raycastTarget(false);
+    auto label = GameObject::Create<engine::RectTransform, engine::Text>("Amount");
+    label->transform()->SetParent(go->transform(), false);
+    label->GetComponent<engine::RectTransform>()->set_sizeDelta({200.0f, 40.0f});
+    label->GetComponent<engine::Text>()->set_fontSize(28);
+    label->GetComponent<engine::Text>()->set_raycastTarget(false);
+    text->iconObject = icon;
+    text->textObject = label;
+    text->iconSprites = {Disc(Color(1.0f, 0.82f, 0.2f))};
+    text->textOffset = {40.0f, 0.0f, 0.0f};
+    icon->SetActive(false);
+    label->SetActive(false);
+    return go;
+}
+
 Ref<engine::RectTransform> UiChild(const char* name, const Ref<engine::RectTransform>& parent) {
     auto go = GameObject::Create<engine::RectTransform>(name);
     auto rect = go->GetComponent<engine::RectTransform>();
@@ -204,6 +250,31 @@ void RegisterPrefabs() {
     engine::Prefabs::Register(std::string(ComboEffectPrefab), ComboEffect);
     engine::Prefabs::Register(std::string(JudgementPopupPrefab), JudgementPopup);
     engine::Prefabs::Register(std::string(BeatRingPrefab), BeatRing);
+    engine::Prefabs::Register(std::string(BurstPrefab), BurstEffect);
+    engine::Prefabs::Register(std::string(FloatingTextPrefab), FloatingTextItem);
+}
+
+Ref<FloatingTextSpawner> BuildFloatingTexts(const Ref<engine::RectTransform>& canvas) {
+    auto go = GameObject::Create<engine::RectTransform>("FloatingTexts");
+    auto rect = go->GetComponent<engine::RectTransform>();
+    if (canvas) {
+        rect->SetParent(canvas, false);
+        rect->set_anchorMin({0.0f, 0.0f});
+        rect->set_anchorMax({1.0f, 1.0f});
+        rect->set_sizeDelta({0.0f, 0.0f});
+    }
+    auto spawner = go->AddComponent<FloatingTextSpawner>();
+    spawner->itemPrefab = engine::Prefabs::Find(FloatingTextPrefab);
+    for (int third = 0; third < 3; ++third) {
+        auto source = GameObject::Create<engine::RectTransform>("TapSource" + std::to_string(third));
+        auto sourceRect = source->GetComponent<engine::RectTransform>();
+        sourceRect->SetParent(rect, false);
+        const float x = (static_cast<float>(third) + 0.5f) / 3.0f;
+        sourceRect->set_anchorMin({x, TapSourceHeight});
+        sourceRect->set_anchorMax({x, TapSourceHeight});
+        spawner->sources.push_back(sourceRect);
+    }
+    return spawner;
 }
 
 Objects Build() {
@@ -226,9 +297,9 @@ Objects Build() {
     backdrop->transform()->set_localScale({9.0f, 9.0f, 1.0f});
     AddArt(backdrop, Disc(Color(0.25f, 0.15f, 0.4f, 0.6f), 0.2f), 0);
     auto wheelGo = Child("Wheel", stage);
+    // The body keeps scale 1 (the tap pulse scales it): its art is five units wide.
     auto body = Child("WheelBody", wheelGo);
-    body->transform()->set_localScale({5.0f, 5.0f, 1.0f});
-    AddArt(body, Disc(Color(0.35f, 0.25f, 0.55f)), 1);
+    auto bodyArt = AddArt(body, Disc(Color(0.35f, 0.25f, 0.55f), 0.0f, 5.0f), 1);
     auto slots = Child("Slots", wheelGo);
     made.wheel = stage->AddComponent<ItemWheel>();
     made.wheel->wheel = wheelGo->transform();
@@ -236,6 +307,13 @@ Objects Build() {
     made.wheel->wheelBody = body->transform();
     made.wheel->slotParent = slots->transform();
     made.wheel->radiusInset = 0.45f;
+    made.wheel->skinRenderer = bodyArt;
+    made.wheel->spinCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    made.wheel->burstPrefab = engine::Prefabs::Find(BurstPrefab);
+    made.wheel->pulseScaleCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 1.0f), engine::Keyframe(0.4f, 1.05f), engine::Keyframe(1.0f, 1.0f)});
+    made.wheel->pulseSquashCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 1.0f), engine::Keyframe(0.4f, 1.12f), engine::Keyframe(1.0f, 1.0f)});
 
     // The interface: an event system and an overlay canvas, the wheel's input over all of it.
     auto events = GameObject::Create("EventSystem");

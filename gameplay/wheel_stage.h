@@ -13,8 +13,14 @@
 // clip grows it past BeatMarker::MissedScale and calls CheckMissed.
 //
 // Build makes: a main camera, the backdrop, the wheel (its body, the slot parent turning with
-// it), the combo display and pop-up parent, the hit effects, the judge, an event system and
-// an overlay canvas whose full-screen, invisible image carries the wheel input.
+// it, its spin and pulse curves, the burst prefab), the combo display and pop-up parent, the
+// hit effects, the judge, an event system and an overlay canvas whose full-screen, invisible
+// image carries the wheel input. The burst flashes for BurstSeconds, then rests in
+// ItemWheel::BurstDoneState, whose first frame frees it through its WheelAnimatorRelay.
+//
+// BuildFloatingTexts makes the spawner of the taps' floating texts: under a HUD canvas (or at
+// the scene root), with one tap source at the middle of each third of the screen's width near
+// its bottom, its items from FloatingTextPrefab (an icon and a text).
 #pragma once
 
 #include "engine/core/game_object.h"
@@ -22,6 +28,8 @@
 #include "gameplay/input/wheel_drag_input.h"
 #include "gameplay/item_wheel.h"
 #include "gameplay/rhythm/rhythm_judge.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/effects/floating_text_spawner.h"
 #include "ui/effects/hit_effect_spawner.h"
 
 #include <memory>
@@ -32,6 +40,11 @@ namespace WheelStage {
 inline constexpr std::string_view ComboEffectPrefab = "Rhythm/ComboEffect";
 inline constexpr std::string_view JudgementPopupPrefab = "Rhythm/Judgement";
 inline constexpr std::string_view BeatRingPrefab = "Rhythm/BeatRing";
+inline constexpr std::string_view BurstPrefab = "Wheel/Burst";
+inline constexpr std::string_view FloatingTextPrefab = "Effects/FloatingText";
+inline constexpr float BurstSeconds = 0.5f;
+// The tap sources' height, as a share of the screen's height from its bottom.
+inline constexpr float TapSourceHeight = 0.2f;
 // Seconds each slot state other than Rest lasts before the slot rests again.
 inline constexpr float SlotStateSeconds = 1.0f;
 // The beat ring's growth: from RingStartScale to RingEndScale over RingSeconds; CheckMissed
@@ -50,6 +63,7 @@ struct Objects {
 
 void RegisterPrefabs();
 Objects Build();
+engine::Ref<FloatingTextSpawner> BuildFloatingTexts(const engine::Ref<engine::RectTransform>& canvas);
 
 // The slots' Animator controller (shared by every slot prefab).
 std::shared_ptr<engine::AnimatorController> SlotController();

@@ -15,4 +15,8 @@ public:
     // The queue's turn: state 1, then done.
     void Show() override;
     void OnClosed() override { state = StateDone; }
+
+    // A level reload was asked for: the flying bonus of the first event hands back what it
+    // carries. With no flying bonus on the stage there is nothing to hand back.
+    void OnFlyingBonusTapped() {}
 };

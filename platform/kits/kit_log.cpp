@@ -4,8 +4,7 @@
 #include "engine/core/frame_hooks.h"
 #include "engine/log/log.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 
@@ -34,11 +33,9 @@ void DeliverAnswers() {
     }
 }
 
-void WriteFields(rapidjson::Writer<rapidjson::StringBuffer>& w, const KitFields& fields) {
-    for (const auto& [name, value] : fields) {
-        w.Key(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
-        w.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
-    }
+// Fields in the order the call gave them (a record reads as the call was made).
+void WriteFields(nlohmann::ordered_json& object, const KitFields& fields) {
+    for (const auto& [name, value] : fields) object[name] = value;
 }
 
 }  // namespace
@@ -50,20 +47,16 @@ std::optional<std::string> KitCall::Field(std::string_view name) const {
 }
 
 std::string KitLog::ToJson(const KitCall& call) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("call");
-    w.String(call.call.c_str(), static_cast<rapidjson::SizeType>(call.call.size()));
-    WriteFields(w, call.fields);
+    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    record["call"] = call.call;
+    WriteFields(record, call.fields);
     if (call.parameters) {
-        w.Key("parameters");
-        w.StartObject();
-        WriteFields(w, *call.parameters);
-        w.EndObject();
+        nlohmann::ordered_json parameters = nlohmann::ordered_json::object();
+        WriteFields(parameters, *call.parameters);
+        record["parameters"] = std::move(parameters);
     }
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    // Texts that are not UTF-8 (a strange song title) are written with replacement characters.
+    return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string KitLog::FileName(std::string_view kit) { return std::string(kit) + ".jsonl"; }

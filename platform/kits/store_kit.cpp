@@ -8,9 +8,9 @@
 #include "platform/kits/kit_log.h"
 #include "platform/kits/stand_in_settings.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <nlohmann/json.hpp>
+
+#include <limits>
 
 #include <filesystem>
 #include <optional>
@@ -57,9 +57,16 @@ std::string Choice(const char* setting, std::initializer_list<const char*> allow
     return *allowed.begin();
 }
 
-const char* MemberText(const rapidjson::Value& object, const char* name) {
-    auto it = object.FindMember(name);
-    return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : nullptr;
+const std::string* MemberText(const nlohmann::json& object, const char* name) {
+    auto it = object.find(name);
+    return it != object.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+// The array `member` of a parsed object, or null when the text is not such an object.
+const nlohmann::json* MemberArray(const nlohmann::json& doc, const char* member) {
+    if (!doc.is_object()) return nullptr;
+    auto it = doc.find(member);
+    return it != doc.end() && it->is_array() ? &*it : nullptr;
 }
 
 // The products of the resource, or the reason they cannot be read.
@@ -69,23 +76,23 @@ std::optional<std::vector<StoreKit::Product>> LoadProducts(std::string& why) {
         why = std::string("the product resource ") + StoreKit::ProductsResource + " is missing";
         return std::nullopt;
     }
-    rapidjson::Document doc;
-    doc.Parse(asset->text().c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("products") || !doc["products"].IsArray()) {
+    const nlohmann::json doc = nlohmann::json::parse(asset->text(), nullptr, false);
+    const nlohmann::json* list = MemberArray(doc, "products");
+    if (!list) {
         why = std::string("the product resource ") + StoreKit::ProductsResource + " is not a product list";
         return std::nullopt;
     }
     std::vector<StoreKit::Product> products;
     int index = 0;
-    for (const rapidjson::Value& entry : doc["products"].GetArray()) {
-        const char* id = entry.IsObject() ? MemberText(entry, "id") : nullptr;
-        const char* currency = id ? MemberText(entry, "currency") : nullptr;
-        const char* price = currency ? MemberText(entry, "price") : nullptr;
+    for (const nlohmann::json& entry : *list) {
+        const std::string* id = entry.is_object() ? MemberText(entry, "id") : nullptr;
+        const std::string* currency = id ? MemberText(entry, "currency") : nullptr;
+        const std::string* price = currency ? MemberText(entry, "price") : nullptr;
         if (!price) {
             engine::Debug::LogWarning("Store kit: product " + std::to_string(index) + " of " +
                                       StoreKit::ProductsResource + " lacks its id, currency or price text; left out");
         } else {
-            products.push_back({id, currency, price});
+            products.push_back({*id, *currency, *price});
         }
         ++index;
     }
@@ -117,47 +124,37 @@ std::vector<StoreKit::Transaction> LoadTransactions() {
         SetAsideDamaged(path, "cannot be read (" + error + ")");
         return {};
     }
-    rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("transactions") || !doc["transactions"].IsArray()) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json* list = MemberArray(doc, "transactions");
+    if (!list) {
         SetAsideDamaged(path, "is not a transaction list");
         return {};
     }
     std::vector<StoreKit::Transaction> out;
-    for (const rapidjson::Value& entry : doc["transactions"].GetArray()) {
-        const char* product = entry.IsObject() ? MemberText(entry, "product") : nullptr;
-        const char* id = product ? MemberText(entry, "transaction") : nullptr;
+    for (const nlohmann::json& entry : *list) {
+        const std::string* product = entry.is_object() ? MemberText(entry, "product") : nullptr;
+        const std::string* id = product ? MemberText(entry, "transaction") : nullptr;
         if (!id) {
             SetAsideDamaged(path, "holds a transaction without its product or id");
             return {};
         }
-        auto quantity = entry.FindMember("quantity");
-        out.push_back({product, id, quantity != entry.MemberEnd() && quantity->value.IsInt() ? quantity->value.GetInt() : 1});
+        auto quantity = entry.find("quantity");
+        const bool whole = quantity != entry.end() && quantity->is_number_integer() &&
+                           *quantity >= std::numeric_limits<int>::min() && *quantity <= std::numeric_limits<int>::max();
+        out.push_back({*product, *id, whole ? quantity->get<int>() : 1});
     }
     return out;
 }
 
 bool SaveTransactions(const std::vector<StoreKit::Transaction>& transactions) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("transactions");
-    w.StartArray();
-    for (const StoreKit::Transaction& t : transactions) {
-        w.StartObject();
-        w.Key("product");
-        w.String(t.productId.c_str());
-        w.Key("transaction");
-        w.String(t.transactionId.c_str());
-        w.Key("quantity");
-        w.Int(t.quantity);
-        w.EndObject();
-    }
-    w.EndArray();
-    w.EndObject();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.GetString());
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const StoreKit::Transaction& t : transactions)
+        list.push_back({{"product", t.productId}, {"transaction", t.transactionId}, {"quantity", t.quantity}});
+    nlohmann::ordered_json doc = {{"transactions", std::move(list)}};
+    const std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     std::string error;
-    if (engine::ReplaceRegularFile(PurchasesPath(), {bytes, buffer.GetSize()}, error)) return true;
+    if (engine::ReplaceRegularFile(PurchasesPath(), {bytes, text.size()}, error)) return true;
     engine::Debug::LogError("Store kit: the completed purchase could not be kept: " + error);
     return false;
 }

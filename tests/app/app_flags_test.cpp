@@ -189,6 +189,24 @@ TEST(AppFlags, SigtermAndSigintStopARunAtAnyPoint) {
     std::filesystem::remove_all(root.parent_path());
 }
 
+TEST(AppFlags, ASettingOverridesTheStandInsFileForTheRunAndItsValueIsNeverWritten) {
+    const auto dir = TempData("setting");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "stand_ins.cfg") << "analytics.api_key =\n";
+    AppRun r = RunApp("--headless --frames 3 --data " + dir.string() + " --setting analytics.api_key=KEY-4242");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(dir / "analytics.jsonl");
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, R"({"call":"start_session","api_key":"set"})");
+    for (const char* file : {"analytics.jsonl", "beatwheel.log"}) {
+        std::ifstream f(dir / file);
+        const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("KEY-4242"), std::string::npos) << file;
+    }
+    std::filesystem::remove_all(dir.parent_path());
+}
+
 TEST(AppFlags, TheAnalysisSceneAnalysesTheFirstBuiltInSongAndKeepsItsAnalysis) {
     auto data = TempData("analysis");
     auto shot = data.parent_path() / "analysis.png";
@@ -222,7 +240,8 @@ TEST(AppFlags, BadFlagsPrintUsageAndExitTwo) {
                              "--seed 99999999999", "--data", "--headless extra", "--size 0x10", "--size big",
                              "--screenshot", "--headless --record x.rec", "--scene",
                              "--headless --scene Nowhere", "--music", "--song-data ftp://x",
-                             "--song-data http://", "--song-data https://host/"}) {
+                             "--song-data http://", "--song-data https://host/", "--setting", "--setting name",
+                             "--setting =value"}) {
         AppRun r = RunApp(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find("usage: beatwheel"), std::string::npos) << args;

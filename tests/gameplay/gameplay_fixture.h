@@ -154,7 +154,7 @@ protected:
         hud->secondCounter = engine::GameObject::Create("Premium")->transform();
         auto boostGo = engine::GameObject::Create<BoostPanelLocator, LocalSlideTween>("Boosts");
         boostGo->GetComponent<LocalSlideTween>()->offset = {0.0f, 200.0f, 0.0f};
-        spawner = engine::GameObject::Create<FloatingTextSpawner>("FloatingTexts")->GetComponent<FloatingTextSpawner>();
+        spawner = WheelStage::BuildFloatingTexts({});
 
         auto fadeGo = engine::GameObject::Create<engine::RectTransform, engine::Image, GraphicColorFade>("MainFade");
         fade = fadeGo->GetComponent<GraphicColorFade>();

@@ -1,6 +1,11 @@
 #include "ui/effects/floating_text_spawner.h"
 
+#include "engine/log/log.h"
+#include "foundation/game_data_tables.h"
+#include "foundation/number_util.h"
 #include "ui/locators/hud_locator.h"
+
+#include <algorithm>
 
 engine::Ref<FloatingTextSpawner> FloatingTextSpawner::Instance;
 
@@ -16,4 +21,45 @@ void FloatingTextSpawner::CacheTargets(bool force) {
     coinCounterPart_ = hud->coinCounterPart;
     coinTarget_ = coinCounter_->position();
     secondTarget_ = secondCounter_->position();
+}
+
+void FloatingTextSpawner::Start() { CreateText(); }
+
+engine::Ref<FloatingText> FloatingTextSpawner::CreateText() {
+    if (!itemPrefab) {
+        engine::Debug::LogError("Floating texts: no item prefab is wired; no text can fly");
+        return {};
+    }
+    const std::string name = std::string(ItemName) + std::to_string(items_.size());
+    engine::Ref<engine::GameObject> go = engine::Object::Instantiate(itemPrefab);
+    go->transform()->SetParent(transform(), true);
+    go->transform()->set_localPosition({0.0f, 0.0f, 0.0f});
+    go->transform()->set_localScale({1.0f, 1.0f, 1.0f});
+    go->set_name(name);
+    engine::Ref<FloatingText> item = go->GetComponent<FloatingText>();
+    item->Init();
+    items_.push_back(item);
+    return item;
+}
+
+void FloatingTextSpawner::ShowCurrencyFrom(Callback onArrive, int sourceIndex) {
+    CacheTargets(false);
+    if (sources.empty()) {
+        engine::Debug::LogError("Floating texts: no tap sources are wired; the tap's coins cannot fly");
+        return;
+    }
+    // A column past the last third (the screen's very edge) flies from the last one.
+    const int index = std::clamp(sourceIndex, 0, static_cast<int>(sources.size()) - 1);
+    const engine::Vector3 start = sources.at(static_cast<size_t>(index))->position();
+    const std::string text = IncomePrefix + NumberUtil::FormatShort(IncomeDigits, GameDataTables::Instance->get_BoostedStageIncome());
+    Show(text, std::move(onArrive), 0, start);
+}
+
+void FloatingTextSpawner::Show(const std::string& text, Callback onArrive, int target, engine::Vector3 start) {
+    CacheTargets(false);
+    const engine::Vector3 goal = target == 0 ? coinTarget_ : secondTarget_;
+    auto free = std::find_if(items_.begin(), items_.end(), [](const engine::Ref<FloatingText>& t) { return t && !t->get_IsBusy(); });
+    engine::Ref<FloatingText> item = free != items_.end() ? *free : CreateText();
+    if (!item) return;  // logged by CreateText
+    item->Show(start, goal.x - start.x, goal.y - start.y, text, std::move(onArrive));
 }

@@ -1,6 +1,7 @@
 // HudLocator and BoostPanelLocator: scene markers through which other components find the
 // HUD and the boost panel. The screen controller slides the panels through the LocalSlideTween
-// on each locator's game object; the floating texts fly to the HUD's counters.
+// on each locator's game object; the floating texts fly to the HUD's counters; the HUD's top
+// bar writes the balance, its suffix, the rate and the premium balance into its texts.
 //
 //   auto slide = HudLocator::Instance->gameObject()->GetComponent<LocalSlideTween>();
 //   FloatingTextSpawner::Instance->CacheTargets(true);   // reads the counters through it
@@ -12,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/script/mono_behaviour.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 
 class HudLocator : public engine::MonoBehaviour {
     BW_OBJECT(HudLocator, engine::MonoBehaviour)
@@ -24,11 +26,15 @@ public:
     engine::Ref<engine::Transform> secondCounter;
     engine::Ref<engine::Graphic> glowGraphic;
     engine::Ref<engine::Transform> coinCounterPart;
+    // The top bar's texts: the coin balance's number and suffix, the income rate, the premium
+    // balance.
+    engine::Ref<engine::Text> coinNumberText;
+    engine::Ref<engine::Text> coinSuffixText;
+    engine::Ref<engine::Text> rateText;
+    engine::Ref<engine::Text> premiumText;
 
     HudLocator() = default;
-    HudLocator(const HudLocator& other)
-        : MonoBehaviour(other), coinCounter(other.coinCounter), secondCounter(other.secondCounter),
-          glowGraphic(other.glowGraphic), coinCounterPart(other.coinCounterPart) {}
+    HudLocator(const HudLocator&) = default;
 
     void Awake() override;
 };

@@ -1,0 +1,465 @@
+#include "screens/main_interface.h"
+
+#include "engine/core/scene.h"
+#include "engine/scene/animation.h"
+#include "engine/scene/camera.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "foundation/localization.h"
+#include "foundation/localization_keys.h"
+#include "foundation/localized_label.h"
+#include "screens/pages/main_page.h"
+#include "screens/panels/level_upgrade_panel.h"
+#include "ui/art/interface_sprites.h"
+#include "ui/locators/navigator_slots.h"
+#include "ui/locators/prefab_spawner.h"
+#include "ui/tweens/curve_mover.h"
+#include "ui/tweens/panel_slider.h"
+#include "ui/tweens/scale_tween.h"
+
+#include <map>
+#include <string>
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::RectTransform;
+using engine::Ref;
+using engine::Text;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace MainInterface {
+namespace {
+
+namespace Art = InterfaceSprites;
+
+// The build's sprites, loaded once for the process; the registry and the prefabs share them.
+const std::vector<std::shared_ptr<engine::Sprite>>& ShippedSprites() {
+    static const std::vector<std::shared_ptr<engine::Sprite>> sprites = SpriteRegistry::LoadShippedSprites();
+    return sprites;
+}
+
+std::shared_ptr<engine::Sprite> SpriteNamed(std::string_view name) {
+    for (const auto& sprite : ShippedSprites())
+        if (sprite && sprite->name() == name) return sprite;
+    return nullptr;
+}
+
+Ref<RectTransform> Node(const std::string& name, const Ref<RectTransform>& parent) {
+    auto rect = GameObject::Create<RectTransform>(name)->GetComponent<RectTransform>();
+    if (parent) rect->SetParent(parent, false);
+    return rect;
+}
+
+// Anchors and pivot at one point of the parent, then the position and size.
+void Place(const Ref<RectTransform>& rect, Vector2 anchor, Vector2 position, Vector2 size, Vector2 pivot) {
+    rect->set_anchorMin(anchor);
+    rect->set_anchorMax(anchor);
+    rect->set_pivot(pivot);
+    rect->set_anchoredPosition(position);
+    rect->set_sizeDelta(size);
+}
+void Place(const Ref<RectTransform>& rect, Vector2 anchor, Vector2 position, Vector2 size) {
+    Place(rect, anchor, position, size, anchor);
+}
+
+void Stretch(const Ref<RectTransform>& rect) {
+    rect->set_anchorMin({0.0f, 0.0f});
+    rect->set_anchorMax({1.0f, 1.0f});
+    rect->set_sizeDelta({0.0f, 0.0f});
+    rect->set_anchoredPosition({0.0f, 0.0f});
+}
+
+Ref<Image> Picture(const std::string& name, const Ref<RectTransform>& parent, const char* sprite) {
+    auto image = Node(name, parent)->gameObject()->AddComponent<Image>();
+    image->set_sprite(SpriteNamed(sprite));
+    if (image->sprite() && image->sprite()->border().x > 0.0f) image->set_type(Image::Type::Sliced);
+    image->SetNativeSize();
+    return image;
+}
+
+Ref<Text> Label(const std::string& name, const Ref<RectTransform>& parent, int size, Color colour) {
+    auto text = Node(name, parent)->gameObject()->AddComponent<Text>();
+    text->set_fontSize(size);
+    text->set_color(colour);
+    text->set_alignment(engine::TextAnchor::MiddleCenter);
+    text->set_raycastTarget(false);
+    return text;
+}
+
+Ref<Text> KeyedLabel(const std::string& name, const Ref<RectTransform>& parent, int size, Color colour,
+                     const char* key) {
+    auto text = Label(name, parent, size, colour);
+    text->gameObject()->AddComponent<LocalizedLabel>()->key = key;
+    return text;
+}
+
+// A root canvas scaling the design width to the screen's.
+Ref<RectTransform> Canvas(const std::string& name, int sortingOrder) {
+    auto go = GameObject::Create<RectTransform, engine::Canvas, engine::CanvasScaler, engine::GraphicRaycaster>(name);
+    go->GetComponent<engine::Canvas>()->set_sortingOrder(sortingOrder);
+    auto scaler = go->GetComponent<engine::CanvasScaler>();
+    scaler->set_uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution({DesignWidth, DesignHeight});
+    scaler->set_matchWidthOrHeight(0.0f);
+    return go->GetComponent<RectTransform>();
+}
+
+template <class Slot>
+void HoldEntry(const Ref<GameObject>& go, const Ref<ScreenEntry>& entry) {
+    go->AddComponent<Slot>()->entry = entry;
+}
+
+// Page `screen`: a panel that slides up from below the screen, with its title row and content.
+Ref<MainPage> BuildPage(int screen, const Ref<RectTransform>& parent, Objects& made) {
+    auto page = Picture(std::string("Page") + std::to_string(screen), parent, Art::Page);
+    auto rect = page->rectTransform();
+    Vector3 hidden{0.0f, -DesignHeight - 40.0f, 0.0f};
+    Place(rect, {0.5f, 1.0f}, {hidden.x, hidden.y}, {PageWidth, PageHeight});
+    auto go = rect->gameObject();
+    auto slider = go->AddComponent<PanelSlider>();
+    slider->target = rect;
+    slider->duration = PageSlideSeconds;
+    slider->hiddenPosition = hidden;
+    slider->shownPosition = {0.0f, ScreenNavigator::OffsetAt16By9, 0.0f};
+    slider->hiddenReached = true;
+    // The page's kind is its screen id (0 item shop, 1 upgrades, 2 gift, 3 store, 4 goals).
+    auto controller = go->AddComponent<MainPage>();
+    controller->kind = screen;
+
+    // The title row: the frame fits the label, the filler takes the rest of the row.
+    auto frame = Picture("TitleFrame", rect, Art::TitleFrame)->rectTransform();
+    Place(frame, {0.0f, 1.0f}, {40.0f, -30.0f}, {TitleLabelWidth + ScreenNavigator::FrameMargin, 96.0f});
+    auto label = KeyedLabel("Title", rect, 46, Color::white(), L10nKeys::PageTitles[screen])->rectTransform();
+    Place(label, {0.0f, 1.0f}, {44.0f, -30.0f}, {TitleLabelWidth, 96.0f});
+    auto fill = Picture("TitleFill", rect, Art::FillBack)->rectTransform();
+    Place(fill, {1.0f, 1.0f}, {-40.0f, -50.0f}, {400.0f, 56.0f});
+    auto handle = Picture("Handle", rect, Art::Handle)->rectTransform();
+    Place(handle, {0.5f, 1.0f}, {0.0f, -8.0f}, {160.0f, 26.0f});
+
+    auto content = Node("Content", rect);
+    Place(content, {0.5f, 1.0f}, {0.0f, -150.0f}, {PageWidth - 60.0f, PageHeight - 180.0f});
+
+    auto entry = go->AddComponent<ScreenEntry>();
+    entry->content = content;
+    entry->fill = fill;
+    entry->frame = frame;
+    entry->label = label;
+    entry->pageObject = go;
+    entry->pageSlider = slider;
+    entry->page = controller;
+    // The locators sit on the pages' holder, which is always active, so they wake while the
+    // pages wait inactive for their first show.
+    auto holder = parent->gameObject();
+    switch (screen) {
+        case ScreenNavigator::Items: HoldEntry<NavigatorSlotB>(holder, entry); break;
+        case ScreenNavigator::Gifts: HoldEntry<NavigatorSlotC>(holder, entry); break;
+        case ScreenNavigator::Store: HoldEntry<NavigatorSlotD>(holder, entry); break;
+        case ScreenNavigator::Achievements: HoldEntry<NavigatorSlotA>(holder, entry); break;
+        default: {
+            auto stage = holder->AddComponent<StageLocator>();
+            stage->entry = entry;
+            stage->stagePanel = content->gameObject()->AddComponent<LevelUpgradePanel>();
+        }
+    }
+    made.pages[std::size_t(screen)] = controller;
+    go->SetActive(false);
+    return controller;
+}
+
+// The store page's content: three tabs over three sub-pages.
+void BuildStore(const Ref<MainPage>& page, Objects& made) {
+    auto content = page->GetComponent<ScreenEntry>()->content;
+    // The controller sits on the pages' holder, awake while its page waits inactive.
+    auto store = page->transform()->parent()->gameObject()->AddComponent<StoreController>();
+    static constexpr const char* Icons[StorePageCount] = {Art::PremiumIcon, Art::CoinIcon, Art::TapBoostIcon};
+    const float tabWidth = 290.0f;
+    for (int i = 0; i < StorePageCount; ++i) {
+        auto tab = Picture("StoreTab" + std::to_string(i), content, Art::StoreTab)->rectTransform();
+        float x = (float(i) - 1.0f) * (tabWidth + 20.0f);
+        Place(tab, {0.5f, 1.0f}, {x, 0.0f}, {tabWidth, 110.0f});
+        auto lit = Picture("Highlight", tab, Art::StoreTabLit)->rectTransform();
+        Stretch(lit);
+        lit->gameObject()->GetComponent<Image>()->set_raycastTarget(false);
+        auto icon = Picture("Icon", tab, Icons[i])->rectTransform();
+        icon->gameObject()->GetComponent<Image>()->set_raycastTarget(false);
+        auto button = tab->gameObject()->AddComponent<StoreTabButton>();
+        button->tabState = AppState::Store;
+        button->page = i;
+        button->switchesPage = true;
+        lit->gameObject()->SetActive(i == 0);
+        store->tabHighlights.push_back(lit->gameObject());
+
+        auto root = Node("StorePage" + std::to_string(i), content);
+        Place(root, {0.5f, 1.0f}, {0.0f, -140.0f}, {PageWidth - 60.0f, 1100.0f});
+        for (int row = 0; row < 4; ++row) {
+            auto frame = Picture("Row" + std::to_string(row), root, Art::Panel)->rectTransform();
+            Place(frame, {0.5f, 1.0f}, {0.0f, -float(row) * 170.0f}, {PageWidth - 80.0f, 150.0f});
+            auto rowIcon = Picture("Icon", frame, Icons[i])->rectTransform();
+            Place(rowIcon, {0.0f, 0.5f}, {30.0f, 0.0f}, rowIcon->sizeDelta());
+            auto buy = Picture("Buy", frame, Art::Button)->rectTransform();
+            Place(buy, {1.0f, 0.5f}, {-30.0f, 0.0f}, {220.0f, 96.0f});
+        }
+        root->gameObject()->SetActive(i == 0);
+        store->pageRoots.push_back(root->gameObject());
+    }
+    made.store = store;
+}
+
+// The menu: its button under the top bar, a panel sliding in from the left with the lock.
+void BuildMenu(const Ref<RectTransform>& canvas, Objects& made) {
+    auto panelImage = Picture("Menu", canvas, Art::Panel);
+    auto panel = panelImage->rectTransform();
+    Vector3 hidden{-420.0f, -420.0f, 0.0f}, shown{40.0f, -420.0f, 0.0f};
+    Place(panel, {0.0f, 1.0f}, {hidden.x, hidden.y}, {360.0f, 200.0f});
+    auto slider = panel->gameObject()->AddComponent<PanelSlider>();
+    slider->target = panel;
+    slider->duration = PageSlideSeconds;
+    slider->hiddenPosition = hidden;
+    slider->shownPosition = shown;
+    auto menu = panel->gameObject()->AddComponent<MenuButton>();
+    menu->lockSprites = {SpriteNamed(Art::Lock[0]), SpriteNamed(Art::Lock[1])};
+
+    auto lockIcon = Picture("Lock", panel, Art::Lock[MenuButton::get_IsNavigationLocked() ? 1 : 0]);
+    Place(lockIcon->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, lockIcon->rectTransform()->sizeDelta());
+    auto lockButton = lockIcon->gameObject()->AddComponent<engine::Button>();
+    lockButton->onClick.AddListener(Callback(menu, &MenuButton::ToggleNavigationLock));
+    menu->lockIcon = lockIcon;
+
+    auto buttonImage = Picture("MenuButton", canvas, Art::MenuButton);
+    // Just under the top bar, clear of an open page's title row.
+    Place(buttonImage->rectTransform(), {0.0f, 1.0f}, {30.0f, -196.0f}, {96.0f, 96.0f});
+    auto button = buttonImage->gameObject()->AddComponent<engine::Button>();
+    button->onClick.AddListener(Callback(menu, &MenuButton::ToggleMenu));
+    menu->button = button;
+
+    made.menu = menu;
+    made.menuButton = button;
+    made.lockButton = lockButton;
+}
+
+// The boost panels, sliding in from the left edge: the idle boost's, then the tap boost's four.
+void BuildBoostPanels(const Ref<RectTransform>& canvas, Objects& made) {
+    // Drawn 1.6 times its own size, so a panel's way from its start to its hidden place
+    // crosses the whole screen.
+    constexpr float scale = 1.6f, width = 250.0f, height = 60.0f;
+    // The holder stands so far left that a panel at local x 0 is just off the screen.
+    constexpr float holderX = -scale * width - 36.0f, homeX = 40.0f;
+    auto holder = Node("BoostPanels", canvas);
+    Place(holder, {0.0f, 1.0f}, {holderX, -640.0f}, {0.0f, 0.0f}, {0.0f, 0.5f});
+    holder->set_localScale({scale, scale, 1.0f});
+    auto panels = holder->gameObject()->AddComponent<SlidingMenuPanels>();
+    auto curve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    for (int i = 0; i <= SlidingMenuPanels::LastTapPanel; ++i) {
+        auto panel = Picture("BoostPanel" + std::to_string(i), holder, Art::PanelDark)->rectTransform();
+        float y = i == 0 ? 0.0f : -float(i) * (height + 8.0f);
+        Place(panel, {0.0f, 0.5f}, {0.0f, y}, {width, height}, {0.0f, 0.5f});
+        panel->set_localPosition({(homeX - holderX) / scale, y, 0.0f});
+        auto icon = Picture("Icon", panel, i == 0 ? Art::IdleBoostIcon : Art::TapBoostIcon)->rectTransform();
+        Place(icon, {0.0f, 0.5f}, {6.0f, 0.0f}, {48.0f, 48.0f}, {0.0f, 0.5f});
+        panels->panels.push_back(panel);
+        panels->openCurves.push_back(curve);
+        panels->closeCurves.push_back(curve);
+        if (i == 0) {
+            panels->idleBoostLabel = Label("Label", panel, 20, Color::white());
+            Place(panels->idleBoostLabel->rectTransform(), {0.5f, 0.5f}, {24.0f, 0.0f}, {190.0f, 50.0f});
+        } else if (i == 1) {
+            panels->tapBoostTitleLabel = Label("Title", panel, 20, Color::white());
+            Place(panels->tapBoostTitleLabel->rectTransform(), {0.5f, 0.5f}, {24.0f, 0.0f}, {190.0f, 50.0f});
+        } else if (i == 2) {
+            panels->tapBoostTimeLabel = Label("Time", panel, 24, Color::white());
+            Place(panels->tapBoostTimeLabel->rectTransform(), {0.5f, 0.5f}, {24.0f, 0.0f}, {190.0f, 50.0f});
+        }
+    }
+    made.boostPanels = panels;
+}
+
+void BuildBanner(const Ref<RectTransform>& canvas, Objects& made) {
+    auto holder = Node("BoostBanner", canvas);
+    Place(holder, {0.5f, 1.0f}, {0.0f, -230.0f}, {0.0f, 0.0f});
+    auto banner = holder->gameObject()->AddComponent<BoostCountdownBanner>();
+    auto root = Picture("Banner", holder, Art::PanelDark)->rectTransform();
+    Place(root, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 120.0f});
+    root->gameObject()->AddComponent<engine::Animation>();
+    banner->root = root->gameObject();
+    banner->titleLabel = Label("Title", root, 36, Color(1.0f, 0.8f, 0.25f));
+    Place(banner->titleLabel->rectTransform(), {0.5f, 1.0f}, {0.0f, -10.0f}, {560.0f, 50.0f});
+    banner->firstLabel = Label("Total", root, 32, Color::white());
+    Place(banner->firstLabel->rectTransform(), {0.5f, 0.0f}, {-60.0f, 10.0f}, {300.0f, 50.0f});
+    banner->secondLabel = Label("Suffix", root, 32, Color::white());
+    Place(banner->secondLabel->rectTransform(), {0.5f, 0.0f}, {130.0f, 10.0f}, {120.0f, 50.0f});
+    auto bar = Picture("Bar", root, Art::Fill)->rectTransform();
+    Place(bar, {0.0f, 0.0f}, {0.0f, 0.0f}, {600.0f, 8.0f}, {0.0f, 0.0f});
+    banner->slideGraphic = bar->gameObject()->GetComponent<Image>();
+    root->gameObject()->SetActive(false);
+    made.banner = banner;
+}
+
+// The bar: five tabs and the store button on a canvas of their own, kept across level loads.
+void BuildBar(Objects& made) {
+    auto canvas = Canvas("NavigationBar", 30);
+    auto bar = canvas->gameObject()->AddComponent<NavigationBar>();
+    auto back = Picture("Bar", canvas, Art::Bar)->rectTransform();
+    Place(back, {0.5f, 0.0f}, {0.0f, -20.0f}, {DesignWidth + 40.0f, BarHeight + 20.0f});
+    for (int i = 0; i < 5; ++i) {
+        auto image = Picture(std::string("Tab") + std::to_string(i), canvas, Art::TabNormal[std::size_t(i)]);
+        Place(image->rectTransform(), {0.0f, 0.0f}, {100.0f + 180.0f * float(i), 90.0f},
+              image->rectTransform()->sizeDelta(), {0.5f, 0.5f});
+        auto tab = image->gameObject()->AddComponent<NavigationBarButton>();
+        tab->set_transition(engine::Selectable::Transition::None);
+        tab->tabState = i;
+        tab->tabImage = image;
+        tab->normalSprite = SpriteNamed(Art::TabNormal[std::size_t(i)]);
+        tab->pressedSprite = SpriteNamed(Art::TabPressed[std::size_t(i)]);
+        bar->tabButtons.push_back(tab);
+        bar->tabImages.push_back(image);
+        bar->tabSprites.push_back(tab->normalSprite);
+        made.tabs[std::size_t(i)] = tab;
+    }
+    auto store = Picture("StoreButton", canvas, Art::StoreButton);
+    Place(store->rectTransform(), {1.0f, 0.0f}, {-90.0f, 95.0f}, store->rectTransform()->sizeDelta(), {0.5f, 0.5f});
+    auto button = store->gameObject()->AddComponent<engine::Button>();
+    button->onClick.AddListener(Callback(bar, &NavigationBar::OpenStore));
+    bar->storeImage = store;
+    bar->storeHighlightSprite = SpriteNamed(Art::StoreHighlight);
+    made.bar = bar;
+    made.storeButton = button;
+}
+
+// The reload screen on a canvas in the world, centred on the stage camera's axis, so the
+// flying view's way to the middle leads to the screen's middle.
+void BuildReloadScreen(Objects& made) {
+    auto go = GameObject::Create<RectTransform, engine::Canvas, engine::GraphicRaycaster>("ReloadScreen");
+    auto canvas = go->GetComponent<engine::Canvas>();
+    canvas->set_renderMode(engine::RenderMode::WorldSpace);
+    if (auto camera = engine::Camera::main()) canvas->set_worldCamera(camera);
+    auto rect = go->GetComponent<RectTransform>();
+    rect->set_sizeDelta({DesignWidth, DesignHeight});
+    // Ten world units (the stage camera's view) over the design height.
+    float unit = 10.0f / DesignHeight;
+    rect->set_localScale({unit, unit, 1.0f});
+    auto dim = go->AddComponent<Image>();
+    dim->set_color(Color(0.0f, 0.0f, 0.0f, 0.35f));
+    dim->set_raycastTarget(false);
+    dim->set_enabled(false);
+    auto screen = go->AddComponent<LevelReloadScreen>();
+    screen->behaviourToEnable = dim;
+    screen->panelAnimation = go->AddComponent<engine::Animation>();
+    screen->viewPrefab = engine::Prefabs::Find(ReloadViewPrefab)->gameObject();
+    screen->panelPrefab = engine::Prefabs::Find(ReloadPanelPrefab)->gameObject();
+    auto stage = Node("CharacterStage", rect);
+    stage->gameObject()->AddComponent<ScaleTween>()->from = {0.6f, 0.6f, 1.0f};
+    stage->gameObject()->SetActive(false);
+    screen->characterStage = stage->gameObject();
+    auto spawner = Node("Celebration", rect)->gameObject()->AddComponent<PrefabSpawner>();
+    spawner->prefab = engine::Prefabs::Find(CelebrationPrefab)->gameObject();
+    made.reload = screen;
+}
+
+Ref<GameObject> ReloadView() {
+    auto image = GameObject::Create<RectTransform, Image, CurveMover>("ReloadView");
+    auto rect = image->GetComponent<RectTransform>();
+    // From the left edge, just outside the screen.
+    Place(rect, {0.0f, 0.62f}, {0.0f, 0.0f}, {300.0f, 220.0f}, {1.0f, 0.5f});
+    auto mover = image->GetComponent<CurveMover>();
+    mover->mover = rect;
+    mover->frameImage = image->GetComponent<Image>();
+    for (const char* frame : Art::ViewFrames) mover->frames.push_back(SpriteNamed(frame));
+    mover->frameImage->set_sprite(mover->frames.front());
+    mover->pathCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 0.0f), engine::Keyframe(1.0f, 1.0f),
+                                               engine::Keyframe(2.0f, 1.0f)});
+    mover->hoverCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 0.0f), engine::Keyframe(0.5f, 0.002f),
+                                                engine::Keyframe(1.0f, 0.0f)});
+    auto beam = Node("Beam", rect);
+    Place(beam, {0.5f, 0.0f}, {0.0f, 0.0f}, {180.0f, 420.0f}, {0.5f, 1.0f});
+    beam->gameObject()->AddComponent<Image>()->set_color(Color(0.23f, 0.91f, 0.99f, 0.3f));
+    beam->gameObject()->SetActive(false);
+    mover->revealObject = beam->gameObject();
+    auto hop = Node("HopPoint", rect);
+    Place(hop, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    mover->hopPoint = hop;
+    return image;
+}
+
+Ref<GameObject> ReloadPanelPrefabObject() {
+    auto image = GameObject::Create<RectTransform, Image, ReloadPanel, ScaleTween>("ReloadPanel");
+    auto rect = image->GetComponent<RectTransform>();
+    auto background = image->GetComponent<Image>();
+    background->set_sprite(SpriteNamed(Art::Panel));
+    background->set_type(Image::Type::Sliced);
+    rect->set_sizeDelta({820.0f, 620.0f});
+    auto panel = image->GetComponent<ReloadPanel>();
+    panel->tween = image->GetComponent<ScaleTween>();
+    panel->tween->from = {0.2f, 0.2f, 1.0f};
+    panel->badgeSprites = {SpriteNamed(Art::ReloadBadges[0]), SpriteNamed(Art::ReloadBadges[1])};
+    panel->badge = Picture("Badge", rect, Art::ReloadBadges[1]);
+    Place(panel->badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -40.0f}, panel->badge->rectTransform()->sizeDelta());
+    panel->nameLabel = Label("Name", rect, 44, Color::white());
+    Place(panel->nameLabel->rectTransform(), {0.5f, 0.5f}, {0.0f, -40.0f}, {760.0f, 70.0f});
+    auto extra = Label("Restart", rect, 34, Color(0.86f, 0.67f, 1.0f));
+    extra->gameObject()->AddComponent<LocalizedLabel>()->key = L10nKeys::RestartTitle;
+    Place(extra->rectTransform(), {0.5f, 0.5f}, {0.0f, 40.0f}, {760.0f, 60.0f});
+    extra->gameObject()->SetActive(false);
+    panel->extraObject = extra->gameObject();
+    auto buttonImage = Picture("Button", rect, Art::Button);
+    Place(buttonImage->rectTransform(), {0.5f, 0.0f}, {0.0f, 50.0f}, {360.0f, 110.0f});
+    panel->button = buttonImage->gameObject()->AddComponent<engine::Button>();
+    KeyedLabel("Caption", buttonImage->rectTransform(), 40, Color::white(), L10nKeys::ButtonOk);
+    return image;
+}
+
+Ref<GameObject> Celebration() {
+    auto image = GameObject::Create<RectTransform, Image, ScaleTween>("Celebration");
+    image->GetComponent<Image>()->set_sprite(SpriteNamed(Art::ReloadBadges[0]));
+    image->GetComponent<Image>()->SetNativeSize();
+    image->GetComponent<ScaleTween>()->from = {0.0f, 0.0f, 1.0f};
+    return image;
+}
+
+}  // namespace
+
+void RegisterPrefabs() {
+    engine::Prefabs::Register(ReloadViewPrefab, ReloadView);
+    engine::Prefabs::Register(ReloadPanelPrefab, ReloadPanelPrefabObject);
+    engine::Prefabs::Register(CelebrationPrefab, Celebration);
+}
+
+Objects Build() {
+    Objects made;
+    // The interface canvas carries the state (its canvas is the state's own component), the
+    // palette, the registry holding every sprite of the atlases, and the navigator.
+    auto canvas = Canvas("Interface", 20);
+    auto go = canvas->gameObject();
+    made.state = go->AddComponent<AppState>();
+    made.palette = go->AddComponent<UiPalette>();
+    made.registry = go->AddComponent<SpriteRegistry>();
+    made.registry->sprites = ShippedSprites();
+    go->AddComponent<PanelRoutineRunner>();
+    made.navigator = go->AddComponent<ScreenNavigator>();
+
+    // The pages, under the pager that drags the shown one.
+    auto pages = Node("Pages", canvas);
+    Stretch(pages);
+    auto pager = pages->gameObject()->AddComponent<PageSwipeHandler>();
+    pager->canvas = go->GetComponent<engine::Canvas>();
+    pager->upperLimit = ScreenNavigator::OffsetAt16By9 + 200.0f;
+    pager->lowerLimit = -DesignHeight + 500.0f;
+    pager->handleSprites = {SpriteNamed(Art::Handle), SpriteNamed(Art::HandleDragged)};
+    for (int screen = 0; screen < ScreenNavigator::ScreenCount; ++screen) {
+        auto page = BuildPage(screen, pages, made);
+        pager->pages.push_back(page->GetComponent<RectTransform>());
+    }
+    BuildStore(made.pages[ScreenNavigator::Store], made);
+
+    BuildMenu(canvas, made);
+    BuildBoostPanels(canvas, made);
+    BuildBanner(canvas, made);
+    BuildReloadScreen(made);
+    BuildBar(made);
+    return made;
+}
+
+}  // namespace MainInterface

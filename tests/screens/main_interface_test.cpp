@@ -1,0 +1,275 @@
+// The interface of the main scene driven through the event system: the bar's tabs as pointer
+// sequences, the menu's lock, the navigator's pages and the store page, and a golden picture
+// of the main screen with the store open.
+#include "engine/render/scene_renderer.h"
+#include "foundation/game_config.h"
+#include "engine/render_golden.h"
+#include "screens/interface_fixture.h"
+#include "ui/art/interface_sprites.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using bwtest::InterfaceTest;
+
+class InterfaceScene : public InterfaceTest {
+protected:
+    static engine::Ref<NavigationBarButton> Tab(int i) { return TabButton(i); }
+};
+
+// Each row: the state before, a tap on a tab, and what follows.
+struct TabCase {
+    const char* what;
+    int current, previous;
+    bool locked;
+    int tab;
+    int expectCurrent, expectPrevious;
+    std::size_t clicks;
+    int expectScreen;
+};
+
+TEST_F(InterfaceScene, TabPressesAsPointerSequences) {
+    const TabCase cases[] = {
+        {"tab 2 from the main screen opens page 2", 10, 10, false, 2, 10, 2, 1, 2},
+        {"a tab while another tab's state is current does nothing", 2, 10, false, 1, 2, 10, 0, 10},
+        {"while locked nothing moves", 10, 10, true, 2, 10, 10, 0, 10},
+    };
+    for (const TabCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartInterface();
+        State().current = c.current;
+        State().previous = c.previous;
+        MenuButton::set_IsNavigationLocked(c.locked);
+        std::size_t before = SoundsPlaying();
+        Tap(Tab(c.tab));
+        EXPECT_EQ(State().current, c.expectCurrent);
+        EXPECT_EQ(State().previous, c.expectPrevious);
+        EXPECT_EQ(SoundsPlaying() - before, c.clicks);
+        EXPECT_EQ(ScreenNavigator::currentScreen, c.expectScreen);
+        MenuButton::set_IsNavigationLocked(false);
+        ResetInterfaceState();
+    }
+}
+
+TEST_F(InterfaceScene, ATabSlidesItsPageInAndTheSameTabSlidesItOut) {
+    StartInterface();
+    Tap(Tab(2));
+    auto page = ui.pages[2]->GetComponent<PanelSlider>();
+    EXPECT_EQ(Tab(2)->tabImage->sprite(), Tab(2)->pressedSprite);
+    world.RunFor(0.5f);
+    EXPECT_TRUE(page->shownReached);
+    EXPECT_EQ(ScreenNavigator::shownScreen, 2);
+    EXPECT_FLOAT_EQ(page->target->anchoredPosition().y, ScreenNavigator::PageOffset(640, 1136));
+
+    world.RunFor(1.0f);
+    std::size_t before = SoundsPlaying();
+    Tap(Tab(2));
+    EXPECT_EQ(SoundsPlaying() - before, 1u);
+    EXPECT_EQ(ScreenNavigator::currentScreen, ScreenNavigator::HomeScreen);
+    EXPECT_EQ(State().current, 10);
+    EXPECT_EQ(State().previous, 2);
+    world.RunFor(0.5f);
+    EXPECT_TRUE(page->hiddenReached);
+    EXPECT_EQ(Tab(2)->tabImage->sprite(), Tab(2)->normalSprite);
+}
+
+TEST_F(InterfaceScene, OneTransitionShowsItsPageAndHidesTheFourOthers) {
+    StartInterface();
+    // Each other page has a fill routine running on the routine runner; hiding stops it.
+    auto runner = PanelRoutineRunner::Instance;
+    auto idle = [](float seconds) -> engine::Coroutine { co_yield engine::WaitForSeconds(seconds); };
+    for (int i = 0; i < 5; ++i) {
+        auto handle = runner->StartCoroutine(idle(100.0f));
+        runner->fillRoutines.push_back(handle);
+        ui.pages[std::size_t(i)]->fillRoutine = handle;
+    }
+    ui.navigator->GoToScreen(4);
+    world.Step();
+    world.Step();
+    EXPECT_FALSE(ui.pages[4]->firstShow);
+    EXPECT_TRUE(ui.pages[4]->gameObject()->activeSelf());
+    EXPECT_TRUE(ui.pages[4]->fillRoutine.isRunning());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(ui.pages[std::size_t(i)]->firstShow) << i;
+        EXPECT_FALSE(ui.pages[std::size_t(i)]->gameObject()->activeSelf()) << i;
+        EXPECT_FALSE(ui.pages[std::size_t(i)]->fillRoutine) << i;
+    }
+    EXPECT_EQ(runner->fillRoutines.size(), 1u);
+}
+
+TEST_F(InterfaceScene, GoingToTheCurrentScreenDoesNothingTogglingItGoesHome) {
+    StartInterface();
+    ui.navigator->GoToScreen(1);
+    world.RunFor(0.5f);
+    auto shown = ScreenNavigator::currentPage;
+    ui.navigator->GoToScreen(1);
+    world.RunFor(0.5f);
+    EXPECT_EQ(ScreenNavigator::currentPage, shown);
+    EXPECT_TRUE(shown->shownReached);
+    ui.navigator->ToggleScreen(1);
+    EXPECT_EQ(ScreenNavigator::currentScreen, ScreenNavigator::HomeScreen);
+    world.RunFor(0.5f);
+    EXPECT_TRUE(shown->hiddenReached);
+}
+
+TEST_F(InterfaceScene, ReturnHomeFromState14ActsOnlyFromThatStateWithAPageShown) {
+    struct Row {
+        int current, previous;
+        bool locked, goesHome;
+    };
+    const Row rows[] = {{14, 10, false, true}, {10, 14, false, true}, {10, 2, false, false}, {14, 10, true, false}};
+    StartInterface();
+    for (const Row& r : rows) {
+        ui.navigator->GoToScreen(1);
+        world.RunFor(0.5f);
+        State().current = r.current;
+        State().previous = r.previous;
+        MenuButton::set_IsNavigationLocked(r.locked);
+        ui.navigator->ReturnHomeFromState14();
+        EXPECT_EQ(ScreenNavigator::currentScreen == ScreenNavigator::HomeScreen, r.goesHome)
+            << r.current << "/" << r.previous << (r.locked ? " locked" : "");
+        MenuButton::set_IsNavigationLocked(false);
+        State().current = State().previous = 10;
+        ui.navigator->ReturnHome();
+        world.RunFor(0.5f);
+    }
+}
+
+TEST_F(InterfaceScene, AScreenOutsideTheFivePagesIsAnErrorThatChangesNothing) {
+    StartInterface();
+    ui.navigator->GoToScreen(2);
+    world.ClearLog();
+    for (int bad : {-1, 5, 10}) {
+        ui.navigator->GoToScreen(bad);
+        ui.navigator->ToggleScreen(bad);
+        EXPECT_EQ(ScreenNavigator::currentScreen, 2) << bad;
+    }
+    EXPECT_EQ(world.CountLogs(engine::LogType::Error), 6);
+    EXPECT_TRUE(world.Logged(engine::LogType::Error, "no screen 5"));
+}
+
+TEST_F(InterfaceScene, TheOffsetsHoldTheFivePagesWhateverTheStoredCountReads) {
+    for (float stored : {0.0f, 2.0f, 9.0f}) {
+        GameConfig::set_LayoutIndex(1);  // the navigator takes the stored count as it is
+        GameConfig::SetNamedFloat(ScreenNavigator::ScreenCountName, stored);
+        StartInterface();
+        ASSERT_EQ(ui.navigator->screenOffsets.size(), 5u) << stored;
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(ui.navigator->screenOffsets.count(j), 1u) << stored;
+        EXPECT_TRUE(world.Logged(engine::LogType::Warning, "stored screen count")) << stored;
+        world.ClearLog();
+    }
+}
+
+TEST_F(InterfaceScene, TheDraggedPageKeepsItsHeightUnderTheScreensName) {
+    StartInterface();
+    ui.navigator->GoToScreen(3);
+    world.RunFor(0.5f);
+    auto pager = ui.pages[0]->transform()->parent()->GetComponent<PageSwipeHandler>();
+    engine::PointerEventData drag(nullptr);
+    pager->OnBeginDrag(drag);
+    EXPECT_EQ(State().current, AppState::PagerDrag);
+    ui.pages[3]->GetComponent<engine::RectTransform>()->set_anchoredPosition({0.0f, -420.0f});
+    pager->OnEndDrag(drag);
+    EXPECT_EQ(State().current, 10);
+    EXPECT_EQ(State().previous, AppState::PagerDrag);
+    EXPECT_FLOAT_EQ(ui.navigator->screenOffsets[3], -420.0f);
+    EXPECT_FLOAT_EQ(GameConfig::GetNamedFloat("Store"), -420.0f);
+}
+
+TEST_F(InterfaceScene, TheLockFreezesNavigationAndOnlyTheLockButtonUndoesIt) {
+    StartInterface();
+    ui.menu->ToggleMenu();
+    world.RunFor(0.5f);
+    ASSERT_TRUE(ui.menu->menuOpen);
+    Tap(ui.lockButton);
+    EXPECT_TRUE(MenuButton::get_IsNavigationLocked());
+    EXPECT_EQ(ui.menu->lockIcon->sprite(), ui.menu->lockSprites[1]);
+
+    Tap(Tab(2));
+    ui.menu->ToggleMenu();
+    ui.navigator->ReturnHome();
+    EXPECT_EQ(ScreenNavigator::currentScreen, ScreenNavigator::HomeScreen);
+    EXPECT_EQ(State().current, 10);
+    EXPECT_EQ(State().previous, 10);
+    EXPECT_TRUE(ui.menu->menuOpen);
+
+    Tap(ui.lockButton);  // state 10, the menu open, its panel still
+    EXPECT_FALSE(MenuButton::get_IsNavigationLocked());
+    EXPECT_EQ(ui.menu->lockIcon->sprite(), ui.menu->lockSprites[0]);
+}
+
+TEST_F(InterfaceScene, TheMenuClosesAfterThePageHasSlidOutAndIgnoresTogglesMeanwhile) {
+    StartInterface();
+    ui.menu->ToggleMenu();
+    world.RunFor(0.5f);
+    ui.navigator->GoToScreen(0);
+    world.RunFor(0.5f);
+    ui.menu->ToggleMenu();
+    EXPECT_TRUE(ui.menu->get_IsClosing());
+    ui.menu->ToggleMenu();  // ignored while closing
+    EXPECT_EQ(ScreenNavigator::currentScreen, ScreenNavigator::HomeScreen);
+    world.Step();
+    EXPECT_TRUE(ui.menu->menuOpen);  // the page is still sliding out
+    world.RunFor(1.0f);
+    EXPECT_FALSE(ui.menu->menuOpen);
+    EXPECT_FALSE(ui.menu->get_IsClosing());
+    EXPECT_TRUE(ui.menu->menuPanel->hiddenReached);
+}
+
+TEST_F(InterfaceScene, TheStoreButtonOpensTheStoreOnItsFirstPage) {
+    StartInterface();
+    ui.store->ShowPage(2);
+    Tap(StoreButton());
+    EXPECT_EQ(ScreenNavigator::currentScreen, 3);
+    EXPECT_EQ(ui.bar->storeImage->sprite(), ui.bar->storeHighlightSprite);
+    EXPECT_EQ(ui.store->activePage, 0);
+    EXPECT_TRUE(ui.store->pageRoots[0]->activeSelf());
+    EXPECT_FALSE(ui.store->pageRoots[2]->activeSelf());
+}
+
+TEST_F(InterfaceScene, StorePagesSwitchUnlessLockedOrAlreadyShown) {
+    StartInterface();
+    ui.navigator->GoToScreen(3);
+    world.RunFor(0.5f);
+    auto tab = ui.store->tabHighlights[1]->transform()->parent()->GetComponent<StoreTabButton>();
+    Tap(tab);
+    EXPECT_EQ(ui.store->activePage, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ui.store->pageRoots[std::size_t(i)]->activeSelf(), i == 1) << i;
+        EXPECT_EQ(ui.store->tabHighlights[std::size_t(i)]->activeSelf(), i == 1) << i;
+    }
+    EXPECT_EQ(State().current, 10);  // the tab's press claimed the store state, its release gave it back
+    EXPECT_EQ(State().previous, 3);
+
+    ui.store->pageRoots[1]->SetActive(false);
+    ui.store->ShowPage(1);  // already the page: nothing is set again
+    EXPECT_FALSE(ui.store->pageRoots[1]->activeSelf());
+    MenuButton::set_IsNavigationLocked(true);
+    ui.store->ShowPage(2);
+    EXPECT_EQ(ui.store->activePage, 1);
+}
+
+TEST_F(InterfaceScene, TheStoresTitleRowIsRefitOneFrameAfterALanguageChange) {
+    StartInterface();
+    auto entry = ui.pages[3]->GetComponent<ScreenEntry>();
+    entry->label->set_sizeDelta({300.0f, 96.0f});
+    ui.store->OnLanguageChanged();
+    EXPECT_FLOAT_EQ(entry->frame->sizeDelta().x, MainInterface::TitleLabelWidth + 9.0f);
+    world.Step();
+    EXPECT_FLOAT_EQ(entry->frame->sizeDelta().x, 309.0f);
+    EXPECT_FLOAT_EQ(entry->fill->sizeDelta().x, 1000.0f - 300.0f - 383.9042f);
+}
+
+TEST_F(InterfaceScene, GoldenMainScreenWithTheStoreOpen) {
+    StartInterface();
+    Tap(StoreButton());
+    world.RunFor(1.0f);
+    engine::Canvas::ForceUpdateCanvases();
+    engine::render::FrameBuffer frame;
+    engine::render::SceneRenderer renderer;
+    renderer.Render(frame);
+    EXPECT_TRUE(bwtest::MatchesGolden(frame, "main_screen_store"));
+}
+
+}  // namespace

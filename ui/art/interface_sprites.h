@@ -1,0 +1,229 @@
+// Every sprite the interface draws with, in one place: the names callers pass to
+// SpriteRegistry::GetSprite, and how the build's sprite generator (tools/sprites) draws each
+// one. The generator writes two atlases into the generated resources, each a picture with its
+// sheet file:
+//   sprites/interface.png + .sheet   every entry of All below
+//   sprites/icons.png + .sheet       one icon for every icon and badge name of the shipped data
+//                                    tables, drawn by the icon rules below
+// A name listed here always has its sprite; the same inputs always give the same bytes.
+//
+//   auto tab = SpriteRegistry::instance->GetSprite(InterfaceSprites::TabNormal[2]);
+//
+// This header is plain data so that the generator can use it without the engine.
+#pragma once
+
+#include "foundation/data_members.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace InterfaceSprites {
+
+// Resource paths of the two atlases (without the extension).
+inline constexpr const char* InterfaceSheet = "sprites/interface";
+inline constexpr const char* IconSheet = "sprites/icons";
+// Pixels per world unit of every sprite (100: a canvas shows one pixel per unit). The sizes
+// are those of the interface's canvas, 1080 units wide.
+inline constexpr int PixelsPerUnit = 100;
+// Side of an icon of the data tables, in pixels.
+inline constexpr int IconSize = 96;
+
+// The shape under the glyph.
+enum class Base {
+    None,
+    RoundedRect,  // a box with rounded corners (radius), outlined by `edge`
+    Circle,       // a disc filling the smaller side, outlined by `edge`
+    Capsule,      // a box whose ends are half discs
+};
+
+// The picture drawn over the base, centred, at `glyphScale` of the smaller side.
+enum class Glyph {
+    None,
+    Note, Arrow, Gift, Bag, Trophy,  // the five tabs
+    LockClosed, LockOpen,
+    Star, Coin, Gem, Bolt, Heart, Check, Clock, Crown, Disc, Menu, Plus, Drum, Bars, Flag,
+    Saucer,  // the reload view: a flying disc whose lights turn with `frame`
+};
+
+// Colours are 0xRRGGBBAA.
+struct Entry {
+    const char* name;
+    int width;
+    int height;
+    Base base;
+    std::uint32_t fill;
+    std::uint32_t edge;
+    float edgeWidth;  // pixels; 0 for none
+    float radius;     // corner radius of a rounded rect, pixels
+    Glyph glyph;
+    std::uint32_t glyphColour;
+    float glyphScale;
+    int border;  // nine-slice border on every side, pixels; 0: not sliced
+    int frame;   // the animation phase of glyphs that have one
+};
+
+// ---- names callers use ------------------------------------------------------------------
+// Tabs by screen id: 0 items, 1 upgrades, 2 gifts, 3 store, 4 achievements.
+inline constexpr std::array<const char*, 5> TabNormal = {"tab_items", "tab_upgrades", "tab_gifts", "tab_store",
+                                                         "tab_achievements"};
+inline constexpr std::array<const char*, 5> TabPressed = {"tab_items_pressed", "tab_upgrades_pressed",
+                                                          "tab_gifts_pressed", "tab_store_pressed",
+                                                          "tab_achievements_pressed"};
+inline constexpr const char* StoreButton = "store_button";
+inline constexpr const char* StoreHighlight = "store_button_lit";
+inline constexpr const char* MenuButton = "menu_button";
+// The lock button's icon: index 0 unlocked, index 1 locked.
+inline constexpr std::array<const char*, 2> Lock = {"lock_open", "lock_closed"};
+// The reload panel's badge: index 0 after a bonus, index 1 after a restart.
+inline constexpr std::array<const char*, 2> ReloadBadges = {"reload_badge_bonus", "reload_badge_restart"};
+// The reload view's frames, cycled while it flies.
+inline constexpr std::array<const char*, 4> ViewFrames = {"reload_view_0", "reload_view_1", "reload_view_2",
+                                                          "reload_view_3"};
+// Nine-sliced pieces.
+inline constexpr const char* Bar = "bar";
+inline constexpr const char* Panel = "panel";
+inline constexpr const char* PanelDark = "panel_dark";
+inline constexpr const char* Page = "page";
+inline constexpr const char* TitleFrame = "title_frame";
+inline constexpr const char* Button = "button";
+inline constexpr const char* ButtonPressed = "button_pressed";
+inline constexpr const char* ButtonDisabled = "button_disabled";
+inline constexpr const char* Frame = "frame";
+inline constexpr const char* FrameLocked = "frame_locked";
+inline constexpr const char* FrameSelected = "frame_selected";
+inline constexpr const char* FillBack = "fill_back";
+inline constexpr const char* Fill = "fill";
+inline constexpr const char* StoreTab = "store_tab";
+inline constexpr const char* StoreTabLit = "store_tab_lit";
+inline constexpr const char* Handle = "handle";
+inline constexpr const char* HandleDragged = "handle_dragged";
+// Small pictures.
+inline constexpr const char* CoinIcon = "icon_coin";
+inline constexpr const char* PremiumIcon = "icon_premium";
+inline constexpr const char* IdleBoostIcon = "icon_idle_boost";
+inline constexpr const char* TapBoostIcon = "icon_tap_boost";
+inline constexpr const char* LockedIcon = "icon_locked";
+
+// ---- how each is drawn ------------------------------------------------------------------
+namespace detail {
+inline constexpr std::uint32_t Ink = 0x1B1433FF;        // the bar and dark panels
+inline constexpr std::uint32_t Plum = 0x2E2150F0;       // panels
+inline constexpr std::uint32_t Violet = 0x6C4BD8FF;     // pressed and lit pieces
+inline constexpr std::uint32_t Lilac = 0xDCAAFFFF;
+inline constexpr std::uint32_t Cyan = 0x3BE8FDFF;
+inline constexpr std::uint32_t Orange = 0xF57640FF;
+inline constexpr std::uint32_t Pink = 0xED2676FF;
+inline constexpr std::uint32_t Green = 0x10AF5AFF;
+inline constexpr std::uint32_t Gold = 0xFFCC40FF;
+inline constexpr std::uint32_t Grey = 0x9C9C9CFF;
+inline constexpr std::uint32_t White = 0xFFFFFFFF;
+inline constexpr std::uint32_t Clear = 0x00000000;
+
+constexpr Entry Tab(const char* name, Glyph glyph, bool pressed) {
+    return {name, 170, 150, Base::RoundedRect, pressed ? Violet : Clear, pressed ? Lilac : Clear, pressed ? 3.0f : 0.0f,
+            30.0f, glyph, pressed ? White : Lilac, 0.62f, 0, 0};
+}
+constexpr Entry Sliced(const char* name, std::uint32_t fill, std::uint32_t edge, float edgeWidth, float radius) {
+    return {name, 64, 64, Base::RoundedRect, fill, edge, edgeWidth, radius, Glyph::None, 0, 0.0f, 24, 0};
+}
+constexpr Entry Picture(const char* name, int side, Base base, std::uint32_t fill, Glyph glyph, std::uint32_t ink) {
+    return {name, side, side, base, fill, Clear, 0.0f, 0.0f, glyph, ink, 0.62f, 0, 0};
+}
+constexpr Entry ViewFrame(const char* name, int frame) {
+    return {name, 300, 220, Base::None, Clear, Clear, 0.0f, 0.0f, Glyph::Saucer, Cyan, 1.0f, 0, frame};
+}
+}  // namespace detail
+
+inline constexpr Entry All[] = {
+    detail::Tab("tab_items", Glyph::Note, false),
+    detail::Tab("tab_items_pressed", Glyph::Note, true),
+    detail::Tab("tab_upgrades", Glyph::Arrow, false),
+    detail::Tab("tab_upgrades_pressed", Glyph::Arrow, true),
+    detail::Tab("tab_gifts", Glyph::Gift, false),
+    detail::Tab("tab_gifts_pressed", Glyph::Gift, true),
+    detail::Tab("tab_store", Glyph::Bag, false),
+    detail::Tab("tab_store_pressed", Glyph::Bag, true),
+    detail::Tab("tab_achievements", Glyph::Trophy, false),
+    detail::Tab("tab_achievements_pressed", Glyph::Trophy, true),
+    {"store_button", 150, 150, Base::Circle, detail::Orange, detail::White, 5.0f, 0.0f, Glyph::Gem, detail::White, 0.55f,
+     0, 0},
+    {"store_button_lit", 150, 150, Base::Circle, detail::Gold, detail::White, 8.0f, 0.0f, Glyph::Gem, detail::Orange,
+     0.55f, 0, 0},
+    detail::Picture("menu_button", 120, Base::Circle, detail::Plum, Glyph::Menu, detail::White),
+    detail::Picture("lock_open", 110, Base::Circle, detail::Green, Glyph::LockOpen, detail::White),
+    detail::Picture("lock_closed", 110, Base::Circle, detail::Pink, Glyph::LockClosed, detail::White),
+    detail::Picture("reload_badge_bonus", 170, Base::Circle, detail::Gold, Glyph::Star, detail::White),
+    detail::Picture("reload_badge_restart", 170, Base::Circle, detail::Cyan, Glyph::Crown, detail::White),
+    detail::ViewFrame("reload_view_0", 0),
+    detail::ViewFrame("reload_view_1", 1),
+    detail::ViewFrame("reload_view_2", 2),
+    detail::ViewFrame("reload_view_3", 3),
+    detail::Sliced("bar", detail::Ink, detail::Violet, 3.0f, 20.0f),
+    detail::Sliced("panel", detail::Plum, detail::Lilac, 2.0f, 18.0f),
+    detail::Sliced("panel_dark", detail::Ink, detail::Plum, 2.0f, 18.0f),
+    detail::Sliced("page", 0x231A40F4, detail::Violet, 3.0f, 22.0f),
+    detail::Sliced("title_frame", detail::Violet, detail::Lilac, 2.0f, 16.0f),
+    detail::Sliced("button", detail::Green, detail::White, 2.0f, 16.0f),
+    detail::Sliced("button_pressed", 0x0C8044FF, detail::White, 2.0f, 16.0f),
+    detail::Sliced("button_disabled", 0x646464FF, detail::Grey, 2.0f, 16.0f),
+    detail::Sliced("frame", detail::Clear, detail::Lilac, 3.0f, 14.0f),
+    detail::Sliced("frame_locked", 0x2F2F2FC0, detail::Grey, 3.0f, 14.0f),
+    detail::Sliced("frame_selected", 0x6C4BD860, detail::Gold, 4.0f, 14.0f),
+    detail::Sliced("fill_back", 0x120C24FF, detail::Plum, 2.0f, 12.0f),
+    detail::Sliced("fill", detail::Cyan, detail::Clear, 0.0f, 12.0f),
+    detail::Sliced("store_tab", detail::Plum, detail::Violet, 2.0f, 14.0f),
+    detail::Sliced("store_tab_lit", detail::Violet, detail::Lilac, 3.0f, 14.0f),
+    {"handle", 160, 26, Base::Capsule, detail::Lilac, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"handle_dragged", 160, 26, Base::Capsule, detail::Cyan, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    detail::Picture("icon_coin", 80, Base::None, detail::Clear, Glyph::Coin, detail::Gold),
+    detail::Picture("icon_premium", 80, Base::None, detail::Clear, Glyph::Gem, detail::Pink),
+    detail::Picture("icon_idle_boost", 100, Base::Circle, detail::Cyan, Glyph::Clock, detail::White),
+    detail::Picture("icon_tap_boost", 100, Base::Circle, detail::Orange, Glyph::Bolt, detail::White),
+    detail::Picture("icon_locked", 100, Base::Circle, 0x2F2F2FFF, Glyph::LockClosed, detail::Grey),
+};
+
+// ---- icons of the data tables -----------------------------------------------------------
+// An icon name's glyph: the first rule whose keyword the name contains; a name that none
+// matches takes a glyph of FallbackGlyphs by the name's hash. Its disc takes a colour of
+// IconColours by the same hash.
+struct IconRule {
+    std::string_view keyword;
+    Glyph glyph;
+};
+inline constexpr IconRule IconRules[] = {
+    {"coin", Glyph::Coin},     {"gem", Glyph::Gem},         {"premium", Glyph::Gem},  {"tap_boost", Glyph::Bolt},
+    {"idle_boost", Glyph::Clock}, {"double", Glyph::Plus},  {"capacity", Glyph::Bars}, {"max", Glyph::Crown},
+    {"loss", Glyph::Heart},    {"badge", Glyph::Star},      {"rank", Glyph::Crown},   {"stage", Glyph::Flag},
+    {"skin", Glyph::Disc},     {"metronome", Glyph::Clock}, {"snare", Glyph::Drum},   {"tambourine", Glyph::Drum},
+    {"million", Glyph::Coin},  {"billion", Glyph::Coin},    {"restart", Glyph::Arrow}, {"lucky", Glyph::Star},
+    {"taps", Glyph::Check},    {"tap_speed", Glyph::Bolt},  {"bonus", Glyph::Gift},
+};
+inline constexpr Glyph FallbackGlyphs[] = {Glyph::Note, Glyph::Star, Glyph::Disc, Glyph::Trophy, Glyph::Bars};
+inline constexpr std::uint32_t IconColours[] = {0x3BE8FDFF, 0xF57640FF, 0xED2676FF, 0x10AF5AFF,
+                                                0xB750FFFF, 0x78E1E1FF, 0xFFCC40FF, 0x5C7CFAFF};
+
+// FNV-1a of the name: the icon rules' hash, the same on every machine.
+constexpr std::uint32_t NameHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return h;
+}
+
+constexpr Glyph IconGlyph(std::string_view name) {
+    for (const IconRule& rule : IconRules)
+        if (name.find(rule.keyword) != std::string_view::npos) return rule.glyph;
+    return FallbackGlyphs[NameHash(name) % std::size(FallbackGlyphs)];
+}
+
+constexpr std::uint32_t IconColour(std::string_view name) {
+    return IconColours[(NameHash(name) / 7u) % std::size(IconColours)];
+}
+
+// Row members of the data tables whose texts name icons.
+inline constexpr std::array<std::string_view, 2> IconMembers = {DataMembers::Icon, DataMembers::BadgeIcon};
+
+}  // namespace InterfaceSprites
