@@ -201,27 +201,25 @@ void OnlineSongListManager::LoadDefaultList() {
 
 engine::Coroutine OnlineSongListManager::SearchRoutine(std::string term) {
     searchUrl_ = SearchUrl(term);
-    auto download = std::make_shared<engine::WWW>(searchUrl_);
-    co_yield download;
-    if (!download->error().empty()) {
-        OnListFailed(searchUrl_, download->error());
-        co_return;
-    }
-    listDocument = JsonNode::Parse(download->text());
-    // The walk takes the routine's place, so that the next search stops it.
-    searchRoutine_ = StartCoroutine(ParseSearchResults());
+    return DownloadList(searchUrl_, &OnlineSongListManager::ParseSearchResults, &OnlineSongListManager::searchRoutine_);
 }
 
 engine::Coroutine OnlineSongListManager::LoadDefaultListRoutine() {
     defaultUrl_ = DefaultListUrl();
-    auto download = std::make_shared<engine::WWW>(defaultUrl_);
+    return DownloadList(defaultUrl_, &OnlineSongListManager::ParseDefaultList, &OnlineSongListManager::defaultRoutine_);
+}
+
+engine::Coroutine OnlineSongListManager::DownloadList(std::string url, Walk walk,
+                                                      engine::CoroutineHandle OnlineSongListManager::*routine) {
+    auto download = std::make_shared<engine::WWW>(url);
     co_yield download;
     if (!download->error().empty()) {
-        OnListFailed(defaultUrl_, download->error());
+        OnListFailed(url, download->error());
         co_return;
     }
     listDocument = JsonNode::Parse(download->text());
-    defaultRoutine_ = StartCoroutine(ParseDefaultList());
+    // The walk takes the routine's place, so that the next load of the same list stops it.
+    this->*routine = StartCoroutine((this->*walk)());
 }
 
 engine::Coroutine OnlineSongListManager::ParseSearchResults() {
