@@ -1,8 +1,11 @@
 // Forgets the run state of every kit stand-in: the recorded calls, answers not yet delivered,
-// setting overrides, fetched videos, the offer wall's connection and attribution's set-up.
+// setting overrides, fetched videos, the offer wall's connection, attribution's set-up, the
+// backend's reported faults and the notification registrations.
 #pragma once
 
+#include "platform/ios/remote_notifications.h"
 #include "platform/kits/ads.h"
+#include "platform/kits/backend.h"
 #include "platform/kits/attribution.h"
 #include "platform/kits/kit_log.h"
 #include "platform/kits/offer_wall.h"
@@ -19,6 +22,8 @@ inline void ResetKitStandIns() {
     platform::Ads::Reset();
     platform::OfferWall::Reset();
     platform::Attribution::Reset();
+    platform::Backend::Reset();
+    platform::RemoteNotifications::Reset();
 }
 
 // "kit.call" of every call recorded so far.
