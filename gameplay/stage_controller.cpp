@@ -1,5 +1,8 @@
 #include "gameplay/stage_controller.h"
 
+#include "engine/time/time.h"
+#include "music/song_record.h"
+
 engine::Ref<StageController> StageController::Instance;
 
 void StageController::Awake() { Instance = this; }
@@ -16,4 +19,11 @@ engine::Coroutine StageController::ColourTransition(std::string key) {
     co_yield nullptr;
     colourKey_ = key;
     transitionRunning_ = false;
+}
+
+void StageController::ShowSongInfo(const SongRecord& song) {
+    if (!song.segments || song.segments->empty()) return;
+    segments_ = *song.segments;
+    sequenceRunning_ = true;
+    startTime_ = engine::Time::realtimeSinceStartup();
 }
