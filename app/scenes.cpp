@@ -28,6 +28,7 @@
 #include "services/economy_manager.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
+#include "services/game_center_manager.h"
 #include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
 #include "screens/main_interface.h"
@@ -117,7 +118,9 @@ void RegisterScenes() {
         // The start-up items, queued by the game flow in this order.
         engine::GameObject::Create<GameDataTables>("GameDataTables");
         engine::GameObject::Create<MissionManager>("MissionManager");
-        engine::GameObject::Create<GameCenterStats>("GameCenterStats");  // counts completed missions
+        // The leaderboard centre's sign-in and the counters it shows; both outlive the scene.
+        engine::GameObject::Create<GameCenterManager>("GameCenterManager");
+        engine::GameObject::Create<GameCenterStats>("GameCenterStats");
         engine::GameObject::Create<AchievementTracker>("AchievementTracker");
         engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");

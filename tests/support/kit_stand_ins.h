@@ -1,7 +1,9 @@
 // Forgets the run state of every kit stand-in: the recorded calls, answers not yet delivered,
-// setting overrides, fetched videos, the offer wall's connection and attribution's set-up.
+// setting overrides, fetched videos, the offer wall's connection, attribution's set-up and the
+// leaderboard centre's sign-in.
 #pragma once
 
+#include "platform/ios/leaderboard_centre.h"
 #include "platform/kits/ads.h"
 #include "platform/kits/attribution.h"
 #include "platform/kits/kit_log.h"
@@ -19,6 +21,7 @@ inline void ResetKitStandIns() {
     platform::Ads::Reset();
     platform::OfferWall::Reset();
     platform::Attribution::Reset();
+    platform::LeaderboardCentre::Reset();
 }
 
 // "kit.call" of every call recorded so far.
