@@ -91,6 +91,10 @@ inline constexpr const char* TapCount = "stats.tap_count";
 inline constexpr const char* PendingAchievements = "leaderboards.pending";
 inline constexpr const char* PendingAchievementSuffix = ".id";
 
+// ---- Purchases ----
+// Gift boxes paid while no gift-box dialog waited for the store.
+inline constexpr const char* OwedGiftBoxes = "store.owed_gift_boxes";
+
 // ---- Achievements ----
 inline constexpr const char* AchievementUnlockedPrefix = "achievement.unlocked.";  // + id
 inline constexpr const char* AchievementUnlockedCount = "achievement.unlocked_count";

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/log/log.h"
+#include "engine/runtime/guid.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 #include "engine/runtime/regular_file.h"
@@ -176,6 +177,7 @@ void StoreKit::PurchaseProduct(std::string_view productId, int quantity) {
         std::vector<Transaction> kept = LoadTransactions();
         transaction.transactionId = "stand-in-" + std::to_string(kept.size() + 1);
         kept.push_back(transaction);
+        transaction.receipt = engine::Guid::NewGuid().ToString();
         SaveTransactions(kept);
     }
     Record("purchase", {{"product", id}, {"quantity", std::to_string(quantity)}, {"result", outcome}});
