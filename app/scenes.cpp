@@ -25,6 +25,8 @@
 #include "music/music_player.h"
 #include "music/sound_effect_manager.h"
 #include "services/achievement_tracker.h"
+#include "services/ad_colony_ad_manager.h"
+#include "services/local_notification_scheduler.h"
 #include "services/economy_manager.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
@@ -121,6 +123,9 @@ void RegisterScenes() {
         // The leaderboard centre's sign-in and the counters it shows; both outlive the scene.
         engine::GameObject::Create<GameCenterManager>("GameCenterManager");
         engine::GameObject::Create<GameCenterStats>("GameCenterStats");
+        // The reminders and the video ad network; both outlive the scene.
+        engine::GameObject::Create<LocalNotificationScheduler>("LocalNotificationScheduler");
+        engine::GameObject::Create<AdColonyAdManager>("AdColonyAdManager");
         engine::GameObject::Create<AchievementTracker>("AchievementTracker");
         engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");

@@ -9,7 +9,16 @@
 
 #include <algorithm>
 
-void LocalNotificationScheduler::Awake() { engine::Object::DontDestroyOnLoad(gameObject()); }
+engine::Ref<LocalNotificationScheduler> LocalNotificationScheduler::Instance;
+
+void LocalNotificationScheduler::Awake() {
+    if (Instance && Instance != this) {  // the next load of the main scene brings another
+        engine::Object::Destroy(engine::Ref<engine::Object>(gameObject()));
+        return;
+    }
+    Instance = this;
+    engine::Object::DontDestroyOnLoad(gameObject());
+}
 
 void LocalNotificationScheduler::Start() { LocalNotificationBridge::CancelAllNotifications(); }
 

@@ -26,6 +26,9 @@ public:
     static constexpr int GiftMinimumSeconds = 900;
     static constexpr int OfflineMinimumSeconds = 60;
 
+    // The first one; a later one removes itself.
+    static engine::Ref<LocalNotificationScheduler> Instance;
+
     std::string title;
     std::string oneHourText;
     std::string giftText;

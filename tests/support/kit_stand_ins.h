@@ -5,6 +5,7 @@
 
 #include "platform/ios/leaderboard_centre.h"
 #include "platform/kits/ads.h"
+#include "platform/kits/video_ads.h"
 #include "platform/kits/attribution.h"
 #include "platform/kits/kit_log.h"
 #include "platform/kits/offer_wall.h"
@@ -22,6 +23,7 @@ inline void ResetKitStandIns() {
     platform::OfferWall::Reset();
     platform::Attribution::Reset();
     platform::LeaderboardCentre::Reset();
+    platform::VideoAds::Reset();
 }
 
 // "kit.call" of every call recorded so far.
