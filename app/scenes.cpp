@@ -29,9 +29,12 @@
 #include "music/song_data_request.h"
 #include "music/sound_effect_manager.h"
 #include "services/achievement_tracker.h"
+#include "services/ad_colony_ad_manager.h"
+#include "services/local_notification_scheduler.h"
 #include "services/economy_manager.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
+#include "services/game_center_manager.h"
 #include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
 #include "screens/main_interface.h"
@@ -141,7 +144,12 @@ void RegisterScenes() {
         // The start-up items, queued by the game flow in this order.
         engine::GameObject::Create<GameDataTables>("GameDataTables");
         engine::GameObject::Create<MissionManager>("MissionManager");
-        engine::GameObject::Create<GameCenterStats>("GameCenterStats");  // counts completed missions
+        // The leaderboard centre's sign-in and the counters it shows; both outlive the scene.
+        engine::GameObject::Create<GameCenterManager>("GameCenterManager");
+        engine::GameObject::Create<GameCenterStats>("GameCenterStats");
+        // The reminders and the video ad network; both outlive the scene.
+        engine::GameObject::Create<LocalNotificationScheduler>("LocalNotificationScheduler");
+        engine::GameObject::Create<AdColonyAdManager>("AdColonyAdManager");
         engine::GameObject::Create<AchievementTracker>("AchievementTracker");
         engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
