@@ -1,5 +1,7 @@
 // The store link row: its cut texts, its badges by list and index, the store page by system
 // version, and its tap, which hands the song to the song information dialog.
+#include "platform/ios/product_page.h"
+#include "platform/kits/stand_in_settings.h"
 #include "music/online/song_store_link_tile.h"
 
 #include "engine/graphics/sprite.h"
@@ -129,7 +131,7 @@ TEST_F(StoreLinkTileTest, PositionBadgesAreTheDefaultListsAloneAndTheCategoryBad
 
 TEST_F(StoreLinkTileTest, TheStorePageOpensInTheGameFromVersionEightAndAsAWebLinkBelow) {
     auto player = MakePlayer();
-    StoreProductPagePlugin::SetSheetAvailable(true);
+    platform::StandInSettings::Set(platform::ProductPage::SheetSetting, "available");
     const std::string webLink = "https://store.beatwheel.example/song/1001?affiliate=bw-affiliate&campaign=bw-songs";
     const struct {
         const char* system;
@@ -157,7 +159,7 @@ TEST_F(StoreLinkTileTest, TheStorePageOpensInTheGameFromVersionEightAndAsAWebLin
             const StoreProductPagePlugin::Parameters expected = {
                 {"itemIdentifier", "1001"}, {"affiliateToken", "bw-affiliate"}, {"campaignToken", "bw-songs"}};
             EXPECT_EQ(StoreProductPagePlugin::get_Requests().back(), expected);
-            StoreProductPagePlugin::ClosePage();
+            platform::ProductPage::CloseNow();
             world.Steps(2);
             EXPECT_TRUE(player->IsPlaying()) << c.system;
         }
