@@ -28,6 +28,7 @@
 #include "services/economy_manager.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
+#include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
@@ -106,17 +107,21 @@ void RegisterScenes() {
         music->GetComponent<MusicPlayer>()->builtInClips = MusicPlayer::LoadShippedClips();
         music->GetComponent<MusicPlayer>()->builtInArtwork = MusicPlayer::LoadShippedArtwork();
 
-        // The start-up items, queued by the game flow in this order.
-        engine::GameObject::Create<GameDataTables>("GameDataTables");
-        engine::GameObject::Create<MissionManager>("MissionManager");
-        engine::GameObject::Create<AchievementTracker>("AchievementTracker");
-        engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
-        engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
-
+        // The clock and the economy before the start-up items, which follow their events from
+        // OnEnable (the crowd the clock's ticks, the missions the economy's events).
         engine::GameObject::Create<GameClock>("GameClock");
         // After the clock, whose second tick it follows from its OnEnable.
         engine::GameObject::Create<EconomyManager>("EconomyManager");
         engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
+
+        // The start-up items, queued by the game flow in this order.
+        engine::GameObject::Create<GameDataTables>("GameDataTables");
+        engine::GameObject::Create<MissionManager>("MissionManager");
+        engine::GameObject::Create<GameCenterStats>("GameCenterStats");  // counts completed missions
+        engine::GameObject::Create<AchievementTracker>("AchievementTracker");
+        engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
+        engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
+
         engine::GameObject::Create<PresentationQueue>("PresentationQueue");
         engine::GameObject::Create<PopupManager>("PopupManager");
         // The developer console and its interpreter share one object, which the file browser

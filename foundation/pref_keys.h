@@ -73,5 +73,15 @@ inline constexpr const char* IdleBoostMultiplier = "boost.idle_multiplier";
 inline constexpr const char* WheelFirstIndex = "wheel.first_index";
 // The current mission's type: -1 none, 0 claimable, 1 to 7 running.
 inline constexpr const char* MissionType = "mission.type";
+// Its target and progress as whole-number texts, its item (type 1), its reward id and the
+// position of its goal in the goal list.
+inline constexpr const char* MissionTarget = "mission.target";
+inline constexpr const char* MissionProgress = "mission.progress";
+inline constexpr const char* MissionParam = "mission.param";
+inline constexpr const char* MissionRewardId = "mission.reward";
+inline constexpr const char* MissionGoalIndex = "mission.goal_index";
+
+// ---- Leaderboard statistics ----
+inline constexpr const char* MissionsCompleted = "stats.missions_completed";
 
 }  // namespace PrefKeys

@@ -252,6 +252,7 @@ void RegisterPrefabs() {
     engine::Prefabs::Register(std::string(BeatRingPrefab), BeatRing);
     engine::Prefabs::Register(std::string(BurstPrefab), BurstEffect);
     engine::Prefabs::Register(std::string(FloatingTextPrefab), FloatingTextItem);
+    StageScenery::RegisterPrefabs();
 }
 
 Ref<FloatingTextSpawner> BuildFloatingTexts(const Ref<engine::RectTransform>& canvas) {
@@ -358,6 +359,8 @@ Objects Build() {
     judge.judgementPopupPrefab = engine::Prefabs::Find(JudgementPopupPrefab);
     judge.popupParent = popups;
     judge.beatMarkerPrefab = engine::Prefabs::Find(BeatRingPrefab);
+
+    made.scenery = StageScenery::Build(stage->transform());
     return made;
 }
 

@@ -14,9 +14,11 @@
 //
 // Build makes: a main camera, the backdrop, the wheel (its body, the slot parent turning with
 // it, its spin and pulse curves, the burst prefab), the combo display and pop-up parent, the
-// hit effects, the judge, an event system and an overlay canvas whose full-screen, invisible
-// image carries the wheel input. The burst flashes for BurstSeconds, then rests in
-// ItemWheel::BurstDoneState, whose first frame frees it through its WheelAnimatorRelay.
+// hit effects, the judge, an event system, an overlay canvas whose full-screen, invisible
+// image carries the wheel input, and the stage's dressing (StageScenery: the palettes'
+// sprites and floor ring, the stage controller, the toast banner, the crowd's place). The
+// burst flashes for BurstSeconds, then rests in ItemWheel::BurstDoneState, whose first frame
+// frees it through its WheelAnimatorRelay.
 //
 // BuildFloatingTexts makes the spawner of the taps' floating texts: under a HUD canvas (or at
 // the scene root), with one tap source at the middle of each third of the screen's width near
@@ -29,6 +31,7 @@
 #include "gameplay/item_wheel.h"
 #include "gameplay/rhythm/rhythm_judge.h"
 #include "engine/ui/rect_transform.h"
+#include "gameplay/stage_scenery.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/effects/hit_effect_spawner.h"
 
@@ -59,6 +62,8 @@ struct Objects {
     engine::Ref<RhythmJudge> judge;
     engine::Ref<WheelDragInput> input;
     engine::Ref<HitEffectSpawner> hitEffects;
+    // The stage's dressing around the wheel (StageScenery).
+    StageScenery::Objects scenery;
 };
 
 void RegisterPrefabs();

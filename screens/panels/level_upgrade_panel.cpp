@@ -1,6 +1,7 @@
 #include "screens/panels/level_upgrade_panel.h"
 
 #include "foundation/game_config.h"
+#include "gameplay/stage_controller.h"
 
 void LevelUpgradePanel::ApplyStageSkins() {
     appliedSkinSlot0 = GameConfig::get_StageSkinChoiceA();
@@ -12,4 +13,7 @@ void LevelUpgradePanel::ResetStageSkins() {
     GameConfig::set_StageSkinChoiceA(ResetChoiceA);
     GameConfig::set_StageSkinChoiceC(ResetChoiceC);
     ApplyStageSkins();
+    // The fresh choices' skins are the first of each stage part.
+    StageController::Instance->SetSprite(StageSlot::QuarterPieces, 0);
+    StageController::Instance->SetSprite(StageSlot::Wheel, 0);
 }

@@ -20,7 +20,8 @@ public:
 
     void ApplyStageSkins();
     // A restart's fresh stage: no third-category skin (-1), the second category's 4 and the
-    // first category's 3 stored, then applied.
+    // first category's 3 stored, then applied; the stage shows the first skin of both of its
+    // parts (StageController::SetSprite with 0).
     void ResetStageSkins();
 
     static constexpr int ResetChoiceA = 4;

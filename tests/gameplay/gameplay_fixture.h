@@ -1,5 +1,5 @@
-// The main scene for the gameplay tests: the start-up managers, the queue, the screen controller
-// with the HUD and boost panels, the music player with eight silent built-in clips (playing on
+// The main scene for the gameplay tests: the start-up managers, the game clock, the queue, the
+// screen controller with the HUD and boost panels, the music player with eight silent built-in clips (playing on
 // the null audio output), and the real wheel stage (wheel, judge, wheel input, event system),
 // on a preference store of the test's own (the music tests' fixture). Scenes "Loader" and "Main" are registered as the
 // app registers them, so a level load goes through the same start sequence.
@@ -12,6 +12,7 @@
 #include "engine/resources/resources.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "foundation/game_clock.h"
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/player_progress.h"
@@ -30,8 +31,10 @@
 #include "services/achievement_tracker.h"
 #include "services/economy_manager.h"
 #include "services/facebook_manager.h"
+#include "services/game_center_stats.h"
 #include "services/sdk_manager.h"
 #include "music/music_fixture.h"
+#include "ui/ambient/idle_particle_emitters.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
 #include "ui/navigation/menu_button.h"
@@ -121,6 +124,10 @@ protected:
 
     void BuildMainScene() {
         engine::GameObject::Create<SdkManager>("SdkManager");
+        // As in the app: the clock, then the economy, then the start-up items, each following the
+        // events of those before it from OnEnable.
+        clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
+        engine::GameObject::Create<IdleParticleEmitters>("IdleParticles");  // what idle mode switches on
         economy = engine::GameObject::Create<EconomyManager>("EconomyManager")->GetComponent<EconomyManager>();
         auto sounds = engine::GameObject::Create<engine::AudioSource, SoundEffectManager>("SoundEffects");
         sounds->GetComponent<engine::AudioSource>()->set_playOnAwake(false);
@@ -133,8 +140,10 @@ protected:
             player->builtInClips.push_back(
                 engine::AudioClip::Create("song" + std::to_string(i), 180 * kClipRate, 1, kClipRate));
 
+        // The clock before the start-up items: the crowd follows its ticks from OnEnable.
         tables = engine::GameObject::Create<GameDataTables>("GameDataTables")->GetComponent<GameDataTables>();
         missions = engine::GameObject::Create<MissionManager>("MissionManager")->GetComponent<MissionManager>();
+        stats = engine::GameObject::Create<GameCenterStats>("GameCenterStats")->GetComponent<GameCenterStats>();
         achievements = engine::GameObject::Create<AchievementTracker>("AchievementTracker")->GetComponent<AchievementTracker>();
         crowd = engine::GameObject::Create<CharacterCrowd>("CharacterCrowd")->GetComponent<CharacterCrowd>();
         bonus = engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner")->GetComponent<BonusEventSpawner>();
@@ -170,6 +179,7 @@ protected:
     engine::Ref<MusicPlayer> player;
     engine::Ref<GameDataTables> tables;
     engine::Ref<MissionManager> missions;
+    engine::Ref<GameCenterStats> stats;
     engine::Ref<AchievementTracker> achievements;
     engine::Ref<CharacterCrowd> crowd;
     engine::Ref<BonusEventSpawner> bonus;
@@ -181,6 +191,7 @@ protected:
     engine::Ref<FloatingTextSpawner> spawner;
     engine::Ref<GraphicColorFade> fade;
     engine::Ref<ScreenController> screens;
+    engine::Ref<GameClock> clock;
     engine::Ref<GameFlow> flow;
 };
 

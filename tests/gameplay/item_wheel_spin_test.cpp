@@ -18,6 +18,9 @@ protected:
     void SetUp() override {
         GameplayTest::SetUp();
         GameConfig::set_TutorialActive(false);
+        // No song at start: the first song's special character would spin the wheel and add
+        // a character of tier 1.
+        GameConfig::set_MusicOn(0);
     }
     Ref<ItemWheel> Wheel() const { return stage.wheel; }
     // One step of every 0.04-second routine per frame.
@@ -92,6 +95,7 @@ TEST_F(ItemWheelSpinTest, TheEndOfASpinUnlocksAFirstItemAndAddsCharactersAtTheir
         SCOPED_TRACE(row.what);
         engine::PlayerPrefs::DeleteAll();
         GameConfig::set_TutorialActive(false);
+        GameConfig::set_MusicOn(0);
         if (row.unlocked) PlayerProgress::AddItemLevels(1, row.level - 1);
         StartMain();
         ASSERT_EQ(Wheel()->IsUnlocked(1), row.unlocked);

@@ -163,6 +163,9 @@ TEST_F(ItemWheelTest, ASlotThatLeavesWhileAnimatingHidesOnceItRests) {
 
 TEST_F(ItemWheelTest, TheStartWindowIsFrozenThenPlaysAndDragsWaitThreeAndAHalfSeconds) {
     UnlockAllItems();
+    // No song at start: the first song's special character would spin the wheel, and the end
+    // of a spin frees dragging.
+    GameConfig::set_MusicOn(0);
     StartMain();
     EXPECT_FLOAT_EQ(Wheel()->GetSlotAnimator(1)->speed(), 0.0f);
     EXPECT_TRUE(Wheel()->GetSlotAnimator(1)->GetCurrentAnimatorStateInfo(0).IsName("Idle"));

@@ -1,5 +1,5 @@
-// The main scene with its interface, as the interface tests build it, and what the economy
-// reaches besides: the clock (before the economy, whose second tick it follows), the popup
+// The main scene with its interface, as the interface tests build it (its clock comes before
+// the economy, whose second tick it follows), and what the economy reaches besides: the popup
 // manager with recording dialogs, the purchase handler and the restart offer; the shipped data
 // tables, the kit stand-ins reset, online.
 #pragma once
@@ -48,7 +48,6 @@ protected:
                 return go;
             });
         engine::Scenes::Register(GameFlow::MainSceneName, [this] {
-            clock = engine::GameObject::Create<GameClock>("GameClock")->GetComponent<GameClock>();
             auto texts = engine::GameObject::Create<Localization>("Localization");
             texts->GetComponent<Localization>()->languageAssets = Localization::LoadShippedLanguageAssets();
             BuildMainScene();
@@ -113,7 +112,6 @@ protected:
     }
     bool LoadingShows() const { return static_cast<bool>(Showing(popups->loadingOptions)); }
 
-    engine::Ref<GameClock> clock;
     engine::Ref<PopupManager> popups;
     std::vector<std::pair<double, int>> coinEvents;
     std::vector<std::pair<int, int>> premiumEvents;

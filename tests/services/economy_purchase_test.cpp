@@ -3,6 +3,7 @@
 // the restart with and without its bonus.
 #include "services/economy_fixture.h"
 
+#include "engine/graphics/sprite.h"
 #include "engine/prefs/player_prefs.h"
 #include "foundation/localization_keys.h"
 #include "platform/kits/store_kit.h"
@@ -272,6 +273,8 @@ TEST_F(EconomyTest, TheRestartReportsClearsAndStoresAtOnceInItsOrder) {
         PlayerProgress::set_CoinsText("12345");
         GameConfig::set_StageSkinChoiceA(7);
         GameConfig::set_StageSkinChoiceB(9);
+        PlayerProgress::SetStageSlotChoice(StageSlotName(StageSlot::QuarterPieces), 2);
+        PlayerProgress::SetStageSlotChoice(StageSlotName(StageSlot::Wheel), 3);
         MissionManager::SetMissionType(2);
         order.clear();
         coinsAtRestarted = -1.0;
@@ -295,6 +298,12 @@ TEST_F(EconomyTest, TheRestartReportsClearsAndStoresAtOnceInItsOrder) {
         EXPECT_EQ(GameConfig::get_StageSkinChoiceA(), 4);
         EXPECT_EQ(GameConfig::get_StageSkinChoiceB(), -1);
         EXPECT_EQ(GameConfig::get_StageSkinChoiceC(), 3);
+        // The stage wears the first skin of both parts.
+        EXPECT_EQ(PlayerProgress::GetStageSlotChoice(StageSlotName(StageSlot::QuarterPieces)), 0);
+        EXPECT_EQ(PlayerProgress::GetStageSlotChoice(StageSlotName(StageSlot::Wheel)), 0);
+        EXPECT_EQ(stage.scenery.stage->get_PieceRenderers()[0]->sprite(),
+                  engine::Resources::Load<engine::Sprite>("sprites/stage_QuarterPieces/plain"));
+        EXPECT_EQ(stage.wheel->skinRenderer->sprite(), engine::Resources::Load<engine::Sprite>("sprites/stage_Wheel/vinyl"));
         EXPECT_TRUE(GameConfig::get_ReloadPending());
         EXPECT_EQ(LevelReloadScreen::mode, row.bonus);
         world.Step();

@@ -5,7 +5,11 @@
 #include "engine/graphics/texture2d.h"
 #include "engine/testing/world.h"
 #include "foundation/number_util.h"
+#include "foundation/game_clock.h"
 #include "gameplay/character_crowd.h"
+#include "gameplay/stage_scenery.h"
+#include "platform/kits/skeleton_animation.h"
+#include "ui/reload/level_reload_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +23,15 @@ namespace {
 
 class CurveMoverTest : public ::testing::Test {
 protected:
+    // The crowd as the stage builds it, with nothing saved: the lead alone.
     void SetUp() override {
+        StageScenery::RegisterPrefabs();
+        GameObject::Create<GameClock>("GameClock");
         crowd = GameObject::Create("Crowd")->AddComponent<CharacterCrowd>();
-        lead = GameObject::Create("Lead")->transform();
+        crowd->characterPrefab = engine::Prefabs::Find(StageScenery::CharacterPrefab);
+        crowd->Build();
+        lead = crowd->characters.at(0);
         lead->set_position(Vector3{0, -4, 0});
-        crowd->characters = {lead};
     }
 
     engine::testing::World world;
@@ -31,23 +39,35 @@ protected:
     Ref<engine::Transform> lead;
 };
 
-// 25 steps of 0.04 in float end a hair above 1: the hop has 25 steps, not 26.
-TEST_F(CurveMoverTest, TheHopWaitsThenTakesTwentyFiveSteps) {
-    int done = 0;
-    crowd->PlayHop(Callback([&] { ++done; }), 2, 6, 0);
-    world.RunFor(1.5f, 0.04f);
-    EXPECT_EQ(lead->position(), (Vector3{0, -4, 0}));
-    int steps = 0;
-    Vector3 last = lead->position();
-    while (done == 0 && steps < 40) {
-        world.Step(0.04f);
-        if (lead->position() != last) ++steps;
-        last = lead->position();
+// 25 steps of 0.04 in float end a hair above 1: the hop has 25 steps, not 26. In reload mode
+// it stops for 1.5 s the first time t reaches 0.4 (in double), before the 11th step's move.
+TEST_F(CurveMoverTest, TheHopTakesTwentyFiveStepsAndInReloadModeStopsBeforeTheEleventh) {
+    for (bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "reload mode" : "plain");
+        LevelReloadScreen::mode = reload;
+        lead->gameObject()->SetActive(true);
+        lead->set_position(Vector3{0, -4, 0});
+        int done = 0;
+        crowd->PlayHop(Callback([&] { ++done; }), 2, 6, 0);
+        EXPECT_EQ(crowd->skeletons[0]->state().GetCurrent(0)->name, reload ? "Cheer" : "Fly");
+        std::vector<int> frameOfStep;  // frames of 0.04 s until each step moved the lead
+        Vector3 last = lead->position();
+        for (int frame = 1; done == 0 && frame < 100; ++frame) {
+            world.Step(0.04f);
+            if (lead->position() != last) frameOfStep.push_back(frame);
+            last = lead->position();
+        }
+        ASSERT_EQ(frameOfStep.size(), 25u);
+        EXPECT_EQ(frameOfStep[9], 10);
+        EXPECT_EQ(frameOfStep[10], reload ? 11 + 38 : 11);  // 1.5 s is 37.5 frames: 38
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(lead->position(), (Vector3{2, 6, 0}));
+        EXPECT_EQ(lead->localScale(), Vector3::one());
+        EXPECT_FALSE(lead->gameObject()->activeSelf());  // the lead has gone into the view
+        EXPECT_EQ(crowd->renderers[0]->sortingLayerName(),
+                  reload ? CharacterCrowd::HopSortingLayerName : CharacterCrowd::SortingLayerName);
     }
-    EXPECT_EQ(steps, 25);
-    EXPECT_EQ(done, 1);
-    EXPECT_EQ(lead->position(), (Vector3{2, 6, 0}));
-    EXPECT_EQ(lead->localScale(), Vector3::one());
+    LevelReloadScreen::mode = false;
 }
 
 TEST_F(CurveMoverTest, FliesInHoversWhileTheCharactersHopThenFliesBackAndHides) {
@@ -78,7 +98,7 @@ TEST_F(CurveMoverTest, FliesInHoversWhileTheCharactersHopThenFliesBackAndHides) 
     EXPECT_EQ(mover->revealObject->transform()->localScale(), (Vector3{1, NumberUtil::LerpByAspect(0.7f, 1.0f), 0}));
     EXPECT_TRUE(crowd->get_IsHopping());
 
-    world.RunFor(2.8f);  // the hop: 1.5 s, then 25 steps of 0.04 s (three frames each)
+    world.RunFor(1.3f);  // the hop: 25 steps of 0.04 s (three frames each)
     EXPECT_EQ(lead->position(), (Vector3{1, -0.5f, 0}));
     EXPECT_EQ(mover->phase, CurveMover::MovingBack);
     EXPECT_FALSE(mover->revealObject->activeSelf());

@@ -1,0 +1,152 @@
+#include "gameplay/stage_scenery.h"
+
+#include "engine/core/scene.h"
+#include "engine/graphics/sprite.h"
+#include "engine/graphics/texture2d.h"
+#include "engine/math/mathf.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/scene/particle_emitter.h"
+#include "engine/ui/text.h"
+#include "gameplay/character_crowd.h"
+#include "platform/kits/skeleton_animation.h"
+#include "ui/effects/item_fly_effect.h"
+
+#include <cmath>
+#include <string>
+
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+// A white disc of `diameter` world units with a soft edge, for the palettes to tint.
+std::shared_ptr<engine::Sprite> Glow(float diameter) {
+    constexpr int side = 64;
+    auto texture = std::make_shared<engine::Texture2D>(side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / side - 0.5f;
+            const float dy = (static_cast<float>(y) + 0.5f) / side - 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
+            texture->SetPixel(x, y, engine::Color(1.0f, 1.0f, 1.0f, engine::Mathf::Clamp01((1.0f - d) * 4.0f)));
+        }
+    texture->Apply();
+    return engine::Sprite::Create(texture, engine::Rect(0, 0, side, side), {0.5f, 0.5f}, side / diameter);
+}
+
+Ref<engine::SpriteRenderer> Tinted(const char* name, const Ref<engine::Transform>& parent,
+                                   std::shared_ptr<engine::Sprite> sprite, int order) {
+    auto go = GameObject::Create(name);
+    go->transform()->SetParent(parent, false);
+    auto renderer = go->AddComponent<engine::SpriteRenderer>();
+    renderer->set_sprite(std::move(sprite));
+    renderer->set_sortingOrder(order);
+    return renderer;
+}
+
+Ref<GameObject> CharacterFigure() {
+    auto go = GameObject::Create("Character");
+    auto skeletonGo = GameObject::Create("Skeleton");
+    skeletonGo->transform()->SetParent(go->transform(), false);
+    skeletonGo->transform()->set_localPosition({0.0f, 6.21f, 0.0f});  // the resting height at start
+    auto art = GameObject::Create("Figure");
+    art->transform()->SetParent(skeletonGo->transform(), false);
+    auto skeleton = skeletonGo->AddComponent<platform::SkeletonAnimation>();
+    skeleton->spriteRenderer = art->AddComponent<engine::SpriteRenderer>();
+    return go;
+}
+
+Ref<GameObject> CharacterBurst() {
+    auto go = GameObject::Create("CharacterBurst");
+    auto emitterGo = GameObject::Create("Sparks");
+    emitterGo->transform()->SetParent(go->transform(), false);
+    emitterGo->transform()->set_localPosition({0.0f, 6.21f, 0.0f});
+    auto emitter = emitterGo->AddComponent<engine::ParticleEmitter>();
+    emitter->set_emit(false);
+    emitter->set_minEmission(12.0f);
+    emitter->set_maxEmission(20.0f);
+    emitter->set_minEnergy(0.4f);
+    emitter->set_maxEnergy(0.8f);
+    emitter->set_minSize(0.2f);
+    emitter->set_maxSize(0.4f);
+    emitter->set_rndVelocity({4.0f, 4.0f, 0.0f});
+    return go;
+}
+
+// Puts the scene's crowd on the stage and gives it its parts.
+void PlaceCrowd(const Ref<engine::Transform>& stageRoot, const Ref<engine::Transform>& dressing) {
+    auto crowd = engine::Object::FindObjectOfType<CharacterCrowd>();
+    if (!crowd) return;
+    crowd->transform()->SetParent(stageRoot, false);
+    crowd->transform()->set_localPosition(engine::Vector3::zero());
+    crowd->transform()->set_localScale(engine::Vector3::one() * StageScenery::CrowdScale);
+    crowd->characterPrefab = engine::Prefabs::Find(StageScenery::CharacterPrefab);
+    crowd->burstPrefab = engine::Prefabs::Find(StageScenery::CharacterBurstPrefab);
+    // The hop and the carry shrink the character as it goes; a tap squashes the crowd.
+    crowd->scaleCurve = engine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.4f);
+    crowd->scaleInCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f), engine::Keyframe(0.5f, -0.12f), engine::Keyframe(1.0f, 0.0f)});
+    auto fly = GameObject::Create("ItemFlyEffect");
+    fly->transform()->SetParent(dressing, false);
+    crowd->itemFlyEffect = fly->AddComponent<ItemFlyEffect>();
+}
+
+}  // namespace
+
+namespace StageScenery {
+
+void RegisterPrefabs() {
+    engine::Prefabs::Register(std::string(QuarterPiecePrefab), [] {
+        auto go = GameObject::Create("QuarterPiece");
+        auto renderer = go->AddComponent<engine::SpriteRenderer>();
+        renderer->set_sprite(engine::Resources::Load<engine::Sprite>(
+            std::string(StageController::SkinPathPrefix) + StageSlotName(StageSlot::QuarterPieces) +
+            StageController::SkinPathSeparator + StageController::QuarterPieceSkins[0]));
+        renderer->set_sortingOrder(PieceOrder);
+        return go;
+    });
+    engine::Prefabs::Register(std::string(CharacterPrefab), CharacterFigure);
+    engine::Prefabs::Register(std::string(CharacterBurstPrefab), CharacterBurst);
+}
+
+Objects Build(const Ref<engine::Transform>& stageRoot) {
+    Objects made;
+    auto dressing = GameObject::Create("StageDressing");
+    dressing->transform()->SetParent(stageRoot, false);
+    auto pieces = GameObject::Create("QuarterPieces");
+    pieces->transform()->SetParent(dressing->transform(), false);
+
+    made.stage = dressing->AddComponent<StageController>();
+    made.stage->tintedSpriteOne = Tinted("Floor", dressing->transform(), Glow(9.6f), BackSpriteOrder);
+    made.stage->tintedSpriteTwo = Tinted("Glow", dressing->transform(), Glow(7.4f), GlowSpriteOrder);
+    made.stage->quarterPiecePrefab = engine::Prefabs::Find(QuarterPiecePrefab);
+    made.stage->pieceParent = pieces->transform();
+
+    // The banner: one line near the top of the screen, over the stage.
+    auto canvasGo = GameObject::Create<engine::RectTransform, engine::Canvas>("ToastCanvas");
+    canvasGo->GetComponent<engine::Canvas>()->set_sortingOrder(5);
+    auto lineGo = GameObject::Create<engine::RectTransform>("ToastLine");
+    auto line = lineGo->GetComponent<engine::RectTransform>();
+    line->SetParent(canvasGo->GetComponent<engine::RectTransform>(), false);
+    line->set_anchorMin({0.0f, 1.0f});
+    line->set_anchorMax({1.0f, 1.0f});
+    line->set_pivot({0.5f, 1.0f});
+    line->set_anchoredPosition({0.0f, -150.0f});
+    line->set_sizeDelta({-40.0f, 60.0f});
+    auto text = lineGo->AddComponent<engine::Text>();
+    text->set_fontSize(30);
+    text->set_alignment(engine::TextAnchor::MiddleCenter);
+    text->set_supportRichText(false);
+    text->set_raycastTarget(false);
+    text->set_color(engine::Color32(159, 137, 198, 255));
+    lineGo->SetActive(false);
+    made.toast = canvasGo->AddComponent<ToastBanner>();
+    made.toast->text = text;
+
+    PlaceCrowd(stageRoot, dressing->transform());
+    return made;
+}
+
+}  // namespace StageScenery

@@ -1,0 +1,3 @@
+#include "ui/effects/item_fly_effect.h"
+
+void ItemFlyEffect::Launch() { ++launches_; }
