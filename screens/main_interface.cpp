@@ -21,6 +21,7 @@
 #include "ui/tweens/panel_slider.h"
 #include "ui/tweens/scale_tween.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -213,7 +214,13 @@ void BuildBanner(const Ref<RectTransform>& canvas, Objects& made) {
     auto banner = holder->gameObject()->AddComponent<BoostCountdownBanner>();
     auto root = Picture("Banner", holder, Art::PanelDark)->rectTransform();
     Place(root, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 120.0f});
-    root->gameObject()->AddComponent<engine::Animation>();
+    // The end clip: the banner swells and settles back twice over the boost's last 2 seconds.
+    auto end = std::make_shared<engine::AnimationClip>(BoostCountdownBanner::EndClip, 2.0f);
+    end->set_sampler([](GameObject& go, float t) {
+        const float swell = 1.0f + 0.08f * std::fabs(std::sin(t * 3.14159265f));
+        go.transform()->set_localScale({swell, swell, 1.0f});
+    });
+    root->gameObject()->AddComponent<engine::Animation>()->AddClip(end);
     banner->root = root->gameObject();
     banner->titleLabel = Label("Title", root, 36, Color(1.0f, 0.8f, 0.25f));
     Place(banner->titleLabel->rectTransform(), {0.5f, 1.0f}, {0.0f, -10.0f}, {560.0f, 50.0f});
