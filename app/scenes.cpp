@@ -34,6 +34,8 @@
 #include "screens/dialogs/dialog_prefabs.h"
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
+#include "ui/ambient/idle_particle_emitters.h"
+#include "ui/ambient/ambient_scene_controller.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
 #include "ui/popup_manager.h"
@@ -86,6 +88,7 @@ void RestartOffer(const engine::Ref<engine::RectTransform>& hud) {
 
 void RegisterScenes() {
     RegisterAnalysisScene();
+    AmbientSceneController::RegisterScene();
     WheelStage::RegisterPrefabs();
     MainInterface::RegisterPrefabs();
     DialogPrefabs::RegisterPrefabs();
@@ -113,6 +116,7 @@ void RegisterScenes() {
         // The clock and the economy before the start-up items, which follow their events from
         // OnEnable (the crowd the clock's ticks, the missions the economy's events).
         engine::GameObject::Create<GameClock>("GameClock");
+        engine::GameObject::Create<IdleParticleEmitters>("IdleParticles");  // what idle mode switches on
         // After the clock, whose second tick it follows from its OnEnable.
         engine::GameObject::Create<EconomyManager>("EconomyManager");
         engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");

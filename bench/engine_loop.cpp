@@ -1,5 +1,5 @@
-// The player loop's cost per frame with many scripts and coroutines, and the memory a game
-// object takes. Allocation counts come from a counting global operator new.
+// The player loop's cost per frame with many scripts and coroutines (and, as its anchor, the
+// same number of plain virtual calls), and the memory a game object takes. Allocation counts come from a counting global operator new.
 #include "engine/core/player_loop.h"
 #include "engine/script/mono_behaviour.h"
 #include "engine/testing/world.h"
@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -18,6 +19,27 @@ std::atomic<std::size_t> g_bytes{0};
 
 // GCC takes free() on memory from this operator new for a mismatch; both sides are ours.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// The anchor's classes have external linkage, so the compiler cannot see every class that
+// derives from Turning and turn its calls into direct ones.
+struct Turning {
+    virtual ~Turning();
+    virtual void Update() = 0;
+};
+Turning::~Turning() = default;
+// As large as a script, so both loops walk the same amount of memory.
+struct Turner : Turning {
+    float angle = 0.0f;
+    char rest[64 - sizeof(void*) - sizeof(float)] = {};
+    void Update() override;
+};
+void Turner::Update() { angle += 90.0f * 0.016f; }
+// A second class, so the compiler cannot guess every call to be Turner's: the calls stay
+// indirect.
+struct OtherTurner : Turner {
+    void Update() override;
+};
+void OtherTurner::Update() { angle += 90.0f * 0.016f; }
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -75,6 +97,32 @@ void BM_FrameWith1000ScriptsAnd100Coroutines(benchmark::State& state) {
         static_cast<double>(g_allocations.load() - allocationsBefore) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWith1000ScriptsAnd100Coroutines)->Unit(benchmark::kMicrosecond);
+
+// A frame whose scripts all update (and define nothing else), beside its anchor: the same
+// number of virtual calls doing the same work on objects of the same size through a list of
+// pointers, the least a loop that calls each script can cost.
+void BM_FrameWith1000UpdatingScripts(benchmark::State& state) {
+    engine::testing::World world;
+    for (int i = 0; i < 1000; ++i) GameObject::Create("Spinner")->AddComponent<Spinner>();
+    world.Steps(2);
+    for (auto _ : state) PlayerLoop::RunFrame(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameWith1000UpdatingScripts)->Unit(benchmark::kMicrosecond);
+
+
+void BM_1000IndirectCalls(benchmark::State& state) {
+    static_assert(sizeof(Turner) == sizeof(Spinner));
+    std::vector<std::unique_ptr<Turning>> objects;
+    for (int i = 0; i < 1000; ++i) objects.push_back(std::make_unique<Turner>());
+    objects.push_back(std::make_unique<OtherTurner>());  // not in the list
+    std::vector<Turning*> list;
+    for (int i = 0; i < 1000; ++i) list.push_back(objects[std::size_t(i)].get());
+    for (auto _ : state) {
+        for (Turning* t : list) t->Update();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_1000IndirectCalls)->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
     engine::testing::World world;

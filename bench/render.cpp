@@ -1,7 +1,8 @@
 // Frame time of the software renderer at the game's screen size (640 x 1136): a scene of
 // 200 pictures and 50 lines of text over a camera's background, drawn as UI images and texts
 // on a canvas, and the same drawn as world sprites and text meshes. Also the raw fill rate of
-// the rasteriser and the cost of a screenshot's PNG.
+// the rasteriser, the clear, and the cost of a screenshot's PNG. A memset of the same frame,
+// measured in the same run, is the anchor the frame times are read against.
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -148,6 +150,31 @@ void BM_CanvasFrame(benchmark::State& state) {
     Screen::SetResolution(kWidth, kHeight);
 }
 BENCHMARK(BM_CanvasFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor for the frame times: a memset of the frame's pixels on one thread, the floor any
+// renderer that touches every pixel stands on. The frame benchmarks are read as multiples of it.
+void BM_MemsetFrame(benchmark::State& state) {
+    render::FrameBuffer frame(kWidth, kHeight);
+    for (auto _ : state) {
+        std::memset(static_cast<void*>(frame.pixels().data()), int(state.iterations() & 0x7f), frame.pixels().size() * sizeof(Color32));
+        benchmark::DoNotOptimize(frame.pixels().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 4);
+}
+BENCHMARK(BM_MemsetFrame)->Unit(benchmark::kMicrosecond);
+
+// The camera's background over the whole frame.
+void BM_ClearFrame(benchmark::State& state) {
+    render::FrameBuffer frame(kWidth, kHeight);
+    for (auto _ : state) {
+        frame.Clear(Color(0.1f, 0.12f, 0.2f));
+        benchmark::DoNotOptimize(frame.pixels().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kWidth * kHeight * 4);
+}
+BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMicrosecond);
 
 // Full-screen quads, textured and blended: the fill rate's ceiling.
 void BM_FillRate(benchmark::State& state) {

@@ -89,6 +89,11 @@ std::string FileStore::GetFolderPath() {
     return engine::Application::persistentDataPath() + "/" + kFolderName + "/";
 }
 
+bool FileStore::EnsureFolder(std::string& error) {
+    engine::Folder store;
+    return OpenStore(/*create=*/true, store, error) == engine::FileStatus::Ok;
+}
+
 std::string FileStore::GetFilePath(const std::string& fileName) {
     return GetFolderPath() + EncodeFileName(fileName);
 }

@@ -46,6 +46,9 @@ public:
     static std::string GetFolderPath();
     // The folder path followed by the encoded name.
     static std::string GetFilePath(const std::string& fileName);
+    // Makes the store's folder when it is missing. False, with the reason, when it cannot be
+    // made or is a link or anything but a folder.
+    static bool EnsureFolder(std::string& error);
     // Bytes that could name another folder or cause trouble (/, \, %, NUL and other control
     // characters) become %XX, as does a leading dot ("." and ".." included); a name longer
     // than MaxNameLength keeps its start and its extension around "%~" and a hash of the

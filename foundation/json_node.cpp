@@ -87,50 +87,74 @@ std::vector<JsonNodePtr> JsonNode::get_DeepChildren() {
     return out;
 }
 
-std::int32_t JsonNode::get_AsInt() {
-    std::optional<std::string> text = get_Value();
+// The typed views of a text (absent: nullptr). A value reads its own text in place; other
+// kinds read the text get_Value gives.
+namespace {
+
+std::int32_t IntOf(const std::string* text) {
     std::int32_t v = 0;
     if (!text || !engine::TryParseInt32(*text, v)) return 0;
     return v;
 }
 
-void JsonNode::set_AsInt(std::int32_t value) { set_Value(engine::FormatInt32(value)); }
-
-std::int64_t JsonNode::get_AsLong() {
-    std::optional<std::string> text = get_Value();
+std::int64_t LongOf(const std::string* text) {
     std::int64_t v = 0;
     if (!text || !engine::TryParseInt64(*text, v)) return 0;
     return v;
 }
 
-void JsonNode::set_AsLong(std::int64_t value) { set_Value(engine::FormatInt64(value)); }
-
-float JsonNode::get_AsFloat() {
-    std::optional<std::string> text = get_Value();
+float FloatOf(const std::string* text) {
     float v = 0;
     if (!text || !engine::TryParseFloat(*text, v)) return 0.0f;
     return v;
 }
 
-void JsonNode::set_AsFloat(float value) { set_Value(engine::FormatFloat(value)); }
-
-double JsonNode::get_AsDouble() {
-    std::optional<std::string> text = get_Value();
+double DoubleOf(const std::string* text) {
     double v = 0;
     if (!text || !engine::TryParseDouble(*text, v)) return 0.0;
     return v;
 }
 
-void JsonNode::set_AsDouble(double value) { set_Value(engine::FormatDouble(value)); }
+// ASCII letters equal to `word` but for case.
+bool IsWord(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((text[i] | 0x20) != word[i]) return false;
+    return true;
+}
 
-bool JsonNode::get_AsBool() {
-    std::optional<std::string> text = get_Value();
+bool BoolOf(const std::string* text) {
     if (!text) return false;
+    // The words as written take no trimming; anything else goes the full way.
+    if (IsWord(*text, JsonNode::kTrueWord)) return true;
+    if (IsWord(*text, JsonNode::kFalseWord)) return false;
     const std::string trimmed = engine::Trim(*text);
-    if (engine::EqualsIgnoreCase(trimmed, kTrueWord)) return true;
-    if (engine::EqualsIgnoreCase(trimmed, kFalseWord)) return false;
+    if (engine::EqualsIgnoreCase(trimmed, JsonNode::kTrueWord)) return true;
+    if (engine::EqualsIgnoreCase(trimmed, JsonNode::kFalseWord)) return false;
     return !text->empty();
 }
+
+const std::string* TextOf(const std::optional<std::string>& text) { return text ? &*text : nullptr; }
+
+}  // namespace
+
+std::int32_t JsonNode::get_AsInt() { return IntOf(TextOf(get_Value())); }
+
+void JsonNode::set_AsInt(std::int32_t value) { set_Value(engine::FormatInt32(value)); }
+
+std::int64_t JsonNode::get_AsLong() { return LongOf(TextOf(get_Value())); }
+
+void JsonNode::set_AsLong(std::int64_t value) { set_Value(engine::FormatInt64(value)); }
+
+float JsonNode::get_AsFloat() { return FloatOf(TextOf(get_Value())); }
+
+void JsonNode::set_AsFloat(float value) { set_Value(engine::FormatFloat(value)); }
+
+double JsonNode::get_AsDouble() { return DoubleOf(TextOf(get_Value())); }
+
+void JsonNode::set_AsDouble(double value) { set_Value(engine::FormatDouble(value)); }
+
+bool JsonNode::get_AsBool() { return BoolOf(TextOf(get_Value())); }
 
 void JsonNode::set_AsBool(bool value) { set_Value(std::string(value ? kTrueWord : kFalseWord)); }
 
@@ -175,6 +199,8 @@ JsonArray::~JsonArray() {
 }
 
 void JsonArray::TakeReferences(std::vector<JsonNodePtr>& out) {
+    // Counted first, so a wide tree grows the work list once rather than step by step.
+    out.reserve(out.size() + static_cast<std::size_t>(std::count_if(children_.begin(), children_.end(), HoldsReferences)));
     for (auto& child : children_)
         if (HoldsReferences(child)) out.push_back(std::move(child));
     children_.clear();
@@ -234,6 +260,9 @@ JsonObject::~JsonObject() {
 }
 
 void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
+    out.reserve(out.size() + static_cast<std::size_t>(std::count_if(members_.begin(), members_.end(), [](const Member& m) {
+                    return HoldsReferences(m.second);
+                })));
     for (auto& m : members_)
         if (HoldsReferences(m.second)) out.push_back(std::move(m.second));
     members_.clear();
@@ -242,8 +271,14 @@ void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
 
 int JsonObject::IndexOf(std::string_view key) const {
     if (!index_) {
-        for (std::size_t i = 0; i < members_.size(); ++i)
-            if (members_[i].first == key) return static_cast<int>(i);
+        // Length and first byte before the full comparison: most keys differ there.
+        const std::size_t n = key.size();
+        const char first = n ? key[0] : '\0';
+        for (std::size_t i = 0; i < members_.size(); ++i) {
+            const std::string& k = members_[i].first;
+            if (k.size() == n && (n == 0 || (k[0] == first && k.compare(1, n - 1, key.substr(1)) == 0)))
+                return static_cast<int>(i);
+        }
         return -1;
     }
     auto it = index_->find(key);
@@ -382,6 +417,12 @@ std::unordered_map<std::string, std::int32_t> JsonObject::ToIntDictionary() cons
 }
 
 // ---------------------------------------------------------------- JsonValue
+
+std::int32_t JsonValue::get_AsInt() { return IntOf(text()); }
+std::int64_t JsonValue::get_AsLong() { return LongOf(text()); }
+float JsonValue::get_AsFloat() { return FloatOf(text()); }
+double JsonValue::get_AsDouble() { return DoubleOf(text()); }
+bool JsonValue::get_AsBool() { return BoolOf(text()); }
 
 JsonValue::JsonValue(std::int32_t value) : JsonNode(Kind::Value) { set_AsInt(value); }
 JsonValue::JsonValue(double value) : JsonNode(Kind::Value) { set_AsDouble(value); }

@@ -4,7 +4,7 @@
 // value as text only) and JsonPendingNode, the placeholder handed out for a missing key or
 // index. Every operation is declared on the base with a harmless default, so a reader can
 // chain accesses (a key, then an index, then a typed read) without testing kinds; the typed
-// views convert the text on every read and never fail.
+// views convert the text on every read (a value's in place, without a copy) and never fail.
 //
 // Nodes are held through JsonPtr<T>, a shared pointer that throws engine::NullReferenceError
 // when used while empty. Its comparison with nullptr is the model's own absent test: a
@@ -362,6 +362,12 @@ public:
 
     std::optional<std::string> get_Value() const override { return text_; }
     void set_Value(std::optional<std::string> value) override { text_ = std::move(value); }
+    // The typed views read the text in place.
+    std::int32_t get_AsInt() override;
+    std::int64_t get_AsLong() override;
+    float get_AsFloat() override;
+    double get_AsDouble() override;
+    bool get_AsBool() override;
     void WriteBinary(engine::BinaryWriter& writer) const override;
 
     // The text without a copy (absent: nullptr).

@@ -51,7 +51,7 @@ public:
                 case ']': Close(); break;
                 case ':':
                     FlushSurrogate();
-                    pendingName_ = std::move(token_);
+                    pendingName_.assign(token_);  // both keep their buffers for the next ones
                     ClearToken();
                     break;
                 case ',':
@@ -72,16 +72,63 @@ public:
             ++i;
         }
         if (inQuotes_) throw engine::Error(std::string(JsonParser::kUnbalancedQuotes));
+        // Containers still open at the end keep what they gathered, the innermost first.
+        for (std::size_t k = stack_.size(); k-- > 0;) Fill(stack_[k]);
         return stack_.empty() ? closed_ : stack_.back().node;
     }
 
 private:
     struct Open_ {
         JsonNodePtr node;
-        int depth;  // how many attached containers hold it, itself included
+        int depth;          // how many attached containers hold it, itself included
+        std::size_t first;  // where its children start in gathered_
     };
 
     JsonNode* Current() const { return stack_.empty() ? closed_.get() : stack_.back().node.get(); }
+
+    // The children of open containers are gathered here (the innermost container's last) and
+    // moved in when it closes, so each container takes its storage once, at its size.
+    // Additions to the container closed last go in at once.
+    void Attach(JsonNode* container, std::string_view name, JsonNodePtr node) {
+        if (!stack_.empty() && container == stack_.back().node.get()) {
+            gathered_.emplace_back(name, std::move(node));
+        } else if (container->kind() == JsonNode::Kind::Array) {
+            container->AddItem(std::move(node));
+        } else {
+            container->Add(std::string(name), std::move(node));
+        }
+    }
+
+    // Moves the gathered children of `open` into it, in order (a repeated key replaces the
+    // earlier member, as adding one by one does).
+    void Fill(Open_& open) {
+        const std::size_t count = gathered_.size() - open.first;
+        if (count != 0) {
+            JsonNode* node = open.node.get();
+            if (node->kind() == JsonNode::Kind::Array) {
+                auto* array = static_cast<JsonArray*>(node);
+                array->Reserve(count);
+                for (std::size_t k = open.first; k < gathered_.size(); ++k) array->AddItem(std::move(gathered_[k].second));
+            } else {
+                auto* object = static_cast<JsonObject*>(node);
+                object->Reserve(count);
+                for (std::size_t k = open.first; k < gathered_.size(); ++k)
+                    object->Add(std::move(gathered_[k].first), std::move(gathered_[k].second));
+            }
+        }
+        gathered_.resize(open.first);
+    }
+
+    // The member name as written, less white space at either end (a copy only when there is
+    // some to take off).
+    std::string_view Name() {
+        const std::string& n = pendingName_;
+        auto plain = [](unsigned char c) { return c > 0x20 && c < 0x80; };
+        if (n.empty() || (plain(static_cast<unsigned char>(n.front())) && plain(static_cast<unsigned char>(n.back()))))
+            return n;
+        trimmedName_ = engine::Trim(n);
+        return trimmedName_;
+    }
 
     void Open(bool object) {
         JsonNodePtr node = object ? JsonNodePtr(MakeJson<JsonObject>()) : JsonNodePtr(MakeJson<JsonArray>());
@@ -92,18 +139,18 @@ private:
         const int parentDepth = stack_.empty() ? 0 : stack_.back().depth;
         int depth = 1;
         if (current != nullptr) {
-            const std::string name = engine::Trim(pendingName_);
+            const std::string_view name = Name();
             if (current->kind() == JsonNode::Kind::Array) {
                 depth = parentDepth + 1;
                 CheckDepth(depth);
-                current->AddItem(node);
+                Attach(current, {}, node);
             } else if (!name.empty()) {
                 depth = parentDepth + 1;
                 CheckDepth(depth);
-                current->Add(name, node);
+                Attach(current, name, node);
             }
         }
-        stack_.push_back({std::move(node), depth});
+        stack_.push_back({std::move(node), depth, gathered_.size()});
         pendingName_.clear();
         ClearToken();
     }
@@ -114,26 +161,25 @@ private:
 
     void Close() {
         if (stack_.empty()) throw engine::Error(std::string(JsonParser::kTooManyClosingBrackets));
+        FlushSurrogate();
+        if (!token_.empty()) AddToken(stack_.back().node.get(), Name());
+        Fill(stack_.back());
         Open_ closed = std::move(stack_.back());
         stack_.pop_back();
-        FlushSurrogate();
-        if (!token_.empty()) {
-            const std::string name = engine::Trim(pendingName_);
-            AddToken(closed.node.get(), name);
-        }
         pendingName_.clear();
         ClearToken();
         if (stack_.empty()) closed_ = std::move(closed.node);
     }
 
-    // Adds the collected token as a value of `container` under `name`.
-    void AddToken(JsonNode* container, const std::string& name) {
+    // Adds the collected token as a value of `container` under `name`. The value takes a
+    // copy, so the token keeps its buffer for the next one.
+    void AddToken(JsonNode* container, std::string_view name) {
         if (container != nullptr && container->kind() == JsonNode::Kind::Array) {
-            container->AddItem(MakeJson<JsonValue>(std::move(token_)));
+            Attach(container, {}, MakeJson<JsonValue>(std::string(token_)));
         } else if (!name.empty()) {
             // A name and value outside any container: the use of an absent node.
             if (container == nullptr) throw engine::NullReferenceError("JSON parse error: a member outside any container");
-            container->Add(name, MakeJson<JsonValue>(std::move(token_)));
+            Attach(container, name, MakeJson<JsonValue>(std::string(token_)));
         }
         token_.clear();
     }
@@ -224,8 +270,10 @@ private:
     std::string_view text_;
     std::vector<Open_> stack_;
     JsonNodePtr closed_;  // the container closed last with the stack empty
+    std::vector<std::pair<std::string, JsonNodePtr>> gathered_;
     std::string token_;
     std::string pendingName_;
+    std::string trimmedName_;
     std::uint16_t highSurrogate_ = 0;
     bool inQuotes_ = false;
 };

@@ -26,6 +26,8 @@ inline constexpr const char* PopupNotEnoughGetMore = "popup.not_enough.get_more"
 inline constexpr const char* PopupNotEnoughTail = "popup.not_enough.tail";
 inline constexpr const char* PopupOpenLinkTitle = "popup.open_link.title";
 inline constexpr const char* PopupOpenLinkMessage = "popup.open_link.message";
+inline constexpr const char* OnlineListFailedTitle = "popup.online_list_failed.title";
+inline constexpr const char* OnlineListFailedMessage = "popup.online_list_failed.message";
 
 // ---- Store ----
 inline constexpr const char* StoreExchangeTitle = "store.exchange.title";

@@ -89,11 +89,7 @@ void CharacterCrowd::OnDisable() {
 void CharacterCrowd::Initialize() {
     state = StateShown;
     // A crowd that cannot be built still lets the start go on.
-    try {
-        Build();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("CharacterCrowd: the crowd could not be built: ") + e.what());
-    }
+    RunGuarded("CharacterCrowd: the crowd could not be built", [this] { Build(); });
     FinishInitialize();
 }
 

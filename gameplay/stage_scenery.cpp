@@ -136,7 +136,8 @@ Objects Build(const Ref<engine::Transform>& stageRoot) {
     line->set_anchoredPosition({0.0f, -150.0f});
     line->set_sizeDelta({-40.0f, 60.0f});
     auto text = lineGo->AddComponent<engine::Text>();
-    text->set_fontSize(30);
+    text->set_fontSize(28);
+    text->set_verticalOverflow(engine::VerticalWrapMode::Overflow);  // a long line wraps below
     text->set_alignment(engine::TextAnchor::MiddleCenter);
     text->set_supportRichText(false);
     text->set_raycastTarget(false);

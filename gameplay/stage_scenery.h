@@ -15,7 +15,7 @@
 //
 // The floor ring's quarter piece is a prefab (QuarterPiecePrefab) whose sprite is the first
 // quarter-piece skin; its four copies lie around the wheel's centre, under the stage root.
-// The tinted sprites and the ring draw below the wheel (negative sorting orders). The toast
+// The tinted sprites draw below the wheel (negative sorting orders), the ring over its backdrop. The toast
 // line is plain text: artists and titles come from outside and are never read as markup.
 #pragma once
 
@@ -36,7 +36,7 @@ inline constexpr float CrowdScale = 0.48f;
 // Sorting orders of the stage's own sprites (the wheel's backdrop draws at 0).
 inline constexpr int BackSpriteOrder = -3;
 inline constexpr int GlowSpriteOrder = -2;
-inline constexpr int PieceOrder = -1;
+inline constexpr int PieceOrder = 1;  // over the backdrop; the ring lies outside the wheel
 
 struct Objects {
     engine::Ref<StageController> stage;

@@ -97,6 +97,48 @@ inline constexpr std::string_view NoCategoryInBatch = "no-category";
 // Labels the lookup's log lines.
 inline constexpr std::string_view CategoryErrorPrefix = "Category lookup failed: ";
 
+// ---- store lists -------------------------------------------------------------------------
+// A search: base + StoreSearchPath + the term (spaces as SearchSpaceLiteral, then URL-escaped)
+// + StoreCountryParameter + the store country + StoreListSuffix. The default list (the chart
+// of a country): base + StoreChartPath + the store country + StoreListSuffix.
+inline constexpr std::string_view StoreSearchPath = "/store/search?term=";
+inline constexpr std::string_view StoreCountryParameter = "&country=";
+inline constexpr std::string_view StoreChartPath = "/store/chart?country=";
+inline constexpr std::string_view StoreListSuffix = "&media=song";
+// A space of a search term travels as this; the server reads it back as a space.
+inline constexpr std::string_view SearchSpaceLiteral = "+";
+// The server's artwork and preview files: StoreFilesPath + a file name. Addresses in its
+// file that start with "/" are sent back absolute, on the host the request was sent to.
+inline constexpr std::string_view StoreFilesPath = "/store/files/";
+// A search reply: {"results": [{"playable": true, "title": .., "artist": .., "album": ..,
+// "preview": <stream URL>, "artwork": <picture URL>, "itemId": .., "storeUrl": ..}, ...]};
+// a result whose playable flag is false is not listed.
+inline constexpr std::string_view ResultsKey = "results";
+inline constexpr std::string_view PlayableKey = "playable";
+inline constexpr std::string_view TitleKey = "title";
+inline constexpr std::string_view ArtistKey = "artist";
+inline constexpr std::string_view AlbumKey = "album";
+inline constexpr std::string_view PreviewKey = "preview";
+inline constexpr std::string_view ArtworkKey = "artwork";
+inline constexpr std::string_view ItemIdKey = "itemId";
+inline constexpr std::string_view StoreUrlKey = "storeUrl";
+// A chart reply: {"chart": {"entries": [{"links": [{"attrs": {"href": <page>}},
+// {"attrs": {"href": <preview>}}], "images": [{"text": <small>}, {"text": <large>}],
+// "title": {"text": ..}, "artist": {"text": ..}, "album": {"text": ..},
+// "id": {"text": <store URL>, "attrs": {"item": <item id>}}}, ...]}}. The preview is the
+// second link (an entry with fewer links is not listed), the artwork the last image.
+inline constexpr std::string_view ChartKey = "chart";
+inline constexpr std::string_view EntriesKey = "entries";
+inline constexpr std::string_view LinksKey = "links";
+inline constexpr std::string_view ImagesKey = "images";
+inline constexpr std::string_view LabelKey = "text";
+inline constexpr std::string_view AttributesKey = "attrs";
+inline constexpr std::string_view AddressKey = "href";
+inline constexpr std::string_view IdKey = "id";
+inline constexpr std::string_view ChartItemIdKey = "item";
+// Store songs are previews of one length: the duration text of every list record (ms).
+inline constexpr std::string_view StoreDurationText = "30000";
+
 // ---- analytics -----------------------------------------------------------------------------
 inline constexpr std::string_view SongPlayEvent = "song_play";
 inline constexpr std::string_view SongTitleKey = "title";

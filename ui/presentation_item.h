@@ -11,6 +11,8 @@
 #include "engine/script/mono_behaviour.h"
 #include "foundation/callbacks.h"
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 class PresentationItem : public engine::MonoBehaviour {
@@ -30,6 +32,10 @@ public:
 protected:
     PresentationItem() = default;
     PresentationItem(const PresentationItem&) = default;
+
+    // A start-up item's own work: an error it raises is logged as "<what> ...: <reason>" and
+    // goes no further, so the item can still finish and the queue moves on.
+    static void RunGuarded(std::string_view what, const std::function<void()>& work);
 
     // 0 new, 1 shown, 2 done. Never reset here: an item enqueued again sets it again.
     int state = StateNew;

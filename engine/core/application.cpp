@@ -5,6 +5,7 @@
 #include "engine/hash/sha256.h"
 #include "engine/log/log.h"
 
+#include <set>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -479,6 +480,9 @@ struct SystemState {
     int graphicsDeviceID = 0;
     std::string graphicsDeviceName, graphicsDeviceVendor, graphicsDeviceVersion;
     int graphicsMemorySize = 0;
+    bool imageEffects = true;
+    bool renderTextures = true;
+    std::set<int> unsupportedFormats;
 };
 
 SystemState& SystemValues() {
@@ -556,6 +560,18 @@ std::string SystemInfo::HashMachineId(std::string_view machineId) {
 }
 
 void SystemInfo::Reset() { SystemValues() = SystemState{}; }
+
+bool SystemInfo::supportsImageEffects() { return SystemValues().imageEffects; }
+void SystemInfo::set_supportsImageEffects(bool value) { SystemValues().imageEffects = value; }
+bool SystemInfo::supportsRenderTextures() { return SystemValues().renderTextures; }
+void SystemInfo::set_supportsRenderTextures(bool value) { SystemValues().renderTextures = value; }
+bool SystemInfo::SupportsRenderTextureFormat(int format) { return SystemValues().unsupportedFormats.count(format) == 0; }
+void SystemInfo::SetRenderTextureFormatSupport(int format, bool supported) {
+    if (supported)
+        SystemValues().unsupportedFormats.erase(format);
+    else
+        SystemValues().unsupportedFormats.insert(format);
+}
 
 void Application::LoadLevel(std::string_view name) { Scenes::LoadLevel(name); }
 

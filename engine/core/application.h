@@ -146,6 +146,16 @@ public:
     static void SetGraphicsDevice(int id, const std::string& name, const std::string& vendor,
                                   const std::string& version, int memoryMegabytes);
 
+    // What the renderer offers image effects: true here (the software renderer has them all);
+    // tests switch them off to see the fallbacks. Reset makes them true again.
+    static bool supportsImageEffects();
+    static void set_supportsImageEffects(bool value);
+    static bool supportsRenderTextures();
+    static void set_supportsRenderTextures(bool value);
+    // Whether render textures of that format (a RenderTextureFormat value) can be made.
+    static bool SupportsRenderTextureFormat(int format);
+    static void SetRenderTextureFormatSupport(int format, bool supported);
+
     // The identifier made from a machine-id text (what deviceUniqueIdentifier uses).
     static std::string HashMachineId(std::string_view machineId);
     // Reads the machine values again (tests).

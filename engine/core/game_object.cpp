@@ -248,6 +248,7 @@ void Behaviour::set_enabled(bool value) {
     enabled_ = value;
     auto* script = dynamic_cast<MonoBehaviour*>(this);
     if (!script || !owner() || owner()->isAsset()) return;
+    detail::RefreshRunning(script);
     if (!ObjectAccess::AwakeDone(script) || ObjectAccess::ScriptDestroyed(script)) return;
     if (!owner()->activeInHierarchy()) return;
     if (value) {

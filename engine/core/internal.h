@@ -39,6 +39,8 @@ struct ObjectAccess {
     static bool& StartQueued(MonoBehaviour* m) { return m->startQueued_; }
     static bool& ScriptDestroyed(MonoBehaviour* m) { return m->destroyed_; }
     static std::uint32_t& LoopIndex(MonoBehaviour* m) { return m->loopIndex_; }
+    static std::uint32_t& CallIndex(MonoBehaviour* m, int list) { return m->callIndex_[list]; }
+    static bool& Running(MonoBehaviour* m) { return m->running_; }
     static bool Enabled(const Behaviour* b) { return b->enabled_; }
 
     static void SetHandle(Object* o, detail::HandleId id) { o->handle_ = id; }
@@ -61,6 +63,9 @@ struct EngineState {
     // Every registered script, in creation order; null holes likewise.
     std::vector<MonoBehaviour*> scripts;
     bool scriptHoles = false;
+    // The scripts whose class overrides Update, LateUpdate and OnGUI (one list each, in
+    // creation order, null holes likewise).
+    std::vector<MonoBehaviour*> callLists[3];
     std::vector<Ref<MonoBehaviour>> startQueue;
     std::vector<Ref<MonoBehaviour>> startKeep;  // scratch of the Start pass
     // Scripts waiting for the scene or prefab being built.
@@ -89,6 +94,10 @@ void LogScriptFailure(const Object* target, const char* what, const std::excepti
 
 void RegisterScript(MonoBehaviour* m);
 void UnregisterScript(MonoBehaviour* m);
+// Recomputes whether the frame calls reach the script (or the scripts of `go`); called
+// wherever started, enabled, destroyed or active in the hierarchy changes.
+void RefreshRunning(MonoBehaviour* m);
+void RefreshRunningOf(GameObject* go);
 void AwakeAndEnable(MonoBehaviour* m);
 void QueueStart(MonoBehaviour* m);
 // Recomputes activeInHierarchy below (and including) `go` and runs the callbacks.

@@ -11,10 +11,23 @@ void RegisterScript(MonoBehaviour* m) {
     auto& s = State();
     ObjectAccess::LoopIndex(m) = static_cast<std::uint32_t>(s.scripts.size());
     s.scripts.push_back(m);
+    const unsigned calls = m->GetClass().loopCalls();
+    for (int list = 0; list < 3; ++list) {
+        if (!(calls & (1u << list))) continue;
+        ObjectAccess::CallIndex(m, list) = static_cast<std::uint32_t>(s.callLists[list].size());
+        s.callLists[list].push_back(m);
+    }
+    RefreshRunning(m);
 }
 
 void UnregisterScript(MonoBehaviour* m) {
     auto& s = State();
+    ObjectAccess::Running(m) = false;
+    for (int list = 0; list < 3; ++list) {
+        std::uint32_t& at = ObjectAccess::CallIndex(m, list);
+        if (at < s.callLists[list].size() && s.callLists[list][at] == m) s.callLists[list][at] = nullptr;
+        at = UINT32_MAX;
+    }
     std::uint32_t& index = ObjectAccess::LoopIndex(m);
     if (index == UINT32_MAX) return;
     if (index < s.scripts.size() && s.scripts[index] == m) {
@@ -22,6 +35,17 @@ void UnregisterScript(MonoBehaviour* m) {
         s.scriptHoles = true;
     }
     index = UINT32_MAX;
+}
+
+void RefreshRunning(MonoBehaviour* m) {
+    ObjectAccess::Running(m) = ObjectAccess::LoopIndex(m) != UINT32_MAX && ObjectAccess::Started(m) &&
+                               ObjectAccess::Enabled(m) && !ObjectAccess::ScriptDestroyed(m) && m->owner() &&
+                               m->owner()->activeInHierarchy();
+}
+
+void RefreshRunningOf(GameObject* go) {
+    for (auto& c : ObjectAccess::Components(go))
+        if (auto* m = dynamic_cast<MonoBehaviour*>(c.get())) RefreshRunning(m);
 }
 
 void QueueStart(MonoBehaviour* m) {
@@ -63,6 +87,7 @@ void CollectChanged(GameObject* go, bool parentActive, std::vector<Ref<GameObjec
     bool now = go->activeSelf() && parentActive;
     if (now == go->activeInHierarchy()) return;
     ObjectAccess::SetActiveInHierarchy(go, now);
+    RefreshRunningOf(go);
     changed.emplace_back(go);
     for (Transform* child : go->rawTransform()->rawChildren()) CollectChanged(child->owner(), now, changed);
 }
@@ -128,6 +153,7 @@ void RunDestroyCallbacks(const std::vector<Ref<MonoBehaviour>>& scripts) {
         MonoBehaviour* m = ref.get();
         if (!m || ObjectAccess::ScriptDestroyed(m)) continue;
         ObjectAccess::ScriptDestroyed(m) = true;
+        ObjectAccess::Running(m) = false;
         live.push_back(ref);
     }
     for (auto& ref : live) {
@@ -232,6 +258,12 @@ void CompactLists() {
         s.scripts.erase(std::remove(s.scripts.begin(), s.scripts.end(), nullptr), s.scripts.end());
         for (std::size_t i = 0; i < s.scripts.size(); ++i)
             ObjectAccess::LoopIndex(s.scripts[i]) = static_cast<std::uint32_t>(i);
+        for (int list = 0; list < 3; ++list) {
+            auto& calls = s.callLists[list];
+            calls.erase(std::remove(calls.begin(), calls.end(), nullptr), calls.end());
+            for (std::size_t i = 0; i < calls.size(); ++i)
+                ObjectAccess::CallIndex(calls[i], list) = static_cast<std::uint32_t>(i);
+        }
         s.scriptHoles = false;
     }
 }

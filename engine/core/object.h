@@ -35,7 +35,8 @@ public:                                                                         
     using BaseClass [[maybe_unused]] = Base;                                                  \
     static const ::engine::ClassInfo& StaticClass() {                                         \
         static const ::engine::ClassInfo info(#Self, &Base::StaticClass(),                    \
-                                              ::engine::ClassInfo::CollectOwn<Self, Base>()); \
+                                              ::engine::ClassInfo::CollectOwn<Self, Base>(),  \
+                                              ::engine::ClassInfo::LoopCallsOf<Self>());      \
         return info;                                                                          \
     }                                                                                         \
     const ::engine::ClassInfo& GetClass() const override { return StaticClass(); }            \

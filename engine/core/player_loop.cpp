@@ -32,10 +32,6 @@ LoopState& L() {
 
 using detail::State;
 
-bool Runs(MonoBehaviour* m) {
-    return m && ObjectAccess::Started(m) && ObjectAccess::Enabled(m) && m->owner()->activeInHierarchy() &&
-           !ObjectAccess::ScriptDestroyed(m);
-}
 
 void StartPass() {
     auto& s = State();
@@ -51,18 +47,22 @@ void StartPass() {
         }
         ObjectAccess::Started(m) = true;
         ObjectAccess::StartQueued(m) = false;
+        detail::RefreshRunning(m);
         detail::CallSafely(m, "Start", [m] { m->Start(); });
     }
     queue.swap(keep);
     keep.clear();
 }
 
+// The scripts of one call list that the frame calls reach, in creation order. The list is
+// read afresh at each step: a call may disable, destroy or enable scripts further on (they
+// are skipped or reached accordingly) or add scripts (they wait for their Start).
 template <class F>
-void ForEachRunning(const char* what, F call) {
-    auto& scripts = State().scripts;
+void ForEachRunning(LoopCall list, const char* what, F call) {
+    auto& scripts = State().callLists[list == kLoopUpdate ? 0 : list == kLoopLateUpdate ? 1 : 2];
     for (std::size_t i = 0, n = scripts.size(); i < n; ++i) {
         MonoBehaviour* m = scripts[i];
-        if (!Runs(m)) continue;
+        if (!m || !ObjectAccess::Running(m)) continue;
         try {
             call(m);
         } catch (const std::exception& e) {
@@ -101,10 +101,10 @@ void PlayerLoop::RunFrame(float realSeconds) {
     RunFrameHooks(FramePhase::BeforeUpdate);
 
     StartPass();
-    ForEachRunning("Update", [](MonoBehaviour* m) { m->Update(); });
+    ForEachRunning(kLoopUpdate, "Update", [](MonoBehaviour* m) { m->Update(); });
     detail::RunCoroutinePass();
     detail::RunInvokePass();
-    ForEachRunning("LateUpdate", [](MonoBehaviour* m) { m->LateUpdate(); });
+    ForEachRunning(kLoopLateUpdate, "LateUpdate", [](MonoBehaviour* m) { m->LateUpdate(); });
     RunFrameHooks(FramePhase::AfterUpdate);
 
     if (l.gui) {
@@ -119,7 +119,7 @@ void PlayerLoop::RunFrame(float realSeconds) {
     RunFrameHooks(FramePhase::EndOfFrame);
 }
 
-void PlayerLoop::RunOnGuiPass() { ForEachRunning("OnGUI", [](MonoBehaviour* m) { m->OnGUI(); }); }
+void PlayerLoop::RunOnGuiPass() { ForEachRunning(kLoopOnGUI, "OnGUI", [](MonoBehaviour* m) { m->OnGUI(); }); }
 
 void PlayerLoop::SetPaused(bool paused) {
     LoopState& l = L();

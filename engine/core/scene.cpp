@@ -36,6 +36,7 @@ void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
 void SetHierarchyFlags(GameObject* go, bool parentActive) {
     bool active = go->activeSelf() && parentActive;
     ObjectAccess::SetActiveInHierarchy(go, active);
+    RefreshRunningOf(go);
     for (Transform* child : go->rawTransform()->rawChildren()) SetHierarchyFlags(child->owner(), active);
 }
 

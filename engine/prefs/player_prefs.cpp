@@ -16,9 +16,12 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -167,16 +170,22 @@ public:
         EnsureOpenLocked();
         auto it = values_.find(key);
         if (it == values_.end()) return std::nullopt;
-        if (const T* v = std::get_if<T>(&it->second)) return *v;
+        if (const T* v = std::get_if<T>(&it->second.value)) return *v;
         return std::nullopt;
     }
 
+    // One lookup; the key is copied only when it is new.
     void Set(std::string_view key, Value value) {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         EnsureOpenLocked();
-        std::string k(key);
-        pending_[k] = value;
-        values_[std::move(k)] = std::move(value);
+        auto it = values_.find(key);
+        if (it == values_.end()) it = values_.emplace(std::string(key), Slot{}).first;
+        it->second.value = std::move(value);
+        MarkChanged(*it);
+        if (!deleted_.empty()) {
+            auto d = deleted_.find(key);
+            if (d != deleted_.end()) deleted_.erase(d);
+        }
     }
 
     bool Has(std::string_view key) {
@@ -190,15 +199,17 @@ public:
         EnsureOpenLocked();
         auto it = values_.find(key);
         if (it == values_.end()) return;
+        if (it->second.changed) changed_.erase(std::find(changed_.begin(), changed_.end(), &*it));
         values_.erase(it);
-        pending_[std::string(key)] = std::nullopt;
+        deleted_.emplace(key);
     }
 
     void DeleteAll() {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
         EnsureOpenLocked();
         values_.clear();
-        pending_.clear();
+        changed_.clear();
+        deleted_.clear();
         pendingDeleteAll_ = true;
     }
 
@@ -232,7 +243,8 @@ public:
         open_ = false;
         path_.clear();
         values_.clear();
-        pending_.clear();
+        changed_.clear();
+        deleted_.clear();
         pendingDeleteAll_ = false;
         retry_ = false;
         health_ = Health::Good;
@@ -246,7 +258,30 @@ private:
         Failing,     // a writable database whose commits fail for now (full disk, I/O error)
     };
     enum class Opened { Ok, Busy, Damaged, Unavailable };
-    using Values = std::map<std::string, Value, std::less<>>;
+    // A value and whether it changed since the last commit. The changes of a frame are the
+    // slots marked changed (listed once each, in the order they first changed) and the keys
+    // deleted; a commit writes them and clears the marks.
+    struct Slot {
+        Value value;
+        bool changed = false;
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Values = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+
+    void MarkChanged(Values::value_type& entry) {
+        if (entry.second.changed) return;
+        entry.second.changed = true;
+        changed_.push_back(&entry);
+    }
+    bool HasChangesLocked() const { return !changed_.empty() || !deleted_.empty(); }
+    void ForgetChangesLocked() {
+        for (Values::value_type* entry : changed_) entry->second.changed = false;
+        changed_.clear();
+        deleted_.clear();
+    }
 
     void EnsureOpenLocked() {
         if (!open_) OpenLocked(PlayerPrefs::DefaultPath());
@@ -411,17 +446,20 @@ private:
     void RecoverLocked(const std::string& damage) {
         Values merged;
         if (!pendingDeleteAll_) {
-            for (Row& row : SalvageRows(path_)) merged[row.key] = std::move(row.value);
+            for (Row& row : SalvageRows(path_)) merged[row.key].value = std::move(row.value);
         }
-        for (const auto& [key, value] : values_) merged[key] = value;
-        for (const auto& [key, change] : pending_) {
-            if (!change) merged.erase(key);
-        }
-        values_ = merged;
+        for (const auto& [key, slot] : values_) merged[key].value = slot.value;
+        for (const std::string& key : deleted_) merged.erase(key);
         // The fresh store gets every value; it is written by the commit below or, should that
         // not be possible yet, by a later one.
-        pending_.clear();
-        for (const auto& [key, value] : merged) pending_[key] = value;
+        changed_.clear();
+        deleted_.clear();
+        const std::size_t held = merged.size();
+        values_ = std::move(merged);
+        for (auto& entry : values_) {
+            entry.second.changed = false;
+            MarkChanged(entry);
+        }
         pendingDeleteAll_ = true;
 
         std::error_code ec;
@@ -453,7 +491,7 @@ private:
         }
         retry_ = false;
         message += "; started a fresh store";
-        if (!merged.empty()) message += " with the " + std::to_string(merged.size()) + " values that still read";
+        if (held != 0) message += " with the " + std::to_string(held) + " values that still read";
         Debug::LogError(message);
         CommitLocked();
     }
@@ -468,15 +506,18 @@ private:
                 // The file is the base, and the changes made meanwhile go on top of it.
                 Values merged;
                 if (!pendingDeleteAll_) {
-                    for (Row& row : rows) merged[row.key] = std::move(row.value);
+                    for (Row& row : rows) merged[row.key].value = std::move(row.value);
                 }
-                for (const auto& [key, change] : pending_) {
-                    if (change)
-                        merged[key] = *change;
-                    else
-                        merged.erase(key);
+                std::vector<std::string> changedKeys;
+                for (Values::value_type* entry : changed_) {
+                    merged[entry->first].value = entry->second.value;
+                    changedKeys.push_back(entry->first);
                 }
+                for (const std::string& key : deleted_) merged.erase(key);
+                // The changes are still to be written, now into the map they live in.
+                changed_.clear();
                 values_ = std::move(merged);
+                for (const std::string& key : changedKeys) MarkChanged(*values_.find(key));
                 return;
             }
             case Opened::Damaged:
@@ -494,16 +535,17 @@ private:
 
     void LoadLocked(std::vector<Row>& rows) {
         values_.clear();
-        pending_.clear();
+        changed_.clear();
+        deleted_.clear();
         pendingDeleteAll_ = false;
-        for (Row& row : rows) values_[std::move(row.key)] = std::move(row.value);
+        for (Row& row : rows) values_[std::move(row.key)].value = std::move(row.value);
     }
 
     void CloseLocked() {
         if (!open_) return;
         CommitLocked();
         if (retry_ || health_ != Health::Good) {
-            const std::size_t lost = pending_.size();
+            const std::size_t lost = changed_.size() + deleted_.size();
             if (lost > 0 || pendingDeleteAll_) {
                 Debug::LogError("PlayerPrefs: " + std::to_string(lost) + " changes could not be saved to " + path_ +
                                 " and end with this run");
@@ -515,7 +557,8 @@ private:
         health_ = Health::Good;
         path_.clear();
         values_.clear();
-        pending_.clear();
+        changed_.clear();
+        deleted_.clear();
         pendingDeleteAll_ = false;
     }
 
@@ -547,29 +590,34 @@ private:
         if (pendingDeleteAll_) {
             rc = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
         }
-        for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
-            const std::string& key = it->first;
-            sqlite3_stmt* stmt = it->second ? upsert_ : remove_;
-            sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (it->second) {
-                const Value& v = *it->second;
-                if (auto* i = std::get_if<std::int32_t>(&v)) {
-                    sqlite3_bind_int(stmt, 2, kInt);
-                    sqlite3_bind_int(stmt, 3, *i);
-                } else if (auto* f = std::get_if<float>(&v)) {
-                    sqlite3_bind_int(stmt, 2, kFloat);
-                    sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
-                } else {
-                    const std::string& s = std::get<std::string>(v);
-                    sqlite3_bind_int(stmt, 2, kString);
-                    sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-                }
-            }
-            rc = sqlite3_step(stmt);
+        for (auto it = deleted_.begin(); rc == SQLITE_OK && it != deleted_.end(); ++it) {
+            sqlite3_bind_text(remove_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
+            rc = sqlite3_step(remove_);
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
+            sqlite3_reset(remove_);
         }
+        for (auto it = changed_.begin(); rc == SQLITE_OK && it != changed_.end(); ++it) {
+            const std::string& key = (*it)->first;
+            const Value& v = (*it)->second.value;
+            sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (auto* i = std::get_if<std::int32_t>(&v)) {
+                sqlite3_bind_int(upsert_, 2, kInt);
+                sqlite3_bind_int(upsert_, 3, *i);
+            } else if (auto* f = std::get_if<float>(&v)) {
+                sqlite3_bind_int(upsert_, 2, kFloat);
+                sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+            } else {
+                const std::string& text = std::get<std::string>(v);
+                sqlite3_bind_int(upsert_, 2, kString);
+                sqlite3_bind_text(upsert_, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+            rc = sqlite3_step(upsert_);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            sqlite3_reset(upsert_);
+        }
+        // Every row binds all its parameters; the texts bound in place are let go once, here.
+        sqlite3_clear_bindings(remove_);
+        sqlite3_clear_bindings(upsert_);
         if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             error = sqlite3_errmsg(db_);
@@ -583,14 +631,17 @@ private:
         if (!db_) {
             if (!retry_) {
                 // Memory only for this run: nothing to write to.
-                pending_.clear();
+                ForgetChangesLocked();
                 pendingDeleteAll_ = false;
             }
             return;
         }
-        const std::string recovered = "PlayerPrefs: saving to " + path_ + " works again";
-        if (pending_.empty() && !pendingDeleteAll_) {
-            EnterLocked(Health::Good, recovered);
+        // The message is made only when the state changes (not at every frame's commit).
+        auto recovered = [this] {
+            if (health_ != Health::Good) EnterLocked(Health::Good, "PlayerPrefs: saving to " + path_ + " works again");
+        };
+        if (!HasChangesLocked() && !pendingDeleteAll_) {
+            recovered();
             return;
         }
         std::string error;
@@ -603,9 +654,9 @@ private:
             rc = ApplyLocked(error);
         }
         if (rc == SQLITE_OK) {
-            pending_.clear();
+            ForgetChangesLocked();
             pendingDeleteAll_ = false;
-            EnterLocked(Health::Good, recovered);
+            recovered();
             return;
         }
         if (IsDamage(rc) && !recovering_) {
@@ -649,7 +700,8 @@ private:
     bool open_ = false;  // Open has run (a database or memory only backs the values)
     std::string path_;
     Values values_;
-    std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: deleted
+    std::vector<Values::value_type*> changed_;    // the slots set since the last commit
+    std::set<std::string, std::less<>> deleted_;  // the keys deleted since then (and not set again)
     bool pendingDeleteAll_ = false;
     bool retry_ = false;       // no writable database yet: every commit tries to open one
     bool recovering_ = false;  // a damaged store is being replaced

@@ -15,7 +15,13 @@ void DrawList::Reset(int width, int height) {
 
 void DrawList::Clear(Color color, const PixelRect& area) {
     Command c{Kind::Clear, {}, color, area.Intersect(bounds())};
-    if (!c.area.empty()) commands_.push_back(c);
+    if (c.area.empty()) return;
+    // A clear over the whole of the one just before it hides that one: the frame is filled once.
+    if (!commands_.empty() && commands_.back().kind == Kind::Clear && c.area.Intersect(commands_.back().area) == commands_.back().area) {
+        commands_.back() = c;
+        return;
+    }
+    commands_.push_back(c);
 }
 
 void DrawList::ClearStencil() {
@@ -89,16 +95,25 @@ std::uint64_t DrawList::Execute(FrameBuffer& frame, const PixelRect& band) const
 
 // Workers ------------------------------------------------------------------------------------
 
+namespace {
+
+constexpr int kRunShift = 40;
+constexpr int kBandsShift = 32;
+
+int RunBands(std::uint64_t ticket) { return int((ticket >> kBandsShift) & 0xff); }
+std::uint64_t RunOf(std::uint64_t ticket) { return ticket >> kRunShift; }
+
+}  // namespace
+
 BandWorkers::BandWorkers(int threads) {
-    for (int i = 1; i < std::max(threads, 1); ++i) workers_.emplace_back([this, i] { Loop(i); });
+    for (int i = 1; i < std::max(threads, 1); ++i) workers_.emplace_back([this] { Loop(); });
 }
 
 BandWorkers::~BandWorkers() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    stop_.store(true);
+    // A new run number wakes every worker, which then sees the stop.
+    ticket_.store((RunOf(ticket_.load()) + 1) << kRunShift);
+    ticket_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
 
@@ -108,50 +123,40 @@ void BandWorkers::Run(int bands, const std::function<void(int)>& job) {
         for (int b = 0; b < bands; ++b) job(b);
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        job_ = &job;
-        bands_ = bands;
-        next_ = 0;
-        running_ = 0;
-        ++generation_;
-    }
-    wake_.notify_all();
-    // The caller takes bands too.
-    for (;;) {
-        int b;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (next_ >= bands_) break;
-            b = next_++;
-            ++running_;
-        }
-        job(b);
-        std::lock_guard<std::mutex> lock(mutex_);
-        --running_;
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return next_ >= bands_ && running_ == 0; });
+    bands = std::min(bands, kMaxBands);
+    job_ = &job;
+    left_.store(bands, std::memory_order_relaxed);
+    const std::uint64_t ticket = ((RunOf(ticket_.load()) + 1) << kRunShift) | (std::uint64_t(bands) << kBandsShift);
+    ticket_.store(ticket, std::memory_order_release);  // publishes job_ and left_
+    ticket_.notify_all();
+    TakeBands(ticket);
+    for (int left = left_.load(std::memory_order_acquire); left != 0; left = left_.load(std::memory_order_acquire))
+        left_.wait(left, std::memory_order_acquire);
     job_ = nullptr;
 }
 
-void BandWorkers::Loop(int) {
-    std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+void BandWorkers::TakeBands(std::uint64_t) {
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || (generation_ != seen && job_ && next_ < bands_); });
-        if (stop_) return;
-        seen = generation_;
-        while (job_ && next_ < bands_) {
-            int b = next_++;
-            ++running_;
-            const std::function<void(int)>* job = job_;
-            lock.unlock();
-            (*job)(b);
-            lock.lock();
-            --running_;
+        const std::uint64_t taken = ticket_.fetch_add(1, std::memory_order_acq_rel);
+        const int band = int(taken & 0xffffffffu);
+        // Past the last band the run may already be over (and job_ gone): nothing more is read.
+        if (band >= RunBands(taken)) return;
+        (*job_)(band);
+        if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) left_.notify_all();
+    }
+}
+
+void BandWorkers::Loop() {
+    std::uint64_t seen = 0;  // the last run this worker took part in
+    for (;;) {
+        std::uint64_t t = ticket_.load(std::memory_order_acquire);
+        while (RunOf(t) == seen) {
+            ticket_.wait(t, std::memory_order_acquire);
+            t = ticket_.load(std::memory_order_acquire);
         }
-        if (next_ >= bands_ && running_ == 0) done_.notify_all();
+        if (stop_.load()) return;
+        seen = RunOf(t);
+        TakeBands(t);
     }
 }
 

@@ -11,11 +11,10 @@
 #include "engine/render/frame_buffer.h"
 #include "engine/render/rasterizer.h"
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -64,7 +63,8 @@ private:
     bool usesStencil_ = false;
 };
 
-// A few threads that run the bands of a frame; the calling thread runs one band itself.
+// A few threads that run the bands of a frame; the calling thread runs bands itself. A frame
+// wakes the workers once; each band is then taken by one atomic step, with no lock.
 class BandWorkers {
 public:
     // `threads` in all, the caller included (at least 1).
@@ -75,21 +75,23 @@ public:
 
     int threads() const { return int(workers_.size()) + 1; }
     // Runs job(0) .. job(bands - 1) spread over the threads and returns when all are done.
+    // One Run at a time; `bands` is at most kMaxBands.
     void Run(int bands, const std::function<void(int)>& job);
+    static constexpr int kMaxBands = 255;
 
 private:
-    void Loop(int index);
+    void Loop();
+    // Takes bands of the run whose ticket `seen` came from until none are left.
+    void TakeBands(std::uint64_t ticket);
 
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
+    // The run in one word: its number (the high 24 bits), its band count (8 bits) and the next
+    // band to take (the low 32 bits), so a worker late for one run can never take a band of
+    // the next one under the old count.
+    std::atomic<std::uint64_t> ticket_{0};
+    std::atomic<int> left_{0};  // bands of the current run not yet finished
+    std::atomic<bool> stop_{false};
     const std::function<void(int)>* job_ = nullptr;
-    int bands_ = 0;
-    int next_ = 0;
-    int running_ = 0;
-    std::uint64_t generation_ = 0;
-    bool stop_ = false;
 };
 
 }  // namespace engine::render

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <system_error>
@@ -17,6 +18,16 @@ std::uint8_t ChannelByte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
     return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
+// Fills n pixels with one colour: a block of the pattern, then copies of it, which the C
+// library's copy writes as wide as the processor allows while the block stays in the cache.
+void Fill(Color32* p, std::size_t n, Color32 c) {
+    constexpr std::size_t kBlock = 1024;  // pixels: 4 KB
+    const std::size_t first = std::min(n, kBlock);
+    std::fill(p, p + first, c);
+    for (std::size_t done = first; done < n; done += kBlock)
+        std::memcpy(static_cast<void*>(p + done), p, std::min(kBlock, n - done) * sizeof(Color32));
 }
 
 }  // namespace
@@ -41,10 +52,12 @@ void FrameBuffer::Clear(Color color, const PixelRect& area) {
     PixelRect r = area.Intersect(bounds());
     if (r.empty()) return;
     const Color32 c(ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b), 255);
-    for (int y = r.yMin; y < r.yMax; ++y) {
-        Color32* row = pixels_.data() + std::size_t(y) * std::size_t(width_);
-        std::fill(row + r.xMin, row + r.xMax, c);
+    if (r.xMin == 0 && r.xMax == width_) {  // whole rows: one run
+        Fill(pixels_.data() + std::size_t(r.yMin) * std::size_t(width_), std::size_t(r.height()) * std::size_t(width_), c);
+        return;
     }
+    for (int y = r.yMin; y < r.yMax; ++y)
+        Fill(pixels_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(r.xMin), std::size_t(r.width()), c);
 }
 
 Color32 FrameBuffer::GetPixel(int x, int y) const {

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/render/simd.h"
 
 namespace engine::render {
 
@@ -135,6 +133,19 @@ struct TexView {
 #endif
 };
 
+#if defined(__SSE2__)
+
+// Div255 and BlendPair of the SSE2 path, on four pixels at a time.
+BW_AVX2 inline __m256i Div255x8(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+BW_AVX2 inline __m256i BlendPairs8(__m256i src, __m256i dst) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
+    return Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(src, a),
+                                     _mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+#endif
+
 // One row of pixels of a draw, with its attributes at the first pixel and their steps.
 struct Span {
     int y = 0;
@@ -156,10 +167,17 @@ class SpanShader {
 public:
     SpanShader(const DrawState& s, FrameBuffer& frame)
         : tex_(s.texture), state_(s), pixels_(frame.pixels().data()),
-          stencil_(s.stencilTest || s.stencilWrite ? frame.stencil().data() : nullptr), width_(frame.width()) {}
+          stencil_(s.stencilTest || s.stencilWrite ? frame.stencil().data() : nullptr), width_(frame.width()) {
+#if defined(__SSE2__)
+        avx2_ = HasAvx2();
+#endif
+    }
 
     void Draw(const Span& span) {
         if (span.count <= 0) return;
+#if defined(__SSE2__)
+        if (span.constantColor && DrawWide(span)) return;
+#endif
         if (tex_.white) {
             span.constantColor ? Run<0, true>(span) : Run<0, false>(span);
         } else if (!tex_.bilinear || TexelAligned(span)) {
@@ -172,14 +190,499 @@ public:
     std::uint64_t touched = 0;
 
 private:
+#if defined(__SSE2__)
+    static constexpr int kChunk = 256;
+    static constexpr int kMaxColumns = 2 * kChunk + 2;
+
+    // Spans of one colour whose factors stay within 0..255 (no brightening tint) are drawn a
+    // chunk at a time: texels are read into a buffer (or straight from the texture, for a
+    // picture at its own size), then blended four or eight pixels per step in 16-bit lanes.
+    // Reads skip the wrap checks over the part of the span whose texels lie inside the
+    // texture. The arithmetic is the per-pixel path's, so both give the same bytes.
+    //
+    // The rows of a rectangle differ only in y and v, so what depends on the colour and on u
+    // is kept from one span to the next.
+    struct Columns {
+        bool valid = false;
+        float u = 0, du = 0;
+        int count = 0, sampling = 0;
+        std::int64_t X = 0, dX = 0;
+        int inside0 = 0, inside1 = 0;
+    };
+
+    bool DrawWide(const Span& s) {
+        if (!colourValid_ || s.c[0] != colour_[0] || s.c[1] != colour_[1] || s.c[2] != colour_[2] ||
+            s.c[3] != colour_[3]) {
+            const int f[4] = {ToFactor(s.c[0]), ToFactor(s.c[1]), ToFactor(s.c[2]), ToFactor(s.c[3])};
+            std::copy(s.c, s.c + 4, colour_);
+            colourValid_ = true;
+            wide_ = f[0] <= 255 && f[1] <= 255 && f[2] <= 255 && f[3] <= 255;
+            factor_ = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
+                                     short(f[2]), short(f[3]));
+        }
+        if (!wide_) return false;
+        int sampling = 0;  // no texture, 1 point, 2 bilinear
+        if (!tex_.white && tex_.bilinear) {
+            if (!acrossValid_ || s.u != acrossU_ || s.du != acrossDu_) {
+                acrossValid_ = true;
+                acrossU_ = s.u;
+                acrossDu_ = s.du;
+                across_ = AlignedAcross(s);
+            }
+            sampling = across_ && AlignedDown(s) ? 1 : 2;
+        } else if (!tex_.white) {
+            sampling = 1;
+        }
+        const Columns& cols = ColumnsOf(s, sampling);
+        const std::int64_t X = cols.X, dX = cols.dX;
+        const float half = sampling == 2 ? 0.5f : 0.0f;
+        const std::int64_t Y = ToFixed(s.v * float(tex_.h) - half), dY = ToFixed(s.dv * float(tex_.h));
+        int inside0 = cols.inside0, inside1 = cols.inside1;
+        if (sampling != 0) {
+            InsideRun(Y, dY, tex_.h - 1 - (sampling == 2 ? 1 : 0), s.count, inside0, inside1);
+            if (inside1 < inside0) inside1 = inside0;
+        }
+        const std::size_t row = std::size_t(s.y) * std::size_t(width_);
+        Color32* px = pixels_ + row + s.x0;
+        std::uint8_t* st = stencil_ ? stencil_ + row + s.x0 : nullptr;
+
+        // A picture at its own size inside the texture: the texels are one run of a texture row.
+        if (sampling == 1 && dY == 0 && inside0 == 0 && inside1 == s.count && dX > 0 && dX < 2 * 65536 &&
+            ((X + std::int64_t(s.count - 1) * dX) >> 16) - (X >> 16) == s.count - 1) {
+            const Color32* texels = &tex_.At(int(X >> 16), int(Y >> 16));
+            Blend(reinterpret_cast<const std::uint32_t*>(texels), px, st, s.count);
+            return true;
+        }
+
+        // A picture drawn larger or smaller along a row: read and blended in one pass.
+        if (sampling == 2 && dY == 0 && avx2_ && !stencil_ && ColumnBlend8(X, Y, dX, s.count, px)) return true;
+
+        alignas(32) std::uint32_t texels[kChunk + 8];
+        for (int n0 = 0; n0 < s.count; n0 += kChunk) {
+            const int n1 = std::min(s.count, n0 + kChunk);
+            if (sampling == 0) {
+                std::fill(texels, texels + (n1 - n0), 0xffffffffu);
+            } else {
+                const int a = std::clamp(inside0, n0, n1), b = std::clamp(inside1, a, n1);
+                for (int n = n0; n < a; ++n) texels[n - n0] = Checked(sampling, X + n * dX, Y + n * dY);
+                if (sampling == 1) {
+                    NearestRun(X + a * dX, Y + a * dY, dX, dY, b - a, texels + (a - n0));
+                } else if (dY == 0) {
+                    if (!ColumnRun(X + a * dX, Y, dX, b - a, texels + (a - n0)))
+                        BilinearRun<true>(X + a * dX, Y, dX, 0, b - a, texels + (a - n0));
+                } else {
+                    BilinearRun<false>(X + a * dX, Y + a * dY, dX, dY, b - a, texels + (a - n0));
+                }
+                for (int n = b; n < n1; ++n) texels[n - n0] = Checked(sampling, X + n * dX, Y + n * dY);
+            }
+            Blend(texels, px + n0, st ? st + n0 : nullptr, n1 - n0);
+        }
+        return true;
+    }
+
+    const Columns& ColumnsOf(const Span& s, int sampling) {
+        Columns& c = columns_;
+        if (c.valid && c.u == s.u && c.du == s.du && c.count == s.count && c.sampling == sampling) return c;
+        c.valid = true;
+        c.u = s.u;
+        c.du = s.du;
+        c.count = s.count;
+        c.sampling = sampling;
+        const float half = sampling == 2 ? 0.5f : 0.0f;
+        c.X = ToFixed(s.u * float(tex_.w) - half);
+        c.dX = ToFixed(s.du * float(tex_.w));
+        c.inside0 = 0;
+        c.inside1 = s.count;
+        if (sampling != 0) InsideRun(c.X, c.dX, tex_.w - 1 - (sampling == 2 ? 1 : 0), s.count, c.inside0, c.inside1);
+        return c;
+    }
+
+    void Blend(const std::uint32_t* texels, Color32* px, std::uint8_t* st, int count) {
+        if (avx2_)
+            BlendRun8(texels, px, st, count);
+        else
+            BlendRun(texels, px, st, count);
+    }
+
+    // Narrows [first, last) to the pixels n whose coordinate c + n * dc has a whole part in
+    // 0..top.
+    static void InsideRun(std::int64_t c, std::int64_t dc, int top, int count, int& first, int& last) {
+        WithinRun(c, dc, 0, top, count, first, last);
+    }
+    // The same for a whole part in low..high.
+    static void WithinRun(std::int64_t c, std::int64_t dc, std::int64_t low, std::int64_t high, int count, int& first,
+                          int& last) {
+        if (high < low) {
+            last = first;
+            return;
+        }
+        const std::int64_t lo = low << 16, hi = (high << 16) | 0xffff;
+        std::int64_t a = 0, b = count - 1;  // inclusive
+        if (dc == 0) {
+            if (c < lo || c > hi) b = -1;
+        } else if (dc > 0) {
+            a = std::max(a, CeilDiv(lo - c, dc));
+            b = std::min(b, FloorDiv(hi - c, dc));
+        } else {
+            a = std::max(a, CeilDiv(c - hi, -dc));
+            b = std::min(b, FloorDiv(c - lo, -dc));
+        }
+        first = int(std::max<std::int64_t>(first, a));
+        last = int(std::min<std::int64_t>(last, b + 1));
+    }
+
+    static std::uint32_t Pack(__m128i lanes) {
+        return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(lanes, lanes), lanes)));
+    }
+
+    // A texel read with the wrap mode applied (the ends of a span).
+    std::uint32_t Checked(int sampling, std::int64_t X, std::int64_t Y) const {
+        if (sampling == 2) return Pack(tex_.BilinearLanes(X, Y));
+        std::uint32_t v;
+        std::memcpy(&v, &tex_.Nearest(X, Y), 4);
+        return v;
+    }
+
+    void NearestRun(std::int64_t X, std::int64_t Y, std::int64_t dX, std::int64_t dY, int count,
+                    std::uint32_t* out) const {
+        const Color32* px = tex_.px;
+        const std::size_t w = std::size_t(tex_.w);
+        for (int n = 0; n < count; ++n, X += dX, Y += dY)
+            std::memcpy(out + n, px + std::size_t(Y >> 16) * w + std::size_t(X >> 16), 4);
+    }
+
+    // Bilinear reads of footprints known to lie inside the texture; kFlat when the span keeps
+    // one pair of rows (and one vertical weight).
+    template <bool kFlat>
+    void BilinearRun(std::int64_t X, std::int64_t Y, std::int64_t dX, std::int64_t dY, int count,
+                     std::uint32_t* out) const {
+        const __m128i zero = _mm_setzero_si128();
+        const std::size_t w = std::size_t(tex_.w);
+        const Color32* row0 = tex_.px + std::size_t(Y >> 16) * w;
+        int wy = int((Y >> 9) & 127);
+        __m128i ay = _mm_set1_epi16(short(128 - wy)), by = _mm_set1_epi16(short(wy));
+        for (int n = 0; n < count; ++n, X += dX) {
+            if constexpr (!kFlat) {
+                row0 = tex_.px + std::size_t(Y >> 16) * w;
+                wy = int((Y >> 9) & 127);
+                ay = _mm_set1_epi16(short(128 - wy));
+                by = _mm_set1_epi16(short(wy));
+                Y += dY;
+            }
+            const Color32* p = row0 + std::size_t(X >> 16);
+            const int wx = int((X >> 9) & 127);
+            // Rows first, then across: the sum of the four weighted texels is the same exact
+            // integer either way, so the rounding matches the per-pixel read.
+            const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+            const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + w)), zero);
+            const __m128i column = _mm_add_epi16(_mm_mullo_epi16(top, ay), _mm_mullo_epi16(bottom, by));
+            const __m128i pairs = _mm_unpacklo_epi16(column, _mm_srli_si128(column, 8));
+            const __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32((wx << 16) | (128 - wx)));
+            out[n] = Pack(_mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(8192)), 14));
+        }
+    }
+
+    // Bilinear reads along one pair of rows with at most two texels per pixel: the two rows are
+    // weighted once per texel column, then each pixel weighs its two columns. False when the
+    // run's columns do not fit the buffer.
+    bool ColumnRun(std::int64_t X, std::int64_t Y, std::int64_t dX, int count, std::uint32_t* out) const {
+        if (count <= 0) return true;
+        const std::int64_t last = X + std::int64_t(count - 1) * dX;
+        const int first = int(std::min(X, last) >> 16), end = int(std::max(X, last) >> 16) + 2;  // columns [first, end)
+        if (end - first > kMaxColumns) return false;
+        const __m128i zero = _mm_setzero_si128();
+        const std::size_t w = std::size_t(tex_.w);
+        const Color32* top = tex_.px + std::size_t(Y >> 16) * w + first;
+        const Color32* bottom = top + w;
+        const int wy = int((Y >> 9) & 127);
+        const __m128i ay = _mm_set1_epi16(short(128 - wy)), by = _mm_set1_epi16(short(wy));
+        alignas(16) std::int16_t columns[(kMaxColumns + 1) * 4];
+        const int n = end - first;
+        int j = 0;
+        for (; j + 2 <= n; j += 2) {
+            const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + j)), zero);
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + j)), zero);
+            _mm_store_si128(reinterpret_cast<__m128i*>(columns + j * 4),
+                            _mm_add_epi16(_mm_mullo_epi16(t, ay), _mm_mullo_epi16(b, by)));
+        }
+        if (j < n) {
+            const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[j]), zero);
+            const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[j]), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + j * 4),
+                             _mm_add_epi16(_mm_mullo_epi16(t, ay), _mm_mullo_epi16(b, by)));
+        }
+        const std::int64_t origin = std::int64_t(first) << 16;
+        const __m128i round = _mm_set1_epi32(8192);
+        auto pixel = [&](std::int64_t x) {
+            const int c = int((x - origin) >> 16), wx = int((x >> 9) & 127);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + c * 4));
+            const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+            const __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32((wx << 16) | (128 - wx)));
+            return _mm_srli_epi32(_mm_add_epi32(sum, round), 14);
+        };
+        int k = 0;
+        for (; k + 4 <= count; k += 4, X += 4 * dX) {
+            const __m128i p01 = _mm_packs_epi32(pixel(X), pixel(X + dX));
+            const __m128i p23 = _mm_packs_epi32(pixel(X + 2 * dX), pixel(X + 3 * dX));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(p01, p23));
+        }
+        for (; k < count; ++k, X += dX) out[k] = Pack(pixel(X));
+        return true;
+    }
+
+    // Bilinear reads along one pair of rows fused with the blend, four pixels per step, with
+    // no stencil: the two rows are weighted once per texel column (the wrap mode applied to
+    // the columns and rows the span reaches outside the texture), then each pixel weighs its
+    // two columns, and its texel stays in registers up to the blend. False when the span's
+    // columns do not fit the buffer.
+    BW_AVX2 bool ColumnBlend8(std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
+        const std::int64_t last = X + std::int64_t(count - 1) * dX;
+        const std::int64_t lo = std::min(X, last) >> 16, hi = (std::max(X, last) >> 16) + 2;  // columns [lo, hi)
+        if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return false;
+        const int first = int(lo), n = int(hi - lo);
+        const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
+        const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
+        const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
+        alignas(32) std::int16_t columns[(kMaxColumns + 4) * 4];
+        {
+            const __m256i ay = _mm256_set1_epi16(short(128 - wy)), by = _mm256_set1_epi16(short(wy));
+            const __m128i ay1 = _mm_set1_epi16(short(128 - wy)), by1 = _mm_set1_epi16(short(wy));
+            auto column = [&](int j) {  // j from 0, a texel column of the texture
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[j]), zero);
+                const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[j]), zero);
+                return _mm_add_epi16(_mm_mullo_epi16(t, ay1), _mm_mullo_epi16(b, by1));
+            };
+            // Columns inside the texture four at a time, the rest one by one through the wrap.
+            const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
+            int k = 0;
+            for (; k < in0; ++k)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4), column(Wrap(first + k, w, tex_.repeat)));
+            for (; k + 4 <= in1; k += 4) {
+                const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + first + k)));
+                const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + first + k)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
+                                    _mm256_add_epi16(_mm256_mullo_epi16(t, ay), _mm256_mullo_epi16(b, by)));
+            }
+            for (; k < n; ++k)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4),
+                                 column(k < in1 ? first + k : Wrap(first + k, w, tex_.repeat)));
+        }
+        // Pixels whose two columns are both fully transparent come out dropped: only the run
+        // between the first and the last column with any alpha is drawn.
+        int opaque0 = 0, opaque1 = n - 1;
+        while (opaque0 < n && columns[opaque0 * 4 + 3] == 0) ++opaque0;
+        while (opaque1 > opaque0 && columns[opaque1 * 4 + 3] == 0) --opaque1;
+        if (opaque0 == n) return true;
+        {
+            int from = 0, to = count;
+            WithinRun(X - (lo << 16), dX, opaque0 - 1, opaque1, count, from, to);
+            if (to <= from) return true;
+            X += std::int64_t(from) * dX;
+            px += from;
+            count = to - from;
+        }
+        // The rows of a picture come one after the other: the frame's next row is fetched
+        // while this one is blended.
+        for (int i = 0; i < count; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
+        // Positions relative to the first column fit 32 bits here.
+        const int x0 = int(X - (lo << 16)), dx = int(dX);
+        __m128i xs = _mm_add_epi32(_mm_set1_epi32(x0), _mm_mullo_epi32(_mm_set1_epi32(dx), _mm_setr_epi32(0, 1, 2, 3)));
+        const __m128i step = _mm_set1_epi32(4 * dx), lastColumn = _mm_set1_epi32((n - 2) * 4);
+        const __m256i factor = _mm256_broadcastsi128_si256(factor_);
+        const __m256i round = _mm256_set1_epi32(8192);
+        const __m256i even = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), odd = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+        const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+        const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+        const bool writeColor = state_.writeColor;
+        std::uint64_t drawnCount = 0;
+        for (int i = 0; i < count; i += 4, xs = _mm_add_epi32(xs, step)) {
+            // Offsets of the pixels' first columns in int16s (past the end of the span, kept
+            // inside the buffer).
+            const __m128i c = _mm_min_epi32(_mm_slli_epi32(_mm_srli_epi32(xs, 16), 2), lastColumn);
+            const __m128i wx = _mm_and_si128(_mm_srli_epi32(xs, 9), _mm_set1_epi32(127));
+            const __m256i weights =
+                _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(wx, 16), _mm_sub_epi32(_mm_set1_epi32(128), wx)));
+            auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
+            const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(at(_mm_cvtsi128_si32(c))), at(_mm_extract_epi32(c, 2)), 1);
+            const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(at(_mm_extract_epi32(c, 1))), at(_mm_extract_epi32(c, 3)), 1);
+            const __m256i sumA = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_srli_si256(a, 8)),
+                                                   _mm256_permutevar8x32_epi32(weights, even));
+            const __m256i sumB = _mm256_madd_epi16(_mm256_unpacklo_epi16(b, _mm256_srli_si256(b, 8)),
+                                                   _mm256_permutevar8x32_epi32(weights, odd));
+            // Pixels 0 and 1 in the low half, 2 and 3 in the high one: the frame's order.
+            const __m256i texel = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(sumA, round), 14),
+                                                     _mm256_srli_epi32(_mm256_add_epi32(sumB, round), 14));
+            const __m256i src = Div255x8(_mm256_mullo_epi16(texel, factor));
+            const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
+            __m256i drawn = _mm256_cmpgt_epi16(alpha, _mm256_set1_epi16(2));
+            const int k = std::min(4, count - i);
+            __m128i inSpan = _mm_set1_epi32(-1);
+            if (k < 4) {
+                inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(k), lanes);
+                drawn = _mm256_and_si256(drawn, _mm256_cvtepi32_epi64(inSpan));
+            }
+            const unsigned mask = unsigned(_mm256_movemask_epi8(drawn));
+            drawnCount += unsigned(_mm_popcnt_u32(mask)) / 8;
+            if (!mask || !writeColor) continue;
+            int* d = reinterpret_cast<int*>(px + i);
+            const __m128i d4 = k == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)) : _mm_maskload_epi32(d, inSpan);
+            const __m256i dst = _mm256_cvtepu8_epi16(d4);
+            const __m256i out = _mm256_blendv_epi8(dst, BlendPairs8(src, dst), _mm256_andnot_si256(alphaLanes, drawn));
+            const __m128i result = _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+            if (k == 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), result);
+            else
+                _mm_maskstore_epi32(d, inSpan, result);
+        }
+        touched += drawnCount;
+        return true;
+    }
+
+    // x / 255, rounded, on 16-bit lanes holding at most 255 * 255: (x + 128) * 257 / 65536,
+    // which is Mul255's (x + 128 + (x + 128) / 256) / 256 over that whole range.
+    static __m128i Div255(__m128i x) {
+        return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+    }
+    // Two pixels' tinted texels (16-bit lanes) blended over two pixels of the frame.
+    static __m128i BlendPair(__m128i src, __m128i dst) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff);
+        const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        return Div255(_mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(dst, ia)));
+    }
+
+    // Blends `count` texels over the frame four pixels per step (a short tail through a copy).
+    void BlendRun(const std::uint32_t* texels, Color32* px, std::uint8_t* st, int count) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i factor = factor_;
+        const __m128i keepAlpha = _mm_set1_epi32(int(0xff000000u));
+        const __m128i minAlpha = _mm_set1_epi32(2);  // alpha * 100 < 255: dropped
+        const bool testStencil = state_.stencilTest, writeStencil = state_.stencilWrite, writeColor = state_.writeColor;
+        const __m128i ref = _mm_set1_epi32(state_.stencilRef);
+        std::uint64_t drawnCount = 0;
+        for (int i = 0; i < count; i += 4) {
+            const int k = std::min(4, count - i);
+            alignas(16) std::uint32_t tTail[4] = {0, 0, 0, 0};
+            alignas(16) Color32 dTail[4];
+            std::uint8_t sTail[4] = {0, 0, 0, 0};
+            const std::uint32_t* t4 = texels + i;
+            Color32* d = px + i;
+            const std::uint8_t* sp = st ? st + i : nullptr;
+            if (k < 4) {
+                for (int j = 0; j < k; ++j) {
+                    tTail[j] = t4[j];
+                    dTail[j] = d[j];
+                    if (sp) sTail[j] = sp[j];
+                }
+                t4 = tTail;
+                d = dTail;
+                if (sp) sp = sTail;
+            }
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t4));
+            const __m128i src0 = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), factor));
+            const __m128i src1 = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), factor));
+            // The source alpha of each pixel, for the drop test.
+            __m128i drawn = _mm_cmpgt_epi32(_mm_srli_epi32(_mm_packus_epi16(src0, src1), 24), minAlpha);
+            if (testStencil) {
+                std::int32_t s4;
+                std::memcpy(&s4, sp, 4);
+                const __m128i sv = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(s4), zero), zero);
+                drawn = _mm_and_si128(drawn, _mm_cmpeq_epi32(sv, ref));
+            }
+            const int bits = _mm_movemask_ps(_mm_castsi128_ps(drawn)) & ((1 << k) - 1);
+            if (!bits) continue;
+            drawnCount += (0x4332322132212110ull >> (bits * 4)) & 15;  // bits set
+            if (writeColor) {
+                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+                const __m128i out = _mm_packus_epi16(BlendPair(src0, _mm_unpacklo_epi8(dv, zero)),
+                                                     BlendPair(src1, _mm_unpackhi_epi8(dv, zero)));
+                const __m128i keep = _mm_or_si128(_mm_andnot_si128(drawn, _mm_set1_epi32(-1)), keepAlpha);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out)));
+                if (k < 4)
+                    for (int j = 0; j < k; ++j) px[i + j] = dTail[j];
+            }
+            if (writeStencil) {
+                for (int j = 0; j < k; ++j)
+                    if (bits & (1 << j)) st[i + j] = state_.stencilValue;
+            }
+        }
+        touched += drawnCount;
+    }
+
+    // BlendRun eight pixels per step; the tail through masked loads and stores.
+    BW_AVX2 void BlendRun8(const std::uint32_t* texels, Color32* px, std::uint8_t* st, int count) {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i factor = _mm256_broadcastsi128_si256(factor_);
+        const __m256i keepAlpha = _mm256_set1_epi32(int(0xff000000u));
+        const __m256i minAlpha = _mm256_set1_epi32(2);
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const bool testStencil = state_.stencilTest, writeStencil = state_.stencilWrite, writeColor = state_.writeColor;
+        const __m256i ref = _mm256_set1_epi32(state_.stencilRef);
+        std::uint64_t drawnCount = 0;
+        for (int i = 0; i < count; i += 8) {
+            const int k = std::min(8, count - i);
+            const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lanes);
+            const __m256i t = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + i))
+                                     : _mm256_maskload_epi32(reinterpret_cast<const int*>(texels + i), inRun);
+            // Unpacking and packing within each 128-bit half keeps the pixels in order.
+            const __m256i src0 = Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), factor));
+            const __m256i src1 = Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), factor));
+            __m256i drawn = _mm256_and_si256(
+                inRun, _mm256_cmpgt_epi32(_mm256_srli_epi32(_mm256_packus_epi16(src0, src1), 24), minAlpha));
+            if (testStencil) {
+                std::uint8_t s8[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+                for (int j = 0; j < k; ++j) s8[j] = st[i + j];
+                std::int64_t packed;
+                std::memcpy(&packed, s8, 8);
+                drawn = _mm256_and_si256(drawn, _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(packed)), ref));
+            }
+            const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(drawn));
+            if (!bits) continue;
+            drawnCount += unsigned(_mm_popcnt_u32(unsigned(bits)));
+            if (writeColor) {
+                int* d = reinterpret_cast<int*>(px + i);
+                const __m256i dv = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d))
+                                          : _mm256_maskload_epi32(d, inRun);
+                const __m256i out = _mm256_packus_epi16(BlendPairs8(src0, _mm256_unpacklo_epi8(dv, zero)),
+                                                        BlendPairs8(src1, _mm256_unpackhi_epi8(dv, zero)));
+                // The frame's alpha stays; pixels not drawn keep all four bytes.
+                const __m256i keep = _mm256_or_si256(_mm256_xor_si256(drawn, _mm256_set1_epi32(-1)), keepAlpha);
+                const __m256i result = _mm256_blendv_epi8(out, dv, keep);
+                if (k == 8)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), result);
+                else
+                    _mm256_maskstore_epi32(d, inRun, result);
+            }
+            if (writeStencil) {
+                for (int j = 0; j < k; ++j)
+                    if (bits & (1 << j)) st[i + j] = state_.stencilValue;
+            }
+        }
+        touched += drawnCount;
+    }
+
+    bool avx2_ = false;  // eight pixels per blending step
+    // What the last span's colour and columns gave.
+    float colour_[4] = {0, 0, 0, 0};
+    bool colourValid_ = false;
+    bool wide_ = false;
+    __m128i factor_ = _mm_setzero_si128();
+    Columns columns_;
+    float acrossU_ = 0, acrossDu_ = 0;
+    bool acrossValid_ = false, across_ = false;
+#endif
+
     // One texel per pixel, sampled at texel centres (a picture at its own size on whole
     // pixels): bilinear filtering would give the texels themselves, so they are read directly.
-    bool TexelAligned(const Span& s) const {
-        const double fx = double(s.u) * tex_.w - 0.5, fy = double(s.v) * tex_.h - 0.5;
-        const double sx = double(s.du) * tex_.w, sy = double(s.dv) * tex_.h;
-        auto whole = [](double v) { return std::abs(v - std::nearbyint(v)) < 1e-3; };
-        return std::abs(sx - 1.0) < 1e-6 && std::abs(sy) < 1e-9 && whole(fx) && whole(fy) &&
-               std::abs(fx) < 1e7 && std::abs(fy) < 1e7;
+    bool TexelAligned(const Span& s) const { return AlignedAcross(s) && AlignedDown(s); }
+    static bool Whole(double v) { return std::abs(v - std::nearbyint(v)) < 1e-3; }
+    bool AlignedAcross(const Span& s) const {
+        const double fx = double(s.u) * tex_.w - 0.5, sx = double(s.du) * tex_.w;
+        return std::abs(sx - 1.0) < 1e-6 && Whole(fx) && std::abs(fx) < 1e7;
+    }
+    bool AlignedDown(const Span& s) const {
+        const double fy = double(s.v) * tex_.h - 0.5, sy = double(s.dv) * tex_.h;
+        return std::abs(sy) < 1e-9 && Whole(fy) && std::abs(fy) < 1e7;
     }
 
 #if defined(__SSE2__)

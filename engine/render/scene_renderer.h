@@ -6,7 +6,9 @@
 //      hierarchy order (parents before children, siblings in order), clipped by the masks
 //      above them (canvas_pass.h);
 //   3. the immediate-mode GUI's draw list on top.
-// Without any camera the frame is black.
+// Without any camera the frame is black. A camera whose object carries enabled image effects
+// (image_effects.h) has its part of the frame drawn first, handed to the effects as a render
+// texture, and replaced by what they wrote.
 //
 // The passes record a DrawList, which is then rasterised in bands of rows on a few threads
 // (one for small frames); the result does not depend on the number of threads.
@@ -17,6 +19,10 @@
 
 #include <cstdint>
 #include <memory>
+
+namespace engine {
+class Camera;
+}
 
 namespace engine::render {
 
@@ -40,6 +46,10 @@ public:
     int threads() const;
 
 private:
+    // Rasterises what is recorded so far into the frame and starts a new recording.
+    void Flush(FrameBuffer& frame);
+    void RunImageEffects(Camera& camera, const PixelRect& area, FrameBuffer& frame);
+
     RenderStats stats_;
     DrawList list_;
     int threads_;

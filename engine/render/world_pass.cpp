@@ -8,6 +8,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text_generator.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/particle_emitter.h"
+#include "engine/scene/particle_system.h"
 #include "engine/scene/renderer.h"
 #include "engine/scene/text_mesh.h"
 
@@ -24,6 +26,8 @@ struct WorldItem {
     SpriteRenderer* sprite = nullptr;
     TextMesh* text = nullptr;
     Canvas* canvas = nullptr;
+    ParticleSystem* particles = nullptr;
+    ParticleEmitter* emitter = nullptr;
     int layerValue = 0;
     int order = 0;
     int index = 0;      // scene order
@@ -55,6 +59,31 @@ std::vector<WorldItem> CollectItems() {
             it.order = r->sortingOrder();
         }
         items.push_back(it);
+    }
+    // Particles sort by their object's renderer when it has one (layer 0, order 0 otherwise).
+    auto sortByRenderer = [](WorldItem& it) {
+        if (Ref<Renderer> r = it.owner->GetComponent<Renderer>()) {
+            if (!r->enabled()) return false;
+            it.layerValue = SortingLayer::GetLayerValueFromID(r->sortingLayerID());
+            it.order = r->sortingOrder();
+        }
+        return true;
+    };
+    for (const Ref<ParticleSystem>& ref : Object::FindObjectsOfType<ParticleSystem>()) {
+        ParticleSystem* p = ref.get();
+        if (!p || p->particleCount() == 0) continue;
+        WorldItem it;
+        it.owner = p->owner();
+        it.particles = p;
+        if (sortByRenderer(it)) items.push_back(it);
+    }
+    for (const Ref<ParticleEmitter>& ref : Object::FindObjectsOfType<ParticleEmitter>()) {
+        ParticleEmitter* e = ref.get();
+        if (!e || !e->enabled() || e->particleCount() == 0) continue;
+        WorldItem it;
+        it.owner = e->owner();
+        it.emitter = e;
+        if (sortByRenderer(it)) items.push_back(it);
     }
     for (Canvas* c : CameraCanvases()) {
         WorldItem it;
@@ -162,6 +191,62 @@ void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, c
     }
 }
 
+// One camera-facing quad per live particle: `size` world units wide at its position, in its
+// colour, showing the system's sprite (a plain square without one). Returns the quads drawn.
+template <class P>
+int DrawParticleQuads(const std::vector<P>& live, bool worldSpace, const Transform& t, const Sprite* sprite,
+                      const std::shared_ptr<Texture2D>& texture, const Camera& cam, DrawList& list, const DrawState& base,
+                      Color (*colourOf)(const P&)) {
+    const Transform& ct = *cam.owner()->rawTransform();
+    const Vector3 right = ct.rotation() * Vector3{1.0f, 0.0f, 0.0f};
+    const Vector3 up = ct.rotation() * Vector3{0.0f, 1.0f, 0.0f};
+    Vector4 uv{0.0f, 0.0f, 1.0f, 1.0f};
+    DrawState state = base;
+    if (sprite && texture) {
+        uv = sprite->outerUV();
+        state.texture = texture.get();
+        list.Retain(texture);
+    }
+    int drawn = 0;
+    for (const P& p : live) {
+        const Vector3 centre = worldSpace ? p.position : t.TransformPoint(p.position);
+        const float half = 0.5f * p.size;
+        const Vector3 corners[4] = {centre - right * half - up * half, centre - right * half + up * half,
+                                    centre + right * half + up * half, centre + right * half - up * half};
+        const float uvs[4][2] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
+        RasterVertex q[4];
+        bool visible = true;
+        for (int k = 0; k < 4 && visible; ++k) {
+            const Vector3 s = cam.WorldToScreenPoint(corners[k]);
+            visible = std::isfinite(s.x) && std::isfinite(s.y) && (cam.orthographic() || s.z >= cam.nearClipPlane());
+            q[k].position = {s.x, s.y};
+            q[k].uv = {uvs[k][0], uvs[k][1]};
+            q[k].color = colourOf(p);
+        }
+        if (!visible) continue;
+        list.DrawQuad(q[0], q[1], q[2], q[3], state);
+        ++drawn;
+    }
+    return drawn;
+}
+
+int DrawParticles(const WorldItem& it, const Camera& cam, DrawList& list, const DrawState& base) {
+    const Transform& t = *it.owner->rawTransform();
+    if (it.particles) {
+        std::vector<ParticleSystem::Particle> live;
+        it.particles->GetParticles(live);
+        const Sprite* sprite = it.particles->sprite().get();
+        return DrawParticleQuads<ParticleSystem::Particle>(
+            live, it.particles->simulationSpace() == ParticleSystemSimulationSpace::World, t, sprite,
+            sprite ? sprite->texture() : nullptr, cam, list, base,
+            [](const ParticleSystem::Particle& p) { return Color(p.color); });
+    }
+    const Sprite* sprite = it.emitter->sprite().get();
+    return DrawParticleQuads<Particle>(it.emitter->particles(), it.emitter->useWorldSpace(), t, sprite,
+                                       sprite ? sprite->texture() : nullptr, cam, list, base,
+                                       [](const Particle& p) { return p.color; });
+}
+
 }  // namespace
 
 PixelRect CameraPixels(const Camera& camera) {
@@ -170,7 +255,7 @@ PixelRect CameraPixels(const Camera& camera) {
             int(std::lround(r.yMax()))};
 }
 
-int DrawCameras(DrawList& list, RenderStats& stats) {
+int DrawCameras(DrawList& list, RenderStats& stats, const std::function<void(Camera&, const PixelRect&)>& afterCamera) {
     std::vector<Ref<Camera>> cameras = Camera::allCameras();
     if (cameras.empty()) return 0;
     std::vector<WorldItem> items = CollectItems();
@@ -214,8 +299,11 @@ int DrawCameras(DrawList& list, RenderStats& stats) {
                 ++stats.sprites;
             } else if (it->canvas) {
                 stats.graphics += DrawCanvasThrough(*it->canvas, *cam, area, list);
+            } else if (it->particles || it->emitter) {
+                stats.sprites += DrawParticles(*it, *cam, list, base);
             }
         }
+        if (afterCamera) afterCamera(*cam, area);
     }
     return drawn;
 }

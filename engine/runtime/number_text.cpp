@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -218,14 +219,96 @@ bool ParseSymbol(std::string_view text, NumberStyles styles, const Culture& cult
     return false;
 }
 
+// The fast path. Texts of the plain form -?digits(.digits)?([eE][+-]?digits)? in a culture
+// whose signs and decimal separator are the invariant ones are read by std::from_chars, which
+// rounds the whole decimal text once, as the full grammar does with its digits. Anything else
+// (white space, a plus sign, group separators, symbols, more digits than the grammar keeps,
+// zero with its sign rules, out of range) returns false and takes the full grammar.
+enum class Plain { No, Integer, Decimal };
+
+Plain PlainForm(std::string_view text, NumberStyles styles, const Culture& culture) {
+    const std::size_t n = text.size();
+    if (n == 0 || n > kMaxParsedDigits) return Plain::No;
+    std::size_t i = 0;
+    if (text[0] == '-') {
+        if (culture.negativeSign != "-" || !HasStyle(styles, NumberStyles::AllowLeadingSign)) return Plain::No;
+        i = 1;
+    }
+    const std::size_t digits0 = i;
+    while (i < n && IsDigit(text[i])) ++i;
+    if (i == digits0) return Plain::No;
+    if (i == n) return Plain::Integer;
+    if (text[i] == '.') {
+        if (culture.decimalSeparator != "." || !HasStyle(styles, NumberStyles::AllowDecimalPoint)) return Plain::No;
+        ++i;
+        while (i < n && IsDigit(text[i])) ++i;
+        if (i == n) return Plain::Decimal;
+    }
+    if (text[i] != 'e' && text[i] != 'E') return Plain::No;
+    if (!HasStyle(styles, NumberStyles::AllowExponent)) return Plain::No;
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        if (culture.positiveSign != "+" || culture.negativeSign != "-") return Plain::No;
+        ++i;
+    }
+    const std::size_t exponent0 = i;
+    while (i < n && IsDigit(text[i])) ++i;
+    return i == n && i > exponent0 ? Plain::Decimal : Plain::No;
+}
+
+// Ok with the result, Malformed, or nothing for the full grammar.
+std::optional<Status> FastInteger(std::string_view text, NumberStyles styles, const Culture& culture, std::int64_t min,
+                                  std::int64_t max, std::int64_t& result) {
+    const Plain form = PlainForm(text, styles | NumberStyles::AllowDecimalPoint | NumberStyles::AllowExponent, culture);
+    if (form == Plain::No) return std::nullopt;
+    if (form == Plain::Decimal) {
+        // The integer style takes nothing after the digits but white space: a point or an
+        // exponent cannot be read.
+        if (styles == NumberStyles::Integer) return Status::Malformed;
+        return std::nullopt;
+    }
+    std::int64_t v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v < min || v > max) return std::nullopt;
+    result = v;
+    return Status::Ok;
+}
+
+bool FastDouble(std::string_view text, NumberStyles styles, const Culture& culture, double& result) {
+    if (PlainForm(text, styles, culture) == Plain::No) return false;
+    double v = 0.0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v == 0.0 || !std::isfinite(v)) return false;
+    result = v;
+    return true;
+}
+
+// A text whose first byte is ASCII and starts nothing the grammar or the symbols take (a digit,
+// white space, a parenthesis, or the first byte of a sign, separator or symbol of the culture)
+// is no number: most words are told at their first letter.
+bool CannotStartNumber(std::string_view text, const Culture& culture) {
+    if (text.empty()) return false;
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    if (c >= 0x80 || IsDigit(char(c)) || IsNumberWhiteSpace(char(c)) || c == '(') return false;
+    for (const std::string* s : {&culture.positiveSign, &culture.negativeSign, &culture.currencySymbol,
+                                 &culture.decimalSeparator, &culture.groupSeparator, &culture.nanSymbol,
+                                 &culture.positiveInfinitySymbol, &culture.negativeInfinitySymbol})
+        if (!s->empty() && static_cast<unsigned char>((*s)[0]) == c) return false;
+    return true;
+}
+
 Status ParseIntegerStatus(std::string_view text, NumberStyles styles, const Culture& culture, std::int64_t min,
                           std::int64_t max, std::int64_t& result) {
+    if (const std::optional<Status> fast = FastInteger(text, styles, culture, min, max, result)) return *fast;
+    if (CannotStartNumber(text, culture)) return Status::Malformed;
     ParsedNumber p;
     if (!ParseDecimal(text, styles, culture, p)) return Status::Malformed;
     return ToInteger(p, min, max, result);
 }
 
 Status ParseDoubleStatus(std::string_view text, NumberStyles styles, const Culture& culture, double& result) {
+    if (FastDouble(text, styles, culture, result)) return Status::Ok;
+    if (CannotStartNumber(text, culture)) return Status::Malformed;
     ParsedNumber p;
     if (!ParseDecimal(text, styles, culture, p)) {
         return ParseSymbol(text, styles, culture, result) ? Status::Ok : Status::Malformed;

@@ -99,3 +99,11 @@ void Material::CopyPropertiesFromMaterial(const Material& other) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+const Shader::Pass* Shader::GetPass(int index) const {
+    return index >= 0 && index < passCount() ? &passes_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+}  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/math/vector4.h"
 #include "engine/resources/asset.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,12 +30,28 @@ enum class HideFlags : int {
     HideAndDontSave = 61,
 };
 
+class Texture2D;
+class Material;
+
+// A shader is a named set of passes; a pass is a C++ function that draws a source picture
+// into a destination through a material's properties (Graphics::Blit runs one). A shader
+// without passes still names how sprites draw.
 class Shader : public Asset {
 public:
+    using Pass = std::function<void(const Texture2D& source, Texture2D& destination, const Material& material)>;
+
     explicit Shader(std::string name) : Asset(std::move(name)) {}
     // The shader of that name, one object per name.
     static std::shared_ptr<Shader> Find(std::string_view name);
     bool isSupported() const { return true; }
+
+    int passCount() const { return static_cast<int>(passes_.size()); }
+    // Null for a pass the shader does not have.
+    const Pass* GetPass(int index) const;
+    void SetPasses(std::vector<Pass> passes) { passes_ = std::move(passes); }
+
+private:
+    std::vector<Pass> passes_;
 };
 
 class Material : public Asset {

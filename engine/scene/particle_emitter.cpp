@@ -26,7 +26,8 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& o)
       localVelocity_(o.localVelocity_),
       rndVelocity_(o.rndVelocity_),
       useWorldSpace_(o.useWorldSpace_),
-      rng_(detail::NextParticleSeed()) {
+      rng_(detail::NextParticleSeed()),
+      sprite_(o.sprite_) {
     detail::ScenePasses::Track(this);
 }
 

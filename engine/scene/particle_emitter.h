@@ -10,9 +10,12 @@
 #include "engine/math/vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class Sprite;
 
 struct Particle {
     Vector3 position;
@@ -58,6 +61,9 @@ public:
     bool useWorldSpace() const { return useWorldSpace_; }
     void set_useWorldSpace(bool v) { useWorldSpace_ = v; }
 
+    // The picture each particle shows (a plain square without one).
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void set_sprite(std::shared_ptr<Sprite> value) { sprite_ = std::move(value); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
     // Particles with no energy left are dropped.
@@ -84,6 +90,7 @@ private:
     bool useWorldSpace_ = true;
     std::uint32_t rng_;
     double emitCarry_ = 0.0;
+    std::shared_ptr<Sprite> sprite_;
     std::vector<Particle> particles_;
 };
 

@@ -33,7 +33,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       shapeAngle_(other.shapeAngle_),
       shapeRadius_(other.shapeRadius_),
       seed_(detail::NextParticleSeed()),
-      rng_(seed_) {
+      rng_(seed_),
+      sprite_(other.sprite_) {
     detail::ScenePasses::Track(this);
 }
 

@@ -15,9 +15,12 @@
 #include "engine/math/vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class Sprite;
 
 enum class ParticleSystemSimulationSpace : int { Local = 0, World = 1 };
 // Where particles start and which way they go: from the centre in any direction (Sphere), in
@@ -81,6 +84,10 @@ public:
     void set_shapeAngle(float value) { shapeAngle_ = value; }
     float shapeRadius() const { return shapeRadius_; }
     void set_shapeRadius(float value) { shapeRadius_ = value; }
+    // The picture each particle shows (a plain square without one); sorted among the sprites
+    // by the object's renderer when it has one.
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void set_sprite(std::shared_ptr<Sprite> value) { sprite_ = std::move(value); }
     std::uint32_t randomSeed() const { return seed_; }
     void set_randomSeed(std::uint32_t value);
 
@@ -147,6 +154,7 @@ private:
     std::uint32_t seed_;
     std::uint32_t rng_;
 
+    std::shared_ptr<Sprite> sprite_;
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool paused_ = false;

@@ -205,11 +205,16 @@ private:
     std::vector<MethodEntry> entries_;
 };
 
-// The run-time description of a class: its name, its base and its method table.
+// The frame calls a script class may define; the player loop calls each only on scripts
+// whose class (or a base below the script root) overrides it.
+enum LoopCall : unsigned { kLoopUpdate = 1, kLoopLateUpdate = 2, kLoopOnGUI = 4 };
+
+// The run-time description of a class: its name, its base, its method table and the frame
+// calls it overrides.
 class ClassInfo {
 public:
-    ClassInfo(const char* name, const ClassInfo* base, std::vector<MethodEntry> methods)
-        : name_(name), base_(base), methods_(std::move(methods)) {}
+    ClassInfo(const char* name, const ClassInfo* base, std::vector<MethodEntry> methods, unsigned loopCalls = 0)
+        : name_(name), base_(base), methods_(std::move(methods)), loopCalls_(loopCalls) {}
     ClassInfo(const ClassInfo&) = delete;
     ClassInfo& operator=(const ClassInfo&) = delete;
 
@@ -229,6 +234,8 @@ public:
         return false;
     }
     const std::vector<MethodEntry>& ownMethods() const { return methods_; }
+    // The LoopCall bits of the frame calls this class overrides.
+    unsigned loopCalls() const { return loopCalls_; }
 
     template <class Self, class Base>
     static std::vector<MethodEntry> CollectOwn() {
@@ -242,10 +249,41 @@ public:
         return {};
     }
 
+    // The frame calls Self overrides, below the class that names itself LoopCallRoot (the
+    // script base, whose own calls do nothing). A call that cannot be told apart (overloaded
+    // or not accessible here) counts as overridden, which only costs a call.
+    template <class Self>
+    static constexpr unsigned LoopCallsOf() {
+        if constexpr (requires { typename Self::LoopCallRoot; }) {
+            using Root = typename Self::LoopCallRoot;
+            if constexpr (!std::is_same_v<Self, Root>) {
+                unsigned calls = 0;
+                if constexpr (requires { &Self::Update; }) {
+                    if constexpr (!std::is_same_v<decltype(&Self::Update), void (Root::*)()>) calls |= kLoopUpdate;
+                } else {
+                    calls |= kLoopUpdate;
+                }
+                if constexpr (requires { &Self::LateUpdate; }) {
+                    if constexpr (!std::is_same_v<decltype(&Self::LateUpdate), void (Root::*)()>) calls |= kLoopLateUpdate;
+                } else {
+                    calls |= kLoopLateUpdate;
+                }
+                if constexpr (requires { &Self::OnGUI; }) {
+                    if constexpr (!std::is_same_v<decltype(&Self::OnGUI), void (Root::*)()>) calls |= kLoopOnGUI;
+                } else {
+                    calls |= kLoopOnGUI;
+                }
+                return calls;
+            }
+        }
+        return 0;
+    }
+
 private:
     const char* name_;
     const ClassInfo* base_;
     std::vector<MethodEntry> methods_;
+    unsigned loopCalls_;
 };
 
 }  // namespace engine

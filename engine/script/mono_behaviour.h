@@ -5,7 +5,8 @@
 //              prefab function has built and wired the whole tree)
 //   OnEnable   after Awake, and on every enable or activation
 //   Start      once, before the component's first Update (after every Awake of its scene)
-//   Update, LateUpdate, OnGUI   every frame while enabled and active
+//   Update, LateUpdate, OnGUI   every frame while enabled and active (only called where the
+//              class overrides them; the order among scripts is creation order either way)
 //   OnDisable  on every disable, deactivation and destruction
 //   OnDestroy  once, when destroyed (only if Awake ran)
 //   OnApplicationPause(bool), OnApplicationQuit   on every live script
@@ -41,6 +42,8 @@ class MonoBehaviour : public Behaviour {
     BW_OBJECT(MonoBehaviour, Behaviour)
 public:
     ~MonoBehaviour() override;
+    // The loop calls Update, LateUpdate and OnGUI only on scripts whose class overrides them.
+    using LoopCallRoot = MonoBehaviour;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -82,7 +85,12 @@ protected:
     MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
 
 private:
+    // Started, enabled, not destroyed and on an object active in the hierarchy: the frame
+    // calls reach it (kept as each of those changes). First, near the object's start, which
+    // the loop reads anyway for the call.
+    bool running_ = false;
     std::uint32_t loopIndex_ = UINT32_MAX;  // place in the loop's list of scripts
+    std::uint32_t callIndex_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};  // places in its call lists
     bool awakeDone_ = false;
     bool awakePending_ = false;  // queued until the scene or prefab being built is wired
     bool started_ = false;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
+#include "engine/graphics/texture2d.h"
 #include "engine/log/log.h"
 #include "engine/runtime/errors.h"
 #include "engine/runtime/regular_file.h"
@@ -533,6 +534,20 @@ std::shared_ptr<AudioClip> WWW::audioClip() const {
         return nullptr;
     }
     return AudioClip::LoadFromMemory(FileStem(url_), body_);
+}
+
+bool WWW::LoadImageIntoTexture(Texture2D& texture) const {
+    if (!done_) {
+        Debug::LogError("WWW: LoadImageIntoTexture before the request to " + url_ + " finished");
+        return false;
+    }
+    if (!error_.empty()) {
+        Debug::LogError("WWW: no picture from " + url_ + ": " + error_);
+        return false;
+    }
+    if (texture.LoadImage(body_)) return true;
+    Debug::LogError("WWW: the reply of " + url_ + " is no picture the texture can take");
+    return false;
 }
 
 std::string WWW::EscapeURL(std::string_view text) {

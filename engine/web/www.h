@@ -36,6 +36,7 @@ namespace engine {
 
 class AudioClip;
 class RegularFileReader;
+class Texture2D;
 
 class WWW : public AsyncOperation, private WebTransfer {
 public:
@@ -74,6 +75,10 @@ public:
     // The reply decoded as an audio clip (WAV, FLAC, Ogg Vorbis, MP3), or null with the reason
     // logged when it is not one or the request failed. The clip is named after the URL's file.
     std::shared_ptr<AudioClip> audioClip() const;
+    // Replaces the texture's picture with the reply, a PNG or JPEG, taking its size. False,
+    // the reason logged with the URL and the texture unchanged, when the request has not
+    // finished, has failed or brought no picture it can decode.
+    bool LoadImageIntoTexture(Texture2D& texture) const;
 
     // Seconds a request may take before it fails with a timeout error; 0 for no limit.
     // A new request takes the default; a running one can be given its own.

@@ -9,7 +9,7 @@
 #include "screens/dialogs/reward_pick_dialog.h"
 #include "services/economy_manager.h"
 #include "services/sdk_manager.h"
-#include "ui/effects/reward_sprite_burst.h"
+#include "ui/effects/sprite_burst_effect.h"
 
 #include <algorithm>
 

@@ -121,8 +121,8 @@ Ref<FlyingBonus> BuildFlyingBonus(const WheelStage::Objects& stage, RewardIcons&
 }
 
 Ref<BonusEventBadge> BuildBadge() {
+    // It places itself near the top of the screen when it starts.
     auto go = GameObject::Create("BonusBadge");
-    go->transform()->set_position({0.0f, BadgeHeight, 0.0f});
     auto badge = go->AddComponent<BonusEventBadge>();
     auto root = Child("Badge", go->transform());
     badge->root = root;

@@ -28,7 +28,7 @@
 #include "screens/dialogs/reward_pick_dialog.h"
 #include "ui/effects/bonus_event_badge.h"
 #include "ui/effects/reward_particle_burst.h"
-#include "ui/effects/reward_sprite_burst.h"
+#include "ui/effects/sprite_burst_effect.h"
 
 namespace BonusStage {
 
@@ -36,8 +36,6 @@ namespace BonusStage {
 // canvas (over the interface, under the navigation bar).
 inline constexpr int BonusSpriteOrder = 40;
 inline constexpr int OfferCanvasOrder = 25;
-// Where the screen badge stands, in world units from the screen's centre.
-inline constexpr float BadgeHeight = 4.2f;
 
 struct Objects {
     engine::Ref<FlyingBonus> flying;

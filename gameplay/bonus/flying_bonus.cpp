@@ -21,7 +21,7 @@
 #include "ui/effects/bonus_event_badge.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/effects/reward_particle_burst.h"
-#include "ui/effects/reward_sprite_burst.h"
+#include "ui/effects/sprite_burst_effect.h"
 #include "ui/popup_manager.h"
 
 #include <algorithm>

@@ -15,7 +15,6 @@
 #include "services/game_center_stats.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 using engine::PlayerPrefs;
@@ -73,12 +72,10 @@ void MissionManager::OnDisable() {
 void MissionManager::Initialize() {
     state = StateShown;
     // Whatever happens with the saved state, the start goes on: the queue waits for this item.
-    try {
+    RunGuarded("MissionManager: the mission could not be set up", [this] {
         IndexGoals();
         LoadState();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("MissionManager: the mission could not be set up: ") + e.what());
-    }
+    });
     FinishInitialize();
 }
 

@@ -8,7 +8,7 @@
 #include "foundation/pref_keys.h"
 #include "gameplay/screen_controller.h"
 #include "services/economy_manager.h"
-#include "ui/effects/reward_sprite_burst.h"
+#include "ui/effects/sprite_burst_effect.h"
 #include "ui/panels/boost_countdown_banner.h"
 #include "ui/panels/sliding_menu_panels.h"
 

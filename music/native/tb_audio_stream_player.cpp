@@ -125,7 +125,8 @@ void SendArtwork(const std::string& url, const std::string& receiver) {
     std::snprintf(size, sizeof size, "%f %f", static_cast<double>(image.width()), static_cast<double>(image.height()));
     engine::Debug::Log(std::string("Artwork ") + size);
     if (jpeg.empty() || jpeg.size() > static_cast<std::size_t>(TBAudioStreamPlayer::MaxArtworkBytes)) return;
-    const std::string text = std::to_string(image.width()) + "|||" + std::to_string(image.height()) + "|||" +
+    const std::string text = std::to_string(image.width()) + TBAudioStreamPlayer::ArtworkFieldSeparator +
+                             std::to_string(image.height()) + TBAudioStreamPlayer::ArtworkFieldSeparator +
                              engine::Base64Encode(jpeg);
     BwSendNativeMessage(receiver.c_str(), TBAudioStreamPlayer::ArtworkMessage, text.c_str());
 }

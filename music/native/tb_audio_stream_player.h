@@ -38,6 +38,8 @@ inline constexpr const char* SuccessMessage = "PlayAudioDidSuccess";
 inline constexpr const char* SuccessText = "Success";
 inline constexpr const char* FailureMessage = "PlayAudioDidFail";
 inline constexpr const char* ArtworkMessage = "GetAlbumArtwork";
+// Splits the artwork message into width, height and picture.
+inline constexpr const char* ArtworkFieldSeparator = "|||";
 // Loaded within this many seconds of the duration counts as fully loaded.
 inline constexpr double FullyLoadedTolerance = 0.1;
 inline constexpr int ArtworkJpegQuality = 10;

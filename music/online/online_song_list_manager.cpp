@@ -1,14 +1,22 @@
 #include "music/online/online_song_list_manager.h"
 
+#include "engine/graphics/texture2d.h"
 #include "engine/log/log.h"
 #include "engine/runtime/text.h"
 #include "engine/web/www.h"
 #include "foundation/file_store.h"
+#include "foundation/game_config.h"
 #include "foundation/json_node.h"
+#include "foundation/localization_keys.h"
 #include "music/music_player.h"
 #include "music/song_data_protocol.h"
+#include "screens/song_list_dialog.h"
+#include "services/native/get_country_code_bridge.h"
+#include "ui/popup_manager.h"
 
 #include <cstdio>
+#include <exception>
+#include <initializer_list>
 
 namespace {
 
@@ -45,6 +53,90 @@ void Store(SongRecord& song, const std::string& category, bool save) {
         engine::Debug::LogWarning("The category of " + song.get_Title() + " could not be saved");
 }
 
+void RefreshDialog() {
+    if (SongListDialog::Instance) SongListDialog::Instance->RefreshList();
+}
+
+void ShowLoading() {
+    if (PopupManager::instance) PopupManager::instance->ShowLoadingPopup(false, {}, true);
+}
+
+void HideLoading() {
+    if (PopupManager::instance) PopupManager::instance->HideLoadingPopup(true);
+}
+
+std::string StoreCountry() { return GetCountryCodeBridge::get_Instance()->countryCode; }
+
+// One step of a path into a reply: a member name or an element index.
+struct Step {
+    Step(std::string_view k) : key(k) {}
+    Step(const char* k) : key(k) {}
+    Step(int i) : index(i) {}
+    std::string_view key;
+    int index = 0;
+};
+
+// Reads the members of one list entry by path, noting every path that leads nowhere; a
+// missing text reads as empty, as the game's JSON model reads it.
+class EntryReader {
+public:
+    explicit EntryReader(JsonNodePtr entry) : entry_(std::move(entry)) {}
+
+    // The node at the path, or null (noted) when a step finds nothing.
+    JsonNodePtr Node(std::initializer_list<Step> path) {
+        JsonNodePtr node = entry_;
+        for (const Step& step : path) {
+            if (Missing(node)) break;
+            node = step.key.empty() ? node->get_ItemByIndex(step.index) : node->get_ItemByKey(step.key);
+        }
+        if (!Missing(node)) return node;
+        Note(path);
+        return nullptr;
+    }
+    std::string Text(std::initializer_list<Step> path) {
+        JsonNodePtr node = Node(path);
+        if (node.IsNull()) return {};
+        if (node->kind() != JsonNode::Kind::Value) {
+            Note(path);
+            return {};
+        }
+        return node->get_Value().value_or("");
+    }
+    bool Bool(std::initializer_list<Step> path) {
+        JsonNodePtr node = Node(path);
+        return !node.IsNull() && node->get_AsBool();
+    }
+    // Logs the paths that led nowhere, once for the entry.
+    void LogMissing(const std::string& url, int index) const {
+        if (missing_.empty()) return;
+        engine::Debug::LogWarning("Online song list " + url + ": entry " + std::to_string(index) + " lacks " +
+                                  missing_ + "; read as empty");
+    }
+
+private:
+    static bool Missing(const JsonNodePtr& node) { return node.IsNull() || node->kind() == JsonNode::Kind::Pending; }
+    void Note(std::initializer_list<Step> path) {
+        std::string text;
+        for (const Step& step : path)
+            text += (text.empty() ? "" : "/") + (step.key.empty() ? std::to_string(step.index) : std::string(step.key));
+        missing_ += (missing_.empty() ? "" : ", ") + text;
+    }
+
+    JsonNodePtr entry_;
+    std::string missing_;
+};
+
+// The list of entries at the path of a reply; null (logged with the address) when the reply
+// holds no list there.
+JsonNodePtr EntriesOf(const JsonNodePtr& document, std::initializer_list<Step> path, const std::string& url) {
+    JsonNodePtr node = document.IsNull() ? nullptr : EntryReader(document).Node(path);
+    if (!node.IsNull() && node->kind() == JsonNode::Kind::Array) return node;
+    std::string where;
+    for (const Step& step : path) where += (where.empty() ? "" : "/") + std::string(step.key);
+    engine::Debug::LogWarning("Online song list " + url + ": the reply holds no " + where + " list; the list is empty");
+    return nullptr;
+}
+
 }  // namespace
 
 void OnlineSongListManager::Awake() {
@@ -52,6 +144,194 @@ void OnlineSongListManager::Awake() {
     searchSongs_.clear();
     shownSongs_ = &defaultSongs_;
     Instance = this;
+}
+
+void OnlineSongListManager::Start() {
+    failurePopup = std::make_shared<PopupOptions>();
+    if (PopupManager::instance) failurePopup->prefab = PopupManager::instance->GetPopupPrefab(0);
+    failurePopup->titleKey = L10nKeys::OnlineListFailedTitle;
+    failurePopup->message = L10nKeys::OnlineListFailedMessage;
+}
+
+// ---- lists ------------------------------------------------------------------------------------
+
+std::string OnlineSongListManager::EscapeSearchTerm(const std::string& term) {
+    std::string spaced;
+    for (char c : term) {
+        if (c == ' ')
+            spaced += SongData::SearchSpaceLiteral;
+        else
+            spaced += c;
+    }
+    return engine::WWW::EscapeURL(spaced);
+}
+
+std::string OnlineSongListManager::SearchUrl(const std::string& term) {
+    return MusicPlayer::songDataBaseUrl + std::string(SongData::StoreSearchPath) + EscapeSearchTerm(term) +
+           std::string(SongData::StoreCountryParameter) + engine::WWW::EscapeURL(StoreCountry()) +
+           std::string(SongData::StoreListSuffix);
+}
+
+std::string OnlineSongListManager::DefaultListUrl() {
+    return MusicPlayer::songDataBaseUrl + std::string(SongData::StoreChartPath) +
+           engine::WWW::EscapeURL(StoreCountry()) + std::string(SongData::StoreListSuffix);
+}
+
+void OnlineSongListManager::Search(const std::string& term) {
+    if (!GameConfig::get_IsOnline()) {
+        HideLoading();
+        if (PopupManager::instance) PopupManager::instance->ShowNoConnectionPopup();
+        return;
+    }
+    if (term.empty()) {
+        shownSongs_ = &defaultSongs_;
+        RefreshDialog();
+        return;
+    }
+    ShowLoading();
+    StopCoroutine(searchRoutine_);
+    searchRoutine_ = StartCoroutine(SearchRoutine(term));
+}
+
+void OnlineSongListManager::LoadDefaultList() {
+    if (!GameConfig::get_IsOnline()) return;
+    StopCoroutine(defaultRoutine_);
+    defaultRoutine_ = StartCoroutine(LoadDefaultListRoutine());
+}
+
+engine::Coroutine OnlineSongListManager::SearchRoutine(std::string term) {
+    searchUrl_ = SearchUrl(term);
+    auto download = std::make_shared<engine::WWW>(searchUrl_);
+    co_yield download;
+    if (!download->error().empty()) {
+        OnListFailed(searchUrl_, download->error());
+        co_return;
+    }
+    listDocument = JsonNode::Parse(download->text());
+    // The walk takes the routine's place, so that the next search stops it.
+    searchRoutine_ = StartCoroutine(ParseSearchResults());
+}
+
+engine::Coroutine OnlineSongListManager::LoadDefaultListRoutine() {
+    defaultUrl_ = DefaultListUrl();
+    auto download = std::make_shared<engine::WWW>(defaultUrl_);
+    co_yield download;
+    if (!download->error().empty()) {
+        OnListFailed(defaultUrl_, download->error());
+        co_return;
+    }
+    listDocument = JsonNode::Parse(download->text());
+    defaultRoutine_ = StartCoroutine(ParseDefaultList());
+}
+
+engine::Coroutine OnlineSongListManager::ParseSearchResults() {
+    searchSongs_.clear();
+    shownSongs_ = &searchSongs_;
+    RefreshDialog();
+    const std::string url = searchUrl_;
+    const JsonNodePtr results = EntriesOf(listDocument, {SongData::ResultsKey}, url);
+    const int count = results.IsNull() ? 0 : results->get_Count();
+    for (int index = 0; index < count; ++index) {
+        EntryReader read(results->get_ItemByIndex(index));
+        if (!read.Bool({SongData::PlayableKey})) {
+            read.LogMissing(url, index);
+            continue;
+        }
+        auto download = StartArtworkDownload(read.Text({SongData::ArtworkKey}));
+        if (download) co_yield download;
+        artworkTexture = ArtworkOf(download, searchArtworkSize, defaultArtwork);
+        auto song = std::make_shared<SongRecord>(
+            read.Text({SongData::PreviewKey}), read.Text({SongData::TitleKey}), read.Text({SongData::ArtistKey}),
+            read.Text({SongData::AlbumKey}), std::string(SongData::StoreDurationText),
+            read.Text({SongData::ItemIdKey}), artworkTexture, read.Text({SongData::StoreUrlKey}));
+        read.LogMissing(url, index);
+        searchSongs_.push_back(song);
+        StartCoroutine(FetchCategory(song, false));
+        OnRecordAdded(searchSongs_.size());
+    }
+    OnWalkEnded();
+    co_yield nullptr;
+}
+
+engine::Coroutine OnlineSongListManager::ParseDefaultList() {
+    // Both lists are cleared: a search still walking would fill the cleared one again.
+    StopCoroutine(searchRoutine_);
+    defaultSongs_.clear();
+    searchSongs_.clear();
+    shownSongs_ = &defaultSongs_;
+    RefreshDialog();
+    const std::string url = defaultUrl_;
+    const JsonNodePtr entries = EntriesOf(listDocument, {SongData::ChartKey, SongData::EntriesKey}, url);
+    const int count = entries.IsNull() ? 0 : entries->get_Count();
+    for (int index = 0; index < count; ++index) {
+        EntryReader read(entries->get_ItemByIndex(index));
+        // The second link is the preview: an entry without one is not a song.
+        const JsonNodePtr links = read.Node({SongData::LinksKey});
+        if (links.IsNull() || links->get_Count() <= 1) {
+            read.LogMissing(url, index);
+            continue;
+        }
+        const JsonNodePtr images = read.Node({SongData::ImagesKey});
+        const int last = images.IsNull() ? 0 : images->get_Count() - 1;
+        auto download = StartArtworkDownload(read.Text({SongData::ImagesKey, last, SongData::LabelKey}));
+        if (download) co_yield download;
+        artworkTexture = ArtworkOf(download, listArtworkSize, defaultArtwork);
+        auto song = std::make_shared<SongRecord>(
+            read.Text({SongData::LinksKey, 1, SongData::AttributesKey, SongData::AddressKey}),
+            read.Text({SongData::TitleKey, SongData::LabelKey}), read.Text({SongData::ArtistKey, SongData::LabelKey}),
+            read.Text({SongData::AlbumKey, SongData::LabelKey}), std::string(SongData::StoreDurationText),
+            read.Text({SongData::IdKey, SongData::AttributesKey, SongData::ChartItemIdKey}), artworkTexture,
+            read.Text({SongData::IdKey, SongData::LabelKey}));
+        read.LogMissing(url, index);
+        defaultSongs_.push_back(song);
+        StartCoroutine(FetchCategory(song, false));
+        OnRecordAdded(defaultSongs_.size());
+    }
+    OnWalkEnded();
+    co_yield nullptr;
+}
+
+void OnlineSongListManager::OnRecordAdded(std::size_t count) {
+    if (count < RecordsBeforeShowing) return;
+    HideLoading();
+    RefreshDialog();
+}
+
+void OnlineSongListManager::OnWalkEnded() {
+    HideLoading();
+    RefreshDialog();
+}
+
+void OnlineSongListManager::OnListFailed(const std::string& url, const std::string& error) {
+    engine::Debug::Log(std::string(DownloadErrorPrefix) + error + " (" + url + ")");
+    HideLoading();
+    if (PopupManager::instance && failurePopup) PopupManager::instance->ShowPopup(failurePopup);
+}
+
+std::shared_ptr<engine::WWW> OnlineSongListManager::StartArtworkDownload(const std::string& url) {
+    if (url.empty()) {
+        engine::Debug::Log(std::string(DownloadErrorPrefix) + "an entry names no artwork; the default artwork stands in");
+        return nullptr;
+    }
+    try {
+        return std::make_shared<engine::WWW>(url);
+    } catch (const std::exception& e) {
+        engine::Debug::Log(std::string(DownloadErrorPrefix) + e.what() + " (" + url + ")");
+        return nullptr;
+    }
+}
+
+std::shared_ptr<engine::Texture2D> OnlineSongListManager::ArtworkOf(const std::shared_ptr<engine::WWW>& download,
+                                                                    int side,
+                                                                    const std::shared_ptr<engine::Texture2D>& fallback) {
+    if (!download) return fallback;
+    if (!download->error().empty()) {
+        engine::Debug::Log(std::string(DownloadErrorPrefix) + download->error() + " (" + download->url() + ")");
+        return fallback;
+    }
+    // The engine's download format: RGBA, no mip-maps. The picture brings its own size.
+    auto texture = std::make_shared<engine::Texture2D>(side, side, engine::TextureFormat::RGBA32, false);
+    return download->LoadImageIntoTexture(*texture) ? texture : fallback;
 }
 
 std::string OnlineSongListManager::lookupUrl() {

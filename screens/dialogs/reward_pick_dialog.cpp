@@ -5,7 +5,7 @@
 #include "foundation/localization.h"
 #include "gameplay/bonus/bonus_offer_event.h"
 #include "services/sdk_manager.h"
-#include "ui/effects/reward_sprite_burst.h"
+#include "ui/effects/sprite_burst_effect.h"
 
 #include <string>
 

@@ -26,6 +26,8 @@ public:
     static void RequestStoreCountry();
 
     // The plug-in's answers: the store's country, or the device region when the store had none.
+    // Either starts the next load: the catalogue's when the song list shows its tab, else the
+    // online default list.
     void CountryCodeReceived(const std::string& code);
     void GetDeivceLocale(const std::string& code);
 

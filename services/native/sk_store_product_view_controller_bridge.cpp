@@ -1,5 +1,6 @@
 #include "services/native/sk_store_product_view_controller_bridge.h"
 
+#include "music/music_player.h"
 #include "services/native/store_product_page.h"
 
 void SKStoreProductViewControllerBridge::_openStoreProductPage(const std::string& itemId,
@@ -9,6 +10,11 @@ void SKStoreProductViewControllerBridge::_openStoreProductPage(const std::string
     ::_openStoreProductPage(itemId.c_str(), affiliateToken.c_str(), campaignToken.c_str(), providerToken.c_str());
 }
 
-void SKStoreProductViewControllerBridge::OpenSKStoreProductViewControllerDidFail(const std::string&) {}
+// Either answer gives the music back, paused by whoever opened the page.
+void SKStoreProductViewControllerBridge::OpenSKStoreProductViewControllerDidFail(const std::string&) {
+    if (MusicPlayer::instance) MusicPlayer::instance->Resume();
+}
 
-void SKStoreProductViewControllerBridge::OpenSKStoreProductViewControllerDidDismiss(const std::string&) {}
+void SKStoreProductViewControllerBridge::OpenSKStoreProductViewControllerDidDismiss(const std::string&) {
+    if (MusicPlayer::instance) MusicPlayer::instance->Resume();
+}

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -94,6 +96,47 @@ TEST_F(PrefsValues, DeletesStickAcrossReopening) {
     Reopen();
     EXPECT_FALSE(PlayerPrefs::HasKey("b"));
     EXPECT_EQ(PlayerPrefs::GetInt("c"), 30);
+}
+
+// A frame's changes are committed as where they end: whatever order of sets and deletes of a
+// key (committed before or not), the store reopened holds the last one.
+TEST_F(PrefsValues, AFramesSetsAndDeletesCommitAsTheyEnd) {
+    struct Case {
+        const char* name;
+        bool storedBefore;        // "k" holds 1, committed, before the frame
+        const char* steps;        // s: set to the next number, d: delete, a: delete all
+        std::optional<int> after;  // what "k" holds once reopened
+    };
+    const Case cases[] = {
+        {"set", false, "s", 2},
+        {"set twice", true, "ss", 3},
+        {"set then deleted", false, "sd", std::nullopt},
+        {"stored, set then deleted", true, "sd", std::nullopt},
+        {"stored, deleted then set", true, "ds", 3},
+        {"deleted, set, deleted, set", true, "dsds", 5},
+        {"set, all deleted, set", true, "sas", 4},
+        {"set, all deleted", true, "sa", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetInt("other", 7);
+        if (c.storedBefore) PlayerPrefs::SetInt("k", 1);
+        PlayerPrefs::Save();
+        int next = 1;
+        for (const char* step = c.steps; *step; ++step) {
+            ++next;
+            if (*step == 's') PlayerPrefs::SetInt("k", next);
+            if (*step == 'd') PlayerPrefs::DeleteKey("k");
+            if (*step == 'a') PlayerPrefs::DeleteAll();
+        }
+        engine::RunFrameHooks(engine::FramePhase::EndOfFrame);
+        Reopen();
+        EXPECT_EQ(PlayerPrefs::HasKey("k"), c.after.has_value()) << c.name;
+        if (c.after) {
+            EXPECT_EQ(PlayerPrefs::GetInt("k"), *c.after) << c.name;
+        }
+        EXPECT_EQ(PlayerPrefs::GetInt("other"), std::strchr(c.steps, 'a') ? 0 : 7) << c.name;
+    }
 }
 
 TEST_F(PrefsValues, FirstUseWithoutOpenTakesTheDataFolder) {

@@ -1,5 +1,6 @@
 #include "engine/render/frame_buffer.h"
 #include "engine/render/rasterizer.h"
+#include "engine/render/simd.h"
 
 #include "support/scratch_dir.h"
 
@@ -94,6 +95,100 @@ TEST(RenderRasterTest, RectangleFastPathMatchesTheTrianglePath) {
         }
         EXPECT_LE(worst, 2) << rc[0];  // fixed-point steps and weights round a little apart
     }
+}
+
+// Spans of one colour are drawn many pixels at a time (reading texels without wrap checks
+// where the span lies inside the texture); spans whose colour varies go pixel by pixel. A
+// colour varying by far less than a step must give the very same bytes, stencil and count, for
+// spans of every length (the triangles' rows run from one pixel up), on either instruction set.
+TEST(RenderRasterTest, SpansOfOneColourMatchThePixelByPixelPath) {
+    using engine::FilterMode;
+    using engine::TextureWrapMode;
+    auto picture = [](int w, int h, FilterMode filter, TextureWrapMode wrap) {
+        auto t = std::make_shared<Texture2D>(w, h);
+        std::uint32_t seed = 12345;
+        auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // Alpha bytes 0, 2 and 3 sit on either side of the 0.01 drop.
+                const int alphas[] = {0, 2, 3, 128, 255, int(next() & 255)};
+                t->SetPixel(x, y, Color32(std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next()),
+                                          std::uint8_t(alphas[next() % 6])));
+            }
+        t->set_filterMode(filter);
+        t->set_wrapMode(wrap);
+        t->Apply();
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::shared_ptr<Texture2D> texture;
+        float x0, y0, x1, y1;  // the rectangle
+        float u0, v0, u1, v1;  // its texture coordinates
+        float turn;            // degrees about its centre
+        bool stencilTest, stencilWrite, writeColor;
+    };
+    const auto bilinearClamp = picture(13, 7, FilterMode::Bilinear, TextureWrapMode::Clamp);
+    const auto bilinearRepeat = picture(9, 5, FilterMode::Bilinear, TextureWrapMode::Repeat);
+    const auto point = picture(16, 8, FilterMode::Point, TextureWrapMode::Repeat);
+    const Case cases[] = {
+        {"no texture", nullptr, 1.3f, 0.6f, 37.2f, 22.9f, 0, 0, 1, 1, 0, false, false, true},
+        {"point, stretched past the edges", point, 0.5f, 1.5f, 39.5f, 20.5f, -0.3f, -0.2f, 1.4f, 1.3f, 0, false, false, true},
+        {"point at its own size", point, 3, 4, 19, 12, 0, 0, 1, 1, 0, false, false, true},
+        {"bilinear at its own size on whole pixels", bilinearClamp, 2, 3, 15, 10, 0, 0, 1, 1, 0, false, false, true},
+        {"bilinear magnified, clamped past the edges", bilinearClamp, 0.7f, 0.2f, 38.1f, 23.6f, -0.2f, -0.1f, 1.3f, 1.2f, 0,
+         false, false, true},
+        {"bilinear minified, repeated and flipped", bilinearRepeat, 0.2f, 0.9f, 39.9f, 22.1f, 3.5f, -0.4f, -2.7f, 2.2f, 0,
+         false, false, true},
+        {"bilinear within the stencil", bilinearClamp, 0.4f, 0.4f, 39.3f, 23.3f, -0.1f, 0, 1.1f, 1, 0, true, false, true},
+        {"bilinear marking the stencil only", bilinearRepeat, 1.1f, 2.2f, 33.3f, 21.4f, 0, 0, 2, 1, 0, true, true, false},
+        {"bilinear turned", bilinearRepeat, 6, 2, 34, 22, -0.5f, -0.5f, 1.5f, 1.5f, 23, false, false, true},
+    };
+    const Color tints[] = {Color::white(), Color(200.25f / 255, 150.25f / 255, 90.25f / 255, 190.25f / 255)};
+    auto draw = [&](const Case& c, Color tint, bool vary, FrameBuffer& f) {
+        f.Clear(Color::black());
+        for (int i = 0; i < int(f.pixels().size()); ++i) {  // a background that shows every channel
+            f.pixels()[std::size_t(i)] = Color32(std::uint8_t(i * 7), std::uint8_t(i * 13), std::uint8_t(i * 29), 255);
+            f.stencil()[std::size_t(i)] = std::uint8_t(i % 3 == 0);
+        }
+        DrawState s;
+        s.texture = c.texture.get();
+        s.stencilTest = c.stencilTest;
+        s.stencilRef = 1;
+        s.stencilWrite = c.stencilWrite;
+        s.stencilValue = 2;
+        s.writeColor = c.writeColor;
+        const float cx = (c.x0 + c.x1) / 2, cy = (c.y0 + c.y1) / 2, a = c.turn * 3.14159265f / 180.0f;
+        auto at = [&](float x, float y, float u, float v, bool nudge) {
+            const float dx = x - cx, dy = y - cy;
+            Color k = tint;
+            if (nudge) k.r -= 1e-6f;  // varies the colour, not its step
+            return V(cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a), k, u, v);
+        };
+        const RasterVertex q[4] = {at(c.x0, c.y0, c.u0, c.v0, false), at(c.x0, c.y1, c.u0, c.v1, vary),
+                                   at(c.x1, c.y1, c.u1, c.v1, false), at(c.x1, c.y0, c.u1, c.v0, false)};
+        Rasterizer r(f);
+        r.DrawTriangle(q[0], q[1], q[2], s);
+        r.DrawTriangle(q[2], q[3], q[0], s);
+        return r.pixelsTouched();
+    };
+    for (bool avx2 : {true, false}) {
+#if defined(__SSE2__)
+        AllowAvx2(avx2);
+#endif
+        for (const Case& c : cases)
+            for (Color tint : tints) {
+                FrameBuffer wide(40, 24), single(40, 24);
+                const std::uint64_t touched = draw(c, tint, false, wide);
+                EXPECT_EQ(touched, draw(c, tint, true, single)) << c.name << " avx2 " << avx2;
+                EXPECT_GT(touched, 0u) << c.name;
+                EXPECT_TRUE(wide.pixels() == single.pixels()) << c.name << " avx2 " << avx2;
+                EXPECT_TRUE(wide.stencil() == single.stencil()) << c.name << " avx2 " << avx2;
+            }
+    }
+#if defined(__SSE2__)
+    AllowAvx2(true);
+#endif
 }
 
 TEST(RenderRasterTest, BlendsOnStoredValuesNotLinearLight) {

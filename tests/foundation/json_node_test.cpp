@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <string>
@@ -319,6 +323,101 @@ TEST(JsonModel, RealViewsTakeAnyNumberSyntaxOfTheInvariantCulture) {
     for (const auto& c : cases) {
         EXPECT_EQ(Val(c.text)->get_AsFloat(), c.asFloat) << c.text;
         EXPECT_EQ(Val(c.text)->get_AsDouble(), c.asDouble) << c.text;
+    }
+}
+
+// Typed reads take the stored text in place, plain numbers by std::from_chars and every other
+// text by the full grammar of the invariant culture; the results are those of the full grammar
+// alone, to the bit (the sign of zero included), through every view.
+TEST(JsonModel, TypedReadsGiveTheFullGrammarsResultsToTheBit) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::string text;
+        std::int32_t asInt;
+        std::int64_t asLong;
+        double asFloat;  // the float's value
+        double asDouble;
+        bool asBool;
+    };
+    std::vector<Case> cases = {
+        {"0", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"1", 1, 1LL, 0x1p+0, 0x1p+0, true},
+        {"-1", -1, -1LL, -0x1p+0, -0x1p+0, true},
+        {"+7", 7, 7LL, 0x1.cp+2, 0x1.cp+2, true},
+        {"2147483647", 2147483647, 2147483647LL, 0x1p+31, 0x1.fffffffcp+30, true},
+        {"2147483648", 0, 2147483648LL, 0x1p+31, 0x1p+31, true},
+        {"-2147483648", -2147483648, -2147483648LL, -0x1p+31, -0x1p+31, true},
+        {"-2147483649", 0, -2147483649LL, -0x1p+31, -0x1.00000002p+31, true},
+        {"9223372036854775807", 0, 9223372036854775807LL, 0x1p+63, 0x1p+63, true},
+        {"9223372036854775808", 0, 0LL, 0x1p+63, 0x1p+63, true},
+        {"007", 7, 7LL, 0x1.cp+2, 0x1.cp+2, true},
+        {"1.5", 0, 0LL, 0x1.8p+0, 0x1.8p+0, true},
+        {"-1.5", 0, 0LL, -0x1.8p+0, -0x1.8p+0, true},
+        {"1e3", 0, 0LL, 0x1.f4p+9, 0x1.f4p+9, true},
+        {"1E-3", 0, 0LL, 0x1.0624dep-10, 0x1.0624dd2f1a9fcp-10, true},
+        {"2.5e+2", 0, 0LL, 0x1.f4p+7, 0x1.f4p+7, true},
+        {"1e400", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"-1e400", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"1e-400", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"-0", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"-0.0", 0, 0LL, -0x0p+0, -0x0p+0, true},
+        {"0.0", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"-0e5", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {" 12 ", 12, 12LL, 0x1.8p+3, 0x1.8p+3, true},
+        {"12 ", 12, 12LL, 0x1.8p+3, 0x1.8p+3, true},
+        {"\t12", 12, 12LL, 0x1.8p+3, 0x1.8p+3, true},
+        {"1,234", 0, 0LL, 0x1.348p+10, 0x1.348p+10, true},
+        {"1,234.5", 0, 0LL, 0x1.34ap+10, 0x1.34ap+10, true},
+        {"1.2.3", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"", 0, 0LL, 0x0p+0, 0x0p+0, false},
+        {" ", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"abc", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"true", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"TRUE", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {" true ", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"false", 0, 0LL, 0x0p+0, 0x0p+0, false},
+        {"False", 0, 0LL, 0x0p+0, 0x0p+0, false},
+        {"yes", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"NaN", 0, 0LL, kNaN, kNaN, true},
+        {"Infinity", 0, 0LL, kInf, kInf, true},
+        {"-Infinity", 0, 0LL, -kInf, -kInf, true},
+        {"1e", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"1e+", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {".5", 0, 0LL, 0x1p-1, 0x1p-1, true},
+        {"5.", 0, 0LL, 0x1.4p+2, 0x1.4p+2, true},
+        {"-", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"1-", 0, 0LL, -0x1p+0, -0x1p+0, true},
+        {"(5)", 0, 0LL, -0x1.4p+2, -0x1.4p+2, true},
+        {"0x10", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"12abc", 0, 0LL, 0x0p+0, 0x0p+0, true},
+        {"3.4028235e38", 0, 0LL, 0x1.fffffep+127, 0x1.fffffe54daff8p+127, true},
+        {"3.4028236e38", 0, 0LL, 0x0p+0, 0x1.ffffff514a7bcp+127, true},
+        {"1e39", 0, 0LL, 0x0p+0, 0x1.78287f49c4a1dp+129, true},
+        {"1.17549435e-38", 0, 0LL, 0x1p-126, 0x1.fffffff9fdba8p-127, true},
+        {"1e-45", 0, 0LL, 0x1p-149, 0x1.6d601ad376ab9p-150, true},
+        {"123456789012345678901234567890", 0, 0LL, 0x1.8ee91p+96, 0x1.8ee90ff6c373ep+96, true},
+        {"9007199254740993", 0, 9007199254740993LL, 0x1p+53, 0x1p+53, true},
+        {"0.1", 0, 0LL, 0x1.99999ap-4, 0x1.999999999999ap-4, true},
+        {"1.00000017881393432617187499", 0, 0LL, 0x1.000004p+0, 0x1.000003p+0, true},
+    };
+    // Plain texts are read the fast way up to the grammar's digit limit: at it and either side.
+    for (std::size_t length : {799u, 800u, 801u}) {
+        std::string text = "1.5";
+        text.resize(length, '0');
+        cases.push_back({text, 0, 0, 1.5, 1.5, true});
+    }
+    auto same = [](double a, double b) {
+        return std::isnan(a) ? std::isnan(b) : std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    for (const Case& c : cases) {
+        auto v = MakeJson<JsonValue>(c.text);
+        const std::string shown = '"' + c.text.substr(0, 16) + '"';
+        EXPECT_EQ(v->get_AsInt(), c.asInt) << shown;
+        EXPECT_EQ(v->get_AsLong(), c.asLong) << shown;
+        EXPECT_TRUE(same(double(v->get_AsFloat()), c.asFloat)) << shown << " " << v->get_AsFloat();
+        EXPECT_TRUE(same(v->get_AsDouble(), c.asDouble)) << shown << " " << v->get_AsDouble();
+        EXPECT_EQ(v->get_AsBool(), c.asBool) << shown;
     }
 }
 

@@ -22,16 +22,12 @@ protected:
 
     void SetUp() override {
         GameplayTest::SetUp();
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);
+        StartQuietly();
     }
-    // The main scene with the crowd built; the clock's own ticks are held back (they wait for
-    // the game to have started), so the tests raise them.
+    // The main scene with the crowd built; the tests raise the clock's ticks.
     void Start() {
-        StartMain();
-        world.RunFor(0.5f);
+        StartThroughStartUp();
         ASSERT_EQ(crowd->get_State(), PresentationItem::StateDone);
-        GameFlow::set_IsGameStarted(false);
     }
     static void Own(int tier, int count) {
         for (int i = 0; i < count; ++i) PlayerProgress::AddCharacter(tier);
@@ -109,8 +105,7 @@ TEST_F(CharacterCrowdTest, MoreCharactersThanTheCapShowOneOfEachTierAndWeightedE
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.restarts) + " restarts, " + std::to_string(r.crowd));
         engine::PlayerPrefs::DeleteAll();
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);
+        StartQuietly();
         PlayerProgress::set_RestartCount(r.restarts);
         int kept = 0, highestKept = 0;
         for (const auto& [tier, n] : r.run) Own(tier, n);

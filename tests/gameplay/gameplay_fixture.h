@@ -117,6 +117,21 @@ protected:
         world.Step();
     }
 
+    // No tutorial and no song at start: the main screen comes at once, and no song's special
+    // character turns the wheel.
+    static void StartQuietly() {
+        GameConfig::set_TutorialActive(false);
+        GameConfig::set_MusicOn(0);
+    }
+    // The main scene through its start-up items, before the clock's first tick; from then on
+    // the clock's own ticks are held back (they wait for the game to have started), so a test
+    // raises them itself.
+    void StartThroughStartUp() {
+        StartMain();
+        world.RunFor(0.5f);
+        GameFlow::set_IsGameStarted(false);
+    }
+
     // Every item at level 1, so the whole wheel can show.
     static void UnlockAllItems() {
         for (int i = 1; i < ItemWheel::SlotCount; ++i) PlayerProgress::RaiseItemLevel(i);

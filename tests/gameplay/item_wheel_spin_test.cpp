@@ -17,10 +17,9 @@ class ItemWheelSpinTest : public bwtest::GameplayTest {
 protected:
     void SetUp() override {
         GameplayTest::SetUp();
-        GameConfig::set_TutorialActive(false);
-        // No song at start: the first song's special character would spin the wheel and add
-        // a character of tier 1.
-        GameConfig::set_MusicOn(0);
+        // No song at start either: the first song's special character would spin the wheel
+        // and add a character of tier 1.
+        StartQuietly();
     }
     Ref<ItemWheel> Wheel() const { return stage.wheel; }
     // One step of every 0.04-second routine per frame.
@@ -94,8 +93,7 @@ TEST_F(ItemWheelSpinTest, TheEndOfASpinUnlocksAFirstItemAndAddsCharactersAtTheir
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         engine::PlayerPrefs::DeleteAll();
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);
+        StartQuietly();
         if (row.unlocked) PlayerProgress::AddItemLevels(1, row.level - 1);
         StartMain();
         ASSERT_EQ(Wheel()->IsUnlocked(1), row.unlocked);

@@ -21,13 +21,10 @@ class MissionTest : public bwtest::GameplayTest {
 protected:
     void SetUp() override {
         GameplayTest::SetUp();
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);
+        StartQuietly();
     }
-    // The main scene up to the end of the start-up items.
     void Start() {
-        StartMain();
-        world.RunFor(1.0f);
+        StartThroughStartUp();
         ASSERT_EQ(missions->get_State(), PresentationItem::StateDone);
     }
     // A new run on the same store, as after the app was closed and opened again.
@@ -259,8 +256,7 @@ TEST_F(MissionTest, SavedStateThatDoesNotFitNeverStopsTheStart) {
     };
     for (const Row& r : rows) {
         PlayerPrefs::DeleteAll();
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);
+        StartQuietly();
         PlayerProgress::set_ScriptedGoalIndex(-1);
         MissionManager::SetMissionType(r.type);
         MissionManager::SetGoalIndex(r.goalIndex);

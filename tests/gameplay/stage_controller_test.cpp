@@ -52,8 +52,7 @@ protected:
 
     void SetUp() override {
         GameplayTest::SetUp();
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);  // no song starts by itself
+        StartQuietly();
     }
     // The main scene on stage look `look` (0 has no label bubble).
     void Start(int look = 1) {

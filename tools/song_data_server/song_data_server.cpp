@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +56,43 @@ const SongEntry* FindFromParams(const SongDataStore& store, const Params& params
     return store.Find(title->second, artist->second);
 }
 
+// Every text of the lists that names one of the store's files becomes an address on `host`.
+void MakeAbsolute(json& node, const std::string& host) {
+    if (node.is_string()) {
+        const std::string& text = node.get_ref<const std::string&>();
+        if (text.rfind(SongData::StoreFilesPath, 0) == 0) node = "http://" + host + text;
+    } else if (node.is_structured()) {
+        for (json& child : node) MakeAbsolute(child, host);
+    }
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool Contains(const json& entry, std::string_view key, const std::string& lowerTerm) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string() && Lower(it->get<std::string>()).find(lowerTerm) != std::string::npos;
+}
+
+std::string CountryOf(const Params& params, std::string& error) {
+    auto it = params.find("country");
+    if (it == params.end() || it->second.empty()) error = "the request names no country";
+    return it == params.end() ? std::string() : it->second;
+}
+
+// A name of the files folder: letters, digits, "-", "_" and ".", not starting with a dot.
+bool PlainName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.'))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 // ---- the store --------------------------------------------------------------------------------
@@ -84,7 +122,40 @@ bool SongDataStore::LoadJson(const std::string& text, std::string& error) {
         error = std::string("a song of the file is malformed: ") + e.what();
         return false;
     }
+    const json store = doc.value("store", json::object());
+    if (!store.is_object()) {
+        error = "the store of the file is not an object of countries";
+        return false;
+    }
+    for (const auto& [country, lists] : store.items()) {
+        const json results = lists.is_object() ? lists.value("results", json::array()) : json();
+        const json chart = lists.is_object() ? lists.value("chart", json::object()) : json();
+        const json entries = chart.is_object() ? chart.value("entries", json::array()) : json();
+        if (!results.is_array() || !entries.is_array()) {
+            error = "the store lists of " + country + " are not {\"results\": [...], \"chart\": {\"entries\": [...]}}";
+            return false;
+        }
+        store_[country] = {results.dump(), entries.dump()};
+    }
+    if (!baseFolder_.empty())
+        storeFiles_ = (std::filesystem::path(baseFolder_) / doc.value("storeFiles", std::string("."))).lexically_normal().string();
     return true;
+}
+
+const SongDataStore::StoreLists* SongDataStore::ListsOf(const std::string& country) const {
+    auto it = store_.find(country);
+    if (it == store_.end()) it = store_.find("*");
+    return it == store_.end() ? nullptr : &it->second;
+}
+
+std::string SongDataStore::StoreResults(const std::string& country) const {
+    const StoreLists* lists = ListsOf(country);
+    return lists ? lists->results : "[]";
+}
+
+std::string SongDataStore::StoreChart(const std::string& country) const {
+    const StoreLists* lists = ListsOf(country);
+    return lists ? lists->chart : "[]";
 }
 
 bool SongDataStore::LoadFile(const std::string& path, std::string& error) {
@@ -95,6 +166,8 @@ bool SongDataStore::LoadFile(const std::string& path, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
+    baseFolder_ = std::filesystem::path(path).parent_path().string();
+    if (baseFolder_.empty()) baseFolder_ = ".";
     return LoadJson(text.str(), error);
 }
 
@@ -185,6 +258,57 @@ Answer AnswerCategory(const SongDataStore& store, const std::string& body) {
     return {200, "application/json; charset=utf-8", reply.dump()};
 }
 
+Answer AnswerStoreSearch(const SongDataStore& store, const Params& params, const std::string& host) {
+    std::string error;
+    const std::string country = CountryOf(params, error);
+    auto term = params.find("term");
+    if (error.empty() && (term == params.end() || term->second.empty())) error = "the request names no term";
+    if (!error.empty()) return Bad(error);
+    std::string wanted = term->second;
+    for (auto at = wanted.find(SongData::SearchSpaceLiteral); at != std::string::npos;
+         at = wanted.find(SongData::SearchSpaceLiteral, at + 1))
+        wanted.replace(at, SongData::SearchSpaceLiteral.size(), " ");
+    wanted = Lower(wanted);
+    json results = json::array();
+    for (json& entry : json::parse(store.StoreResults(country)))
+        if (Contains(entry, SongData::TitleKey, wanted) || Contains(entry, SongData::ArtistKey, wanted))
+            results.push_back(std::move(entry));
+    MakeAbsolute(results, host);
+    return {200, "application/json; charset=utf-8", json{{std::string(SongData::ResultsKey), results}}.dump()};
+}
+
+Answer AnswerStoreChart(const SongDataStore& store, const Params& params, const std::string& host) {
+    std::string error;
+    const std::string country = CountryOf(params, error);
+    if (!error.empty()) return Bad(error);
+    json entries = json::parse(store.StoreChart(country));
+    MakeAbsolute(entries, host);
+    return {200, "application/json; charset=utf-8",
+            json{{std::string(SongData::ChartKey), {{std::string(SongData::EntriesKey), entries}}}}.dump()};
+}
+
+std::string StoreFilePath(const SongDataStore& store, const std::string& relative) {
+    if (store.StoreFilesFolder().empty()) return {};
+    std::filesystem::path path(store.StoreFilesFolder());
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t slash = relative.find('/', from);
+        const std::string name = relative.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (!PlainName(name)) return {};
+        path /= name;
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    // A link may not lead out of the folder.
+    std::error_code ec;
+    const auto folder = std::filesystem::canonical(store.StoreFilesFolder(), ec);
+    const auto file = std::filesystem::canonical(path, ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) return {};
+    const auto inside = file.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..") return {};
+    return file.string();
+}
+
 // ---- the server -------------------------------------------------------------------------------
 
 SongDataServer::SongDataServer(const SongDataStore& store) : store_(store) {}
@@ -215,6 +339,32 @@ void SongDataServer::Install() {
     });
     server_->Post(std::string(SongData::CategoryPath), [this, reply](const httplib::Request& req, httplib::Response& res) {
         reply(res, AnswerCategory(store_, req.body));
+    });
+    // The store routes take the path without the query the game's addresses start it with.
+    auto route = [](std::string_view address) { return std::string(address.substr(0, address.find('?'))); };
+    server_->Get(route(SongData::StoreSearchPath), [this, reply, params](const httplib::Request& req, httplib::Response& res) {
+        reply(res, AnswerStoreSearch(store_, params(req), req.get_header_value("Host")));
+    });
+    server_->Get(route(SongData::StoreChartPath), [this, reply, params](const httplib::Request& req, httplib::Response& res) {
+        reply(res, AnswerStoreChart(store_, params(req), req.get_header_value("Host")));
+    });
+    server_->Get(std::string(SongData::StoreFilesPath) + "(.+)", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string file = StoreFilePath(store_, req.matches[1]);
+        std::ifstream in(file, std::ios::binary);
+        if (file.empty() || !in) {
+            res.status = 404;
+            res.set_content("no such file\n", "text/plain; charset=utf-8");
+            return;
+        }
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        const std::string extension = std::filesystem::path(file).extension().string();
+        const char* type = extension == ".png"                          ? "image/png"
+                           : extension == ".jpg" || extension == ".jpeg" ? "image/jpeg"
+                           : extension == ".flac"                        ? "audio/flac"
+                           : extension == ".wav"                         ? "audio/wav"
+                                                                         : "application/octet-stream";
+        res.set_content(bytes.str(), type);
     });
 }
 

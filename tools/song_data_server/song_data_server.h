@@ -5,9 +5,23 @@
 //   GET  /songdata?title=&artist=&album=[&offset=N][&limit=N]   the song's data as JSON
 //   POST /category   {"song":"title - artist"} -> ["category"], or ["none"]
 //                    ["title - artist", ...] (1 to 30) -> ["category", "", ...] in order
+//   GET  /store/search?term=&country=[&media=]   {"results":[...]}: the country's results whose
+//                    title or artist holds the term (any case; "+" in the term is a space)
+//   GET  /store/chart?country=[&media=]          {"chart":{"entries":[...]}}: the country's chart
+//   GET  /store/files/<path>                     a file of the store's files folder
 // Songs are found by title and artist (the album is not needed). An unknown song gets no
 // segment lines and no category. A request without a title, or with a body that is not the
 // JSON the route takes, gets 400 and the reason; a body over 64 KB gets 413.
+//
+// Store lists are kept in the file per country, in the shapes the game reads (see
+// music/song_data_protocol.h), and sent as they stand, except that every text starting with
+// "/store/files/" becomes an absolute address on the host the request was sent to:
+//     {"songs": [...], "storeFiles": "store", "store": {"US": {"results": [...],
+//      "chart": {"entries": [...]}}, "*": {...}}}
+// "*" holds the lists of every country the file does not name; a country without lists has
+// empty ones. The files folder ("storeFiles", relative to the file; the file's own folder by
+// default) is served below /store/files/: a path of plain names (no "." or ".." parts, none
+// starting with a dot) to a regular file inside it, else 404.
 //
 //     songdata::SongDataStore store;
 //     if (!store.LoadFile("songs/song_data.json", error)) ...;
@@ -65,8 +79,25 @@ public:
     const SongEntry* FindJoined(const std::string& titleAndArtist) const;
     std::size_t size() const { return songs_.size(); }
 
+    // The JSON text of a country's search results and chart entries (arrays), "[]" when the
+    // file has none for it.
+    std::string StoreResults(const std::string& country) const;
+    std::string StoreChart(const std::string& country) const;
+    // The folder the store's files are served from; empty when the store was not loaded from
+    // a file.
+    const std::string& StoreFilesFolder() const { return storeFiles_; }
+
 private:
+    struct StoreLists {
+        std::string results = "[]";
+        std::string chart = "[]";
+    };
+    const StoreLists* ListsOf(const std::string& country) const;
+
     std::vector<SongEntry> songs_;
+    std::map<std::string, StoreLists> store_;
+    std::string storeFiles_;
+    std::string baseFolder_;
     std::map<std::pair<std::string, std::string>, std::size_t> index_;
 };
 
@@ -81,6 +112,12 @@ using Params = std::map<std::string, std::string>;
 Answer AnswerSegments(const SongDataStore& store, const Params& params);
 Answer AnswerSongData(const SongDataStore& store, const Params& params);
 Answer AnswerCategory(const SongDataStore& store, const std::string& body);
+// `host` is the request's Host header ("127.0.0.1:8765").
+Answer AnswerStoreSearch(const SongDataStore& store, const Params& params, const std::string& host);
+Answer AnswerStoreChart(const SongDataStore& store, const Params& params, const std::string& host);
+// The file below the store's files folder that a request path names, or empty when it names
+// none that may be served.
+std::string StoreFilePath(const SongDataStore& store, const std::string& relative);
 
 // A song's segment lines as the segment reply carries them.
 std::string SegmentLines(const SongEntry& song);

@@ -98,6 +98,13 @@ float GlyphDistance(Glyph glyph, Vec p) {
         case Glyph::Bars:
             return Union(Box(p, {-0.5f, -0.4f}, {0.15f, 0.32f}, 0.04f),
                          Union(Box(p, {0.0f, -0.2f}, {0.15f, 0.52f}, 0.04f), Box(p, {0.5f, 0.0f}, {0.15f, 0.72f}, 0.04f)));
+        case Glyph::Sparkle:
+            return Polygon(p, {{0.0f, 0.95f}, {0.16f, 0.16f}, {0.95f, 0.0f}, {0.16f, -0.16f}, {0.0f, -0.95f},
+                               {-0.16f, -0.16f}, {-0.95f, 0.0f}, {-0.16f, 0.16f}});
+        case Glyph::Ring:
+            return Ring(p, {0.0f, 0.0f}, 0.85f, 0.1f);
+        case Glyph::Shard:
+            return Polygon(p, {{0.0f, 0.9f}, {0.55f, 0.1f}, {0.2f, -0.9f}, {-0.45f, -0.3f}});
         case Glyph::Flag:
             return Union(Segment(p, {-0.55f, -0.85f}, {-0.55f, 0.85f}, 0.08f),
                          Polygon(p, {{-0.5f, 0.85f}, {0.72f, 0.55f}, {-0.5f, 0.2f}}));

@@ -44,6 +44,7 @@ enum class Glyph {
     LockClosed, LockOpen,
     Star, Coin, Gem, Bolt, Heart, Check, Clock, Crown, Disc, Menu, Plus, Drum, Bars, Flag,
     Saucer,  // the reload view: a flying disc whose lights turn with `frame`
+    Sparkle, Ring, Shard,  // the effects' and the ambient scene's shapes
 };
 
 // Colours are 0xRRGGBBAA.
@@ -113,6 +114,16 @@ inline constexpr std::array<const char*, 2> BonusRipples = {"bonus_ripple", "bon
 inline constexpr const char* BonusTapFlash = "bonus_tap_flash";
 inline constexpr const char* BonusCarryMark = "bonus_carry_mark";
 inline constexpr const char* OfferBadge = "offer_badge";
+// The effects: a sparkle, the bonus badge's ripple and its variants, the burst's star, one
+// particle, and the ambient scene's shapes.
+inline constexpr const char* Sparkle = "fx_sparkle";
+inline constexpr const char* Ripple = "fx_ripple";
+inline constexpr std::array<const char*, 3> BadgeVariants = {"fx_badge_coins", "fx_badge_boost", "fx_badge_gift"};
+inline constexpr const char* BurstStar = "fx_burst_star";
+inline constexpr const char* ParticleDot = "fx_particle_dot";
+inline constexpr const char* AmbientOrb = "ambient_orb";
+inline constexpr const char* AmbientRing = "ambient_ring";
+inline constexpr const char* AmbientShard = "ambient_shard";
 
 // ---- how each is drawn ------------------------------------------------------------------
 namespace detail {
@@ -202,6 +213,16 @@ inline constexpr Entry All[] = {
     detail::Picture("bonus_carry_mark", 64, Base::Circle, detail::Cyan, Glyph::Heart, detail::White),
     {"offer_badge", 150, 150, Base::Circle, detail::Violet, detail::Gold, 6.0f, 0.0f, Glyph::Gift, detail::Gold, 0.6f, 0,
      0},
+    {"fx_sparkle", 64, 64, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Sparkle, detail::White, 1.0f, 0, 0},
+    {"fx_ripple", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Ring, detail::White, 1.0f, 0, 0},
+    detail::Picture("fx_badge_coins", 128, Base::Circle, detail::Gold, Glyph::Coin, detail::White),
+    detail::Picture("fx_badge_boost", 128, Base::Circle, detail::Orange, Glyph::Bolt, detail::White),
+    detail::Picture("fx_badge_gift", 128, Base::Circle, detail::Pink, Glyph::Gift, detail::White),
+    {"fx_burst_star", 96, 96, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Star, detail::White, 1.0f, 0, 0},
+    {"fx_particle_dot", 16, 16, Base::Circle, detail::White, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"ambient_orb", 64, 64, Base::Circle, detail::White, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"ambient_ring", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Ring, detail::White, 1.0f, 0, 0},
+    {"ambient_shard", 64, 64, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Shard, detail::White, 1.0f, 0, 0},
 };
 
 // ---- icons of the data tables -----------------------------------------------------------

@@ -1,15 +1,22 @@
 #include "ui/effects/bonus_event_badge.h"
 
-#include "engine/log/log.h"
-
-#include <string>
+#include "engine/runtime/errors.h"
+#include "foundation/number_util.h"
+#include "foundation/screen_anchor.h"
 
 engine::Ref<BonusEventBadge> BonusEventBadge::Instance;
 
+void BonusEventBadge::Awake() { Instance = this; }
+
 void BonusEventBadge::Start() {
-    rippleAlphas_.clear();
-    for (std::size_t i = 0; i < rippleRenderers.size(); ++i)
-        rippleAlphas_.push_back(1.0f + static_cast<float>(i) * ripplePhaseStep);
+    rippleAlphas_.assign(rippleRenderers.size(), 0.0f);
+    for (std::size_t i = 0; i < rippleAlphas_.size(); ++i) rippleAlphas_[i] = 1.0f + static_cast<float>(i) * ripplePhaseStep;
+    if (edgeMarker && ScreenAnchor::instance) {
+        const engine::Vector3 at = edgeMarker->position();
+        edgeMarker->set_position({ScreenAnchor::instance->get_WorldOrigin().x, at.y, 0.0f});
+    }
+    const engine::Vector3 local = transform()->localPosition();
+    transform()->set_localPosition({local.x, NumberUtil::LerpByAspect(HeightAt4By3, HeightAt16By9), 0.0f});
 }
 
 void BonusEventBadge::Show() {
@@ -26,25 +33,23 @@ void BonusEventBadge::Hide() {
     root->SetActive(false);
 }
 
-void BonusEventBadge::SetVariant(int index) {
-    const auto i = static_cast<std::size_t>(index);
-    if (index < 0 || i >= mainSprites.size() || (!rippleRenderers.empty() && i >= rippleSprites.size())) {
-        engine::Debug::LogError("Bonus badge: there is no variant " + std::to_string(index));
-        return;
-    }
-    for (const auto& ripple : rippleRenderers) ripple->set_sprite(rippleSprites[i]);
-    mainRenderer->set_sprite(mainSprites[i]);
-}
-
 engine::Coroutine BonusEventBadge::PulseRoutine() {
-    if (rippleAlphas_.size() != rippleRenderers.size()) Start();
-    for (;;) {
+    while (true) {
         co_yield engine::WaitForSeconds(PulseSeconds);
-        for (std::size_t i = 0; i < rippleRenderers.size(); ++i) {
+        for (std::size_t i = 0; i < rippleRenderers.size() && i < rippleAlphas_.size(); ++i) {
             float& alpha = rippleAlphas_[i];
             alpha -= rippleFadeStep;
             if (alpha < 0.0f) alpha = 1.0f;
-            rippleRenderers[i]->set_color(engine::Color(1.0f, 1.0f, 1.0f, alpha));
+            rippleRenderers[i]->set_color({1.0f, 1.0f, 1.0f, alpha});
         }
     }
+}
+
+void BonusEventBadge::SetVariant(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= mainSprites.size() ||
+        (!rippleRenderers.empty() && static_cast<std::size_t>(index) >= rippleSprites.size()))
+        throw engine::IndexOutOfRangeError("badge variant " + std::to_string(index) + " is outside its sprites");
+    for (const engine::Ref<engine::SpriteRenderer>& ripple : rippleRenderers)
+        ripple->set_sprite(rippleSprites[std::size_t(index)]);
+    mainRenderer->set_sprite(mainSprites[std::size_t(index)]);
 }

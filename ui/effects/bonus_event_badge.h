@@ -1,20 +1,18 @@
-// BonusEventBadge: the scene's on-screen badge of the bonus events: a main picture and ripple
-// rings around it, with one sprite of each per variant (0 the plain bonus, 1 the video
-// bonus). The flying bonus shows it while it flies and mirrors it towards the bonus; this
-// build holds showing, hiding, the variants and the ripples' pulse; its place by the screen's
-// edge joins it later.
+// BonusEventBadge: the badge of the random bonus events, with sprite variants and ripples
+// that pulse one after another while it shows.
 //
-//   BonusEventBadge::Instance->Show();
-//   BonusEventBadge::Instance->SetVariant(1);
+//   BonusEventBadge::Instance->SetVariant(2);
+//   BonusEventBadge::Instance->Show();      // root on, pulse running
+//   BonusEventBadge::Instance->Hide();
 //
-// Show while shown does nothing; otherwise root is activated, the main picture turns opaque
-// white and the pulse starts: every PulseSeconds each ripple's alpha drops by rippleFadeStep
-// and starts again from 1 below 0, the ripples a phase step apart (1, 1.5, 2 ...; above 1 shows
-// as opaque). Hide stops the pulse and deactivates root (also when hidden). A variant outside
-// the sprite lists is logged and changes nothing.
+// Start places the edge marker at the screen origin's x (through the ScreenAnchor) and the
+// badge at the aspect's height (LerpByAspect of 3.73 and 4.57). Ripple i starts at alpha
+// 1 + i x ripplePhaseStep; every PulseSeconds each falls by rippleFadeStep and wraps to 1
+// below 0, the renderer showing (1, 1, 1, alpha). Show while shown and Hide while hidden
+// change nothing but the root's state. A variant outside the sprite arrays is an
+// IndexOutOfRangeError, thrown before any renderer changes.
 #pragma once
 
-#include "engine/core/game_object.h"
 #include "engine/graphics/sprite.h"
 #include "engine/scene/renderer.h"
 #include "engine/script/mono_behaviour.h"
@@ -26,13 +24,15 @@ class BonusEventBadge : public engine::MonoBehaviour {
     BW_OBJECT(BonusEventBadge, engine::MonoBehaviour)
 public:
     static constexpr float PulseSeconds = 0.1f;
+    static constexpr float HeightAt4By3 = 3.73f;
+    static constexpr float HeightAt16By9 = 4.57f;
 
     static engine::Ref<BonusEventBadge> Instance;
 
-    // Wired by the scene.
     std::vector<engine::Ref<engine::SpriteRenderer>> rippleRenderers;
     engine::Ref<engine::SpriteRenderer> mainRenderer;
     engine::Ref<engine::GameObject> root;
+    engine::Ref<engine::Transform> edgeMarker;
     std::vector<std::shared_ptr<engine::Sprite>> rippleSprites;
     std::vector<std::shared_ptr<engine::Sprite>> mainSprites;
     float ripplePhaseStep = 0.5f;
@@ -40,19 +40,16 @@ public:
 
     BonusEventBadge() = default;
     BonusEventBadge(const BonusEventBadge& other)
-        : MonoBehaviour(other), rippleRenderers(other.rippleRenderers), mainRenderer(other.mainRenderer),
-          root(other.root), rippleSprites(other.rippleSprites), mainSprites(other.mainSprites),
+        : MonoBehaviour(other), rippleRenderers(other.rippleRenderers), mainRenderer(other.mainRenderer), root(other.root),
+          edgeMarker(other.edgeMarker), rippleSprites(other.rippleSprites), mainSprites(other.mainSprites),
           ripplePhaseStep(other.ripplePhaseStep), rippleFadeStep(other.rippleFadeStep) {}
 
-    void Awake() override { Instance = this; }
-    // The ripples' starting alphas.
+    void Awake() override;
     void Start() override;
-
     void Show();
     void Hide();
     bool get_IsShown() const { return isShown_; }
     void SetVariant(int index);
-
     const std::vector<float>& get_RippleAlphas() const { return rippleAlphas_; }
 
 private:

@@ -19,23 +19,37 @@ void FloatingText::Init() {
 
 void FloatingText::Show(Vector3 start, float flightX, float flightY, const std::string& text, Callback onArrive) {
     if (busy_) return;
-    startPosition_ = start;
-    busy_ = true;
-    flightX_ = flightX;
-    flightY_ = flightY;
     const int index = engine::Random::Range(0, static_cast<int>(iconSprites.size()));
-    iconObject->SetActive(true);
-    textObject->SetActive(true);
-    if (index >= 0 && index < static_cast<int>(iconSprites.size())) {
-        if (auto r = iconObject->GetComponent<engine::SpriteRenderer>()) r->set_sprite(iconSprites[static_cast<size_t>(index)]);
-        if (auto i = iconObject->GetComponent<engine::Image>()) i->set_sprite(iconSprites[static_cast<size_t>(index)]);
-    }
+    std::shared_ptr<engine::Sprite> sprite;
+    if (index >= 0 && index < static_cast<int>(iconSprites.size())) sprite = iconSprites[static_cast<size_t>(index)];
     if (auto mesh = textObject->GetComponent<engine::TextMesh>()) mesh->set_text(text);
     if (auto label = textObject->GetComponent<engine::Text>()) label->set_text(text);
+    iconColor_ = engine::Color(textColor);
+    Begin(start, flightX, flightY, sprite, true, std::move(onArrive));
+}
+
+void FloatingText::ShowIcon(Vector3 start, float flightX, float flightY, Callback onArrive) {
+    if (busy_) return;
+    iconColor_ = engine::Color::white();
+    Begin(start, flightX, flightY, plainIcon, false, std::move(onArrive));
+}
+
+void FloatingText::Begin(Vector3 start, float flightX, float flightY, const std::shared_ptr<engine::Sprite>& sprite,
+                         bool withText, Callback onArrive) {
+    startPosition_ = start;
+    busy_ = true;
+    showsText_ = withText;
+    flightX_ = flightX;
+    flightY_ = flightY;
+    iconObject->SetActive(true);
+    if (withText) textObject->SetActive(true);
+    if (sprite) {
+        if (auto r = iconObject->GetComponent<engine::SpriteRenderer>()) r->set_sprite(sprite);
+        if (auto i = iconObject->GetComponent<engine::Image>()) i->set_sprite(sprite);
+    }
     iconObject->transform()->set_position(start);
     iconObject->transform()->set_localEulerAngles({0.0f, 0.0f, 0.0f});
-    textObject->transform()->set_position(start + textOffset);
-    iconColor_ = engine::Color(textColor);
+    if (withText) textObject->transform()->set_position(start + textOffset);
     StartCoroutine(FlyRoutine(std::move(onArrive)));
 }
 

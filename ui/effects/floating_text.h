@@ -3,12 +3,15 @@
 //
 //   text->Init();                                    // once, when the spawner makes the item
 //   text->Show(start, dx, dy, "+12", onArrive);       // ignored while a flight runs
+//   text->ShowIcon(start, dx, dy, onArrive);          // the plain white icon alone
 //
 // A flight takes StepCount steps of StepSeconds (20 of 0.02 s): at each the time fraction t
 // grows by StepSeconds / Duration; the icon stands at start + (c x dx + arc(c) x ArcScale,
 // c x dy) with c = progress(t), its opacity is alpha(t); the text follows the icon until t
 // reaches 0.75, then rises by 0.1 a step while the icon spins by 20 degrees a step. At the end
-// the item hides, the icon goes back to the start and onArrive runs (when set).
+// the item hides, the icon goes back to the start and onArrive runs (when set). The text
+// flight's icon is one of iconSprites at random, tinted textColor; the icon flight shows
+// plainIcon in opaque white and no text.
 //
 // The icon is drawn by a SpriteRenderer or, on a canvas, an Image; the text by a TextMesh or a
 // Text: Init finds whichever the objects carry.
@@ -58,10 +61,14 @@ public:
     void Init();
     // A text flight from `start` by (flightX, flightY).
     void Show(engine::Vector3 start, float flightX, float flightY, const std::string& text, Callback onArrive);
+    void ShowIcon(engine::Vector3 start, float flightX, float flightY, Callback onArrive);
     bool get_IsBusy() const { return busy_; }
     int get_StepCount() const { return stepCount_; }
+    bool get_ShowsText() const { return showsText_; }
 
 private:
+    void Begin(engine::Vector3 start, float flightX, float flightY, const std::shared_ptr<engine::Sprite>& sprite,
+               bool withText, Callback onArrive);
     engine::Coroutine FlyRoutine(Callback onArrive);
     void SetIconColor(engine::Color color);
     void SetTextColor(engine::Color color);
@@ -69,6 +76,7 @@ private:
     float flightX_ = 0.0f;
     float flightY_ = 0.0f;
     bool busy_ = false;
+    bool showsText_ = false;
     engine::Vector3 startPosition_{};
     engine::Color iconColor_{1.0f, 1.0f, 1.0f, 1.0f};
     int stepCount_ = 20;

@@ -61,5 +61,67 @@ void FloatingTextSpawner::Show(const std::string& text, Callback onArrive, int t
     auto free = std::find_if(items_.begin(), items_.end(), [](const engine::Ref<FloatingText>& t) { return t && !t->get_IsBusy(); });
     engine::Ref<FloatingText> item = free != items_.end() ? *free : CreateText();
     if (!item) return;  // logged by CreateText
-    item->Show(start, goal.x - start.x, goal.y - start.y, text, std::move(onArrive));
+    const float dx = goal.x - start.x, dy = goal.y - start.y;
+    if (target != 0) {
+        item->ShowIcon(start, dx, dy, std::move(onArrive));
+        return;
+    }
+    item->Show(start, dx, dy, text, Callback(this, [this, onArrive = std::move(onArrive)] {
+        ReactToArrival();
+        if (onArrive) onArrive();
+    }));
+}
+
+void FloatingTextSpawner::ReactToArrival() {
+    Glow();
+    Bump();
+}
+
+void FloatingTextSpawner::Glow() {
+    glowAlpha_ = std::min(glowAlpha_ + GlowStep, GlowCap);
+    if (!glowRunning_) glowRoutine_ = StartCoroutine(GlowRoutine());
+}
+
+engine::Coroutine FloatingTextSpawner::GlowRoutine() {
+    glowRunning_ = true;
+    while (glowAlpha_ > 0.0f) {
+        co_yield engine::WaitForSeconds(GlowFadeSeconds);
+        if (glowGraphic_) glowGraphic_->set_color(engine::Color(1.0f, 1.0f, 1.0f, glowAlpha_));
+        glowAlpha_ -= GlowFade;
+    }
+    glowRunning_ = false;
+    if (glowGraphic_) glowGraphic_->set_color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+}
+
+void FloatingTextSpawner::Bump() {
+    if (bumpRunning_) StopCoroutine(bumpRoutine_);
+    bumpRunning_ = true;
+    // Each bump grows from scale 1 (the counter would otherwise jump to the largest scale
+    // an earlier bump reached and hold it).
+    bumpScale_ = 1.0f;
+    bumpRoutine_ = StartCoroutine(BumpRoutine());
+}
+
+void FloatingTextSpawner::StopBump() {
+    StopCoroutine(bumpRoutine_);
+    bumpRunning_ = false;
+}
+
+engine::Coroutine FloatingTextSpawner::BumpRoutine() {
+    float t = 0.0f;
+    const float dt = BumpStepSeconds / bumpDuration;
+    auto scaleBoth = [this](float s) {
+        if (coinCounterPart_) coinCounterPart_->set_localScale({s, s, s});
+        if (coinCounter_) coinCounter_->set_localScale({s, s, s});
+    };
+    while (true) {
+        co_yield engine::WaitForSeconds(BumpStepSeconds);
+        t += dt;
+        if (static_cast<double>(t) <= BumpPeakUntil)
+            bumpScale_ = std::max(bumpScale_, 1.0f + (bumpPeakScale - 1.0f) * bumpCurve.Evaluate(t));
+        scaleBoth(bumpScale_);
+        if (t >= 1.0f) break;
+    }
+    scaleBoth(1.0f);
+    bumpRunning_ = false;
 }

@@ -1,6 +1,7 @@
 #include "ui/effects/hit_effect_spawner.h"
 
 #include "engine/math/quaternion.h"
+#include "engine/runtime/errors.h"
 
 #include <algorithm>
 
@@ -23,9 +24,10 @@ std::vector<std::vector<Color>> HitEffectSpawner::DefaultColorSets() {
 void HitEffectSpawner::Awake() { Instance = this; }
 
 void HitEffectSpawner::PlayEffect(int level, int count) {
-    if (colorSets.empty()) return;
+    if (level < 0 || colorSets.empty())
+        throw engine::IndexOutOfRangeError("hit effect level " + std::to_string(level) + " has no colour set");
     const int last = static_cast<int>(colorSets.size()) - 1;
-    ShowEffects(std::clamp(level, 0, last), count);
+    ShowEffects(std::min(level, last), count);
 }
 
 void HitEffectSpawner::ShowEffects(int set, int count) {
@@ -33,11 +35,14 @@ void HitEffectSpawner::ShowEffects(int set, int count) {
         ShowOne(set);
         return;
     }
+    if (count <= 0) return;
     StartCoroutine(RepeatRoutine(set, std::min(maxRepeat, count)));
 }
 
 engine::Coroutine HitEffectSpawner::RepeatRoutine(int set, int count) {
-    const float interval = std::max(repeatInterval / static_cast<float>(count - 1), MinRepeatInterval);
+    // From the configured interval every time; a single effect (a cap of 1) needs no wait.
+    const float interval = count > 1 ? std::max(repeatInterval / static_cast<float>(count - 1), MinRepeatInterval)
+                                     : MinRepeatInterval;
     for (int i = 0; i < count; ++i) {
         ShowOne(set);
         co_yield engine::WaitForSeconds(interval);
@@ -49,8 +54,8 @@ void HitEffectSpawner::ShowOne(int set) {
     ++shown_;
     const auto colours = static_cast<int>(colorSets[static_cast<size_t>(set)].size());
     if (colours > 0 && nextEffect_ % colours < static_cast<int>(effects_.size()))
-        if (engine::Ref<engine::ParticleSystem> effect = effects_[static_cast<size_t>(nextEffect_ % colours)])
-            effect->Play(true);
+        if (engine::Ref<ParticleColorSetter> effect = effects_[static_cast<size_t>(nextEffect_ % colours)])
+            effect->Play();
     ++nextEffect_;
 }
 
@@ -64,9 +69,9 @@ void HitEffectSpawner::ApplyColorSet(int set) {
         copy->transform()->set_localPosition({0.0f, 0.0f, 0.0f});
         copy->transform()->set_localScale({1.0f, 1.0f, 1.0f});
         copy->transform()->set_localEulerAngles({270.0f, 0.0f, 0.0f});
-        effects_.push_back(copy->GetComponent<engine::ParticleSystem>());
+        effects_.push_back(copy->GetComponent<ParticleColorSetter>());
     }
     for (size_t i = 0; i < colours.size() && i < effects_.size(); ++i)
-        if (effects_[i]) effects_[i]->set_startColor(colours[i]);
+        if (effects_[i]) effects_[i]->SetColor(colours[i]);
     currentSet_ = set;
 }

@@ -1,11 +1,12 @@
 #include "ui/effects/reward_particle_burst.h"
 
-#include "engine/core/transform.h"
 #include "engine/random/random.h"
 
 #include <vector>
 
 engine::Ref<RewardParticleBurst> RewardParticleBurst::Instance;
+
+void RewardParticleBurst::Awake() { Instance = this; }
 
 void RewardParticleBurst::PlayAt(engine::Vector3 position) {
     if (isPlaying_) return;
@@ -20,7 +21,7 @@ engine::Coroutine RewardParticleBurst::FlingRoutine() {
     std::vector<engine::ParticleSystem::Particle> live;
     const int count = particles->GetParticles(live);
     for (int i = 0; i < count; ++i)
-        live[static_cast<std::size_t>(i)].velocity *= flingSpeed * engine::Random::Range(FlingMinFactor, FlingMaxFactor);
+        live[std::size_t(i)].velocity = live[std::size_t(i)].velocity * (flingSpeed * engine::Random::Range(MinFling, MaxFling));
     particles->SetParticles(live, count);
     isPlaying_ = false;
 }

@@ -54,6 +54,13 @@ protected:
         world.RunFor(0.5f);
     }
 
+    // The celebration burst's particles: stopped, then whether a burst has played them since.
+    void ClearCelebration() {
+        parts.spriteBurst->extraParticles->Stop(true);
+        parts.spriteBurst->extraParticles->Clear(true);
+    }
+    bool Celebrated() const { return parts.spriteBurst->extraParticles->isPlaying(); }
+
     BonusStage::Objects parts;
     engine::Ref<FlyingBonus> flying;
     engine::Ref<BonusOfferEvent> offer;

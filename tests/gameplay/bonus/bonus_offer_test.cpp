@@ -110,12 +110,12 @@ TEST_F(BonusOffer, ThePickedCardIsTakenPlainlyOrGrantedDoubledAndAPenaltyIsCance
         int card;
         bool grantPick;
         double coins;  // of 1000
-        int bursts;
+        bool celebrated;
     } cases[] = {
-        {1, false, 1060.0, 1},  // 60 s of income, plainly, with the celebration
-        {1, true, 1120.0, 2},   // doubled: the pick's celebration and the grant's
-        {7, false, 900.0, 0},   // the penalty: a tenth of the coins, no celebration
-        {7, true, 1000.0, 0},   // paid for: nothing applies
+        {1, false, 1060.0, true},  // 60 s of income, plainly, with the celebration
+        {1, true, 1120.0, true},   // doubled
+        {7, false, 900.0, false},  // the penalty: a tenth of the coins, no celebration
+        {7, true, 1000.0, false},  // paid for: nothing applies
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("card " + std::to_string(c.card) + (c.grantPick ? " granted" : " taken"));
@@ -127,14 +127,14 @@ TEST_F(BonusOffer, ThePickedCardIsTakenPlainlyOrGrantedDoubledAndAPenaltyIsCance
         parts.pickDialog->PickCard(1);
         EXPECT_EQ(offer->get_PendingRewardId(), c.card);
         tables->coins = 1000.0;
-        const int bursts = parts.spriteBurst->get_BurstCount();
+        ClearCelebration();
         if (c.grantPick) {
             parts.pickDialog->GrantPick();
         } else {
             parts.pickDialog->Decline();
         }
         EXPECT_NEAR(tables->coins, c.coins, 1e-3);
-        EXPECT_EQ(parts.spriteBurst->get_BurstCount() - bursts, c.bursts);
+        EXPECT_EQ(Celebrated(), c.celebrated);
         EXPECT_EQ(offer->get_TimerState(), BonusEvent::TimerIdle);
         world.RunFor(1.0f);
         EXPECT_FALSE(DialogOpen());

@@ -46,10 +46,11 @@ protected:
         world.Step();
     }
 
-    // The text of the floating text in flight, or none.
+    // The text of the floating text in flight ("" for an icon flying alone), or none.
     std::optional<std::string> FlyingText() const {
         for (const auto& item : spawner->get_Items()) {
             if (!item->get_IsBusy()) continue;
+            if (!item->textObject->activeSelf()) return std::string();
             if (auto mesh = item->textObject->GetComponent<engine::TextMesh>()) return mesh->text();
             if (auto label = item->textObject->GetComponent<engine::Text>()) return label->text();
         }
@@ -151,7 +152,7 @@ TEST_F(FlyingBonusTest, APlainRewardShowsItsCoinsAtTheItemIncomeOrAnEmptyTextToT
         const char* text;
         double coins;
         int premium;
-    } cases[] = {{12, 0.5, "30", 30.0, 0}, {12, 4.0, "120", 120.0, 0}, {14, 4.0, "", 0.0, 1}};
+    } cases[] = {{12, 0.5, "30", 30.0, 0}, {12, 4.0, "120", 120.0, 0}, {14, 4.0, "", 0.0, 1}};  // "": the icon alone
     for (const Case& c : cases) {
         SCOPED_TRACE("reward " + std::to_string(c.rewardId) + " at " + std::to_string(c.income) + " a second");
         tables->itemIncome = c.income / tables->itemIncomeMultiplier;
@@ -274,12 +275,12 @@ TEST_F(FlyingBonusTest, AWatchedVideoGrantsTheVideoRewardWhenItsThanksClose) {
     EXPECT_FLOAT_EQ(result->extraHeight, FlyingBonus::ThanksExtraHeight);
     EXPECT_EQ(Showing(result)->kind, FlyingBonus::ResultPopupKind);
     EXPECT_TRUE(coinEvents.empty());  // granted when the thanks close
-    const int bursts = parts.spriteBurst->get_BurstCount();
+    ClearCelebration();
     std::vector<std::string> events = AnalyticsEvents();
     EXPECT_NE(std::find(events.begin(), events.end(), FlyingBonus::VideoStartedEvent), events.end());
     EXPECT_EQ(events.back(), FlyingBonus::VideoCompletedEvent);
     CloseDialog(result);
-    EXPECT_EQ(parts.spriteBurst->get_BurstCount(), bursts + 1);
+    EXPECT_TRUE(Celebrated());
     EXPECT_EQ(flying->get_TimerState(), BonusEvent::TimerIdle);
     EXPECT_DOUBLE_EQ(CoinsGranted(), 600.0);
 }

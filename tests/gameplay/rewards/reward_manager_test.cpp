@@ -105,6 +105,7 @@ constexpr float kEighth = 0.125f;
 
 TEST_F(Rewards, ATapBoostCountsItsStoredSecondsDownAndEndsTwoSecondsAfterItsPanelCloses) {
     RewardManager::Instance->StartTapBoost(3, 2);
+    ClearCelebration();
     EXPECT_TRUE(ui.banner->isVisible);
     EXPECT_DOUBLE_EQ(tables->tapBoost, 2.0);
     world.RunFor(0.375f, kEighth);
@@ -122,7 +123,7 @@ TEST_F(Rewards, ATapBoostCountsItsStoredSecondsDownAndEndsTwoSecondsAfterItsPane
     world.RunFor(kEighth, kEighth);  // 4.5 s
     EXPECT_DOUBLE_EQ(tables->tapBoost, 1.0);
     EXPECT_FALSE(ui.banner->isVisible);
-    EXPECT_EQ(parts.spriteBurst->get_BurstCount(), 1);
+    EXPECT_TRUE(Celebrated());
     EXPECT_FALSE(RewardManager::Instance->get_CountdownRunning());
 }
 
@@ -151,7 +152,7 @@ TEST_F(Rewards, ATapBoostStartedWhileTheLastOneEndsKeepsItsBannerAndMultiplier) 
     EXPECT_TRUE(RewardManager::IsTapBoostActive());
     EXPECT_DOUBLE_EQ(tables->tapBoost, 3.0);
     EXPECT_TRUE(ui.banner->isVisible);
-    EXPECT_EQ(parts.spriteBurst->get_BurstCount(), 0);
+    EXPECT_FALSE(Celebrated());
 }
 
 TEST_F(Rewards, BoostSecondsLeftAtQuitResumeOnlyWhenTheMainScreenOpens) {
