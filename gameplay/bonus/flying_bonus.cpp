@@ -32,13 +32,6 @@ using engine::Vector3;
 
 namespace {
 
-const RewardRecord* FindRow(int rewardId) {
-    std::shared_ptr<const RewardRecord> row;
-    if (GameDataTables::Instance->rewardsById().TryGetValue(rewardId, row) && row) return row.get();
-    engine::Debug::LogError("Flying bonus: there is no reward " + std::to_string(rewardId));
-    return nullptr;
-}
-
 void PlaySound(const char* name) { SoundEffectManager::instance->Play(name, false); }
 
 }  // namespace
@@ -219,7 +212,7 @@ engine::Coroutine FlyingBonus::TapRoutine() {
         co_return;
     }
     const Vector3 at = visual->position();
-    if (const RewardRecord* row = FindRow(pendingRewardId); row && row->get_Amount() > 1.0f) {
+    if (const RewardRecord* row = RewardManager::FindReward(pendingRewardId); row && row->get_Amount() > 1.0f) {
         const double value = static_cast<double>(row->get_Amount()) * std::max(1.0, GameDataTables::Instance->get_ItemIncome());
         FloatingTextSpawner::Instance->Show(NumberUtil::FormatShort(AmountDigits, value), Callback(this, &FlyingBonus::Claim),
                                             0, at);
@@ -291,7 +284,7 @@ void FlyingBonus::Claim() {
     videoOfferOptions_->titleKey = L10nKeys::VideoTitle;
     videoOfferOptions_->confirmCaptionKey = L10nKeys::ButtonWatch;
     videoOfferOptions_->icon = RewardSprite(pendingRewardId);
-    if (const RewardRecord* row = FindRow(pendingRewardId))
+    if (const RewardRecord* row = RewardManager::FindReward(pendingRewardId))
         videoOfferOptions_->message = Localization::Get(row->get_Description().value_or(""));
     videoOfferOptions_->onConfirm = Callback(this, &FlyingBonus::WatchVideo);
     videoOfferOptions_->onClosed = Callback(this, &FlyingBonus::Finish);

@@ -22,17 +22,16 @@ engine::Ref<RewardManager> RewardManager::Instance;
 
 namespace {
 
-// The row of an id, or none (logged).
-const RewardRecord* FindReward(int rewardId) {
+BoostCountdownBanner* Banner() { return BoostCountdownBanner::instance.get(); }
+
+}  // namespace
+
+const RewardRecord* RewardManager::FindReward(int rewardId) {
     std::shared_ptr<const RewardRecord> row;
     if (GameDataTables::Instance->rewardsById().TryGetValue(rewardId, row) && row) return row.get();
     engine::Debug::LogError("Rewards: there is no reward " + std::to_string(rewardId) + "; nothing is granted");
     return nullptr;
 }
-
-BoostCountdownBanner* Banner() { return BoostCountdownBanner::instance.get(); }
-
-}  // namespace
 
 void RewardManager::Awake() { Instance = this; }
 
@@ -148,27 +147,25 @@ void RewardManager::EnsureBoostCountdown(bool& activeFlag) {
 engine::Coroutine RewardManager::BoostCountdownRoutine() {
     co_yield engine::WaitForSeconds(FirstStepSeconds);
     for (;;) {
-        if (idleBoostActive_) {
-            SetIdleBoostSeconds(GetIdleBoostSeconds() - 1);
-            if (SlidingMenuPanels* panels = Panels()) panels->SetIdleBoostTimer(GetIdleBoostSeconds(), GetIdleBoostMultiplier());
-            if (GetIdleBoostSeconds() <= 0) {
-                idleBoostActive_ = false;
-                if (SlidingMenuPanels* panels = Panels()) panels->Close();
-                EndIdleBoost();
-            }
-        }
-        if (tapBoostActive_) {
-            SetTapBoostSeconds(GetTapBoostSeconds() - 1);
-            if (SlidingMenuPanels* panels = Panels()) panels->SetTapBoostTimer(GetTapBoostSeconds(), GetTapBoostMultiplier());
-            if (GetTapBoostSeconds() <= 0) {
-                tapBoostActive_ = false;
-                if (SlidingMenuPanels* panels = Panels()) panels->CloseTapBoostPanel();
-                EndTapBoost();
-            }
-        }
+        CountDown(idleBoostActive_, &GetIdleBoostSeconds, &SetIdleBoostSeconds, &GetIdleBoostMultiplier,
+                  &SlidingMenuPanels::SetIdleBoostTimer, &SlidingMenuPanels::Close, &RewardManager::EndIdleBoost);
+        CountDown(tapBoostActive_, &GetTapBoostSeconds, &SetTapBoostSeconds, &GetTapBoostMultiplier,
+                  &SlidingMenuPanels::SetTapBoostTimer, &SlidingMenuPanels::CloseTapBoostPanel, &RewardManager::EndTapBoost);
         if (!idleBoostActive_ && !tapBoostActive_) co_return;
         co_yield engine::WaitForSeconds(StepSeconds);
     }
+}
+
+void RewardManager::CountDown(bool& active, int (*seconds)(), void (*store)(int), int (*multiplier)(),
+                              void (SlidingMenuPanels::*showTimer)(int, int), void (SlidingMenuPanels::*closePanel)(),
+                              void (RewardManager::*end)()) {
+    if (!active) return;
+    store(seconds() - 1);
+    if (SlidingMenuPanels* panels = Panels()) (panels->*showTimer)(seconds(), multiplier());
+    if (seconds() > 0) return;
+    active = false;
+    if (SlidingMenuPanels* panels = Panels()) (panels->*closePanel)();
+    (this->*end)();
 }
 
 void RewardManager::EndIdleBoost() { GameDataTables::Instance->idleBoost = 1.0; }

@@ -82,6 +82,8 @@ public:
     // An empty list does nothing; ids not in the table are logged and left out.
     static void GrantRewards(const std::vector<int>& rewardIds);
     static void ApplyReward(const RewardRecord& record, float factor);
+    // The reward table's row of an id, or none (logged as an error).
+    static const RewardRecord* FindReward(int rewardId);
 
     // Store, show (banner, panels; the main panels go away) and apply the tap boost.
     void StartTapBoost(int seconds, int multiplier);
@@ -99,6 +101,10 @@ public:
 private:
     // Sets the flag; starts the one countdown when neither boost was running.
     void EnsureBoostCountdown(bool& activeFlag);
+    // One boost's step of the countdown: a stored second less, shown; at 0 the boost ends.
+    void CountDown(bool& active, int (*seconds)(), void (*store)(int), int (*multiplier)(),
+                   void (SlidingMenuPanels::*showTimer)(int, int), void (SlidingMenuPanels::*closePanel)(),
+                   void (RewardManager::*end)());
     void EndIdleBoost();
     void EndTapBoost();
     // The scene's panels (taken in Start, or on first need); none in a scene without them.

@@ -4,6 +4,7 @@
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
 #include "gameplay/bonus/bonus_offer_event.h"
+#include "gameplay/rewards/reward_manager.h"
 #include "services/sdk_manager.h"
 #include "ui/effects/sprite_burst_effect.h"
 
@@ -40,9 +41,9 @@ void RewardPickDialog::PickCard(int slot) {
     const int id = cardRewardIds_[static_cast<std::size_t>(slot)];
     offer->set_PendingRewardId(id);
     pickedRow_ = id - 1;
-    std::shared_ptr<const RewardRecord> row;
-    if (rewardText && GameDataTables::Instance->rewardsById().TryGetValue(id, row) && row)
-        rewardText->set_text(Localization::Get(row->get_Description().value_or("")));
+    if (rewardText)
+        if (const RewardRecord* row = RewardManager::FindReward(id))
+            rewardText->set_text(Localization::Get(row->get_Description().value_or("")));
 }
 
 void RewardPickDialog::Decline() {

@@ -57,6 +57,16 @@ protected:
         return std::nullopt;
     }
 
+    // The scene again with two more characters on the stage besides the lead, one to carry.
+    void StartWithCarriers() {
+        PlayerProgress::AddCharacter(1);
+        PlayerProgress::AddCharacter(1);
+        StartEconomy();
+        flying = parts.flying;
+        RecordCoins();
+        Launch(12);
+    }
+
     double CoinsGranted() const {
         double sum = 0.0;
         for (const auto& [amount, reason] : coinEvents) sum += amount;
@@ -205,13 +215,7 @@ TEST_F(FlyingBonusTest, ACarriedOffBonusLeavesInThirteenStepsAndGrantsNothing) {
 }
 
 TEST_F(FlyingBonusTest, AfterFiveSecondsACharacterCarriesItOffAndATouchCallsTheCarrierBack) {
-    // Two more characters on the stage besides the lead.
-    PlayerProgress::AddCharacter(1);
-    PlayerProgress::AddCharacter(1);
-    StartEconomy();
-    flying = parts.flying;
-    RecordCoins();
-    Launch(12);
+    StartWithCarriers();
     world.RunFor(5.1f);
     ASSERT_EQ(flying->get_Mode(), FlyingBonus::ModeHeading);
     for (int i = 0; i < 40 * 60 && flying->get_Mode() == FlyingBonus::ModeHeading; ++i) world.Step();
@@ -225,12 +229,7 @@ TEST_F(FlyingBonusTest, AfterFiveSecondsACharacterCarriesItOffAndATouchCallsTheC
 }
 
 TEST_F(FlyingBonusTest, WithoutACatchTheCarryEndsTheAppearanceWithoutAReward) {
-    PlayerProgress::AddCharacter(1);
-    PlayerProgress::AddCharacter(1);
-    StartEconomy();
-    flying = parts.flying;
-    RecordCoins();
-    Launch(12);
+    StartWithCarriers();
     world.RunFor(40.0f);
     EXPECT_EQ(flying->get_TimerState(), BonusEvent::TimerIdle);
     EXPECT_EQ(flying->get_Mode(), FlyingBonus::ModeIdle);
