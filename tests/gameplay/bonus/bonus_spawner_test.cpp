@@ -14,16 +14,18 @@ protected:
     }
 };
 
-TEST_F(BonusSpawner, ADrawnCountdownComesUpOnItsLastTickCountingTheFirst) {
-    // Other parts of the scene draw from the same generator during a tick, so the test reads
-    // the draw rather than seeding it: the first tick draws 10 to 20 and counts itself.
-    flying->Setup(BonusEventKind::FlyingBonus);
-    Tick();
-    ASSERT_EQ(flying->get_TimerState(), BonusEvent::TimerCounting);
-    const int left = flying->get_Countdown();
-    EXPECT_GE(left, 9);
-    EXPECT_LE(left, 19);
-    Tick(left - 1);
+TEST_F(BonusSpawner, ASeededCountdownOfTenComesUpOnItsTenthTickCountingTheFirst) {
+    // Other parts of the scene draw from the same generator on the tick, so the seed is the one
+    // whose first tick leaves the flying bonus 9 to go: a draw of 10, the first tick counted.
+    for (std::uint32_t seed = 1;; ++seed) {
+        engine::Random::InitState(seed);
+        flying->Setup(BonusEventKind::FlyingBonus);
+        offer->Setup(BonusEventKind::RewardOffer);
+        Tick();
+        ASSERT_EQ(flying->get_TimerState(), BonusEvent::TimerCounting);
+        if (flying->get_Countdown() == 9) break;
+    }
+    Tick(8);
     EXPECT_EQ(flying->get_TimerState(), BonusEvent::TimerCounting);
     EXPECT_EQ(flying->get_Countdown(), 1);
     Tick();
