@@ -186,6 +186,7 @@ void RegisterScenes() {
         boost->set_anchoredPosition({0.0f, MainInterface::BarHeight * float(engine::Screen::width()) / MainInterface::DesignWidth});
         WheelStage::BuildFloatingTexts(hudCanvas);
         RestartOffer(hud);
+        DialogPrefabs::BuildMissionPanel(hud);  // the current mission, under the counters
 
         auto fadeGo = engine::GameObject::Create<engine::RectTransform, engine::Image, GraphicColorFade>("MainFade");
         auto fadeRect = fadeGo->GetComponent<engine::RectTransform>();

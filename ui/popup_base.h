@@ -52,6 +52,8 @@ public:
     // The hide animation has ended: unregisters the back key, deactivates, OnClosed.
     virtual void OnHidden();
 
+    static void Methods(engine::MethodTable<PopupBase>& t) { t.Add("Close", &PopupBase::Close); }
+
     // Drops the on-closed callback (a confirm closes without running it).
     void ClearClosedCallback() { onClosed = {}; }
     void FinishClosing() { OnClosed(); }

@@ -56,12 +56,7 @@ Ref<engine::ParticleSystem> Burst(const Ref<GameObject>& go, Color colour) {
     return particles;
 }
 
-// The icon of each shipped reward row by its id, and the offer's rows in table order (the
-// scene is built before the data tables load, so the table text is read here).
-struct RewardIcons {
-    std::map<int, std::string> byId;
-    std::vector<std::string> offer;
-};
+}  // namespace
 
 RewardIcons ShippedRewardIcons() {
     RewardIcons icons;
@@ -80,6 +75,8 @@ RewardIcons ShippedRewardIcons() {
     }
     return icons;
 }
+
+namespace {
 
 Ref<FlyingBonus> BuildFlyingBonus(const WheelStage::Objects& stage, RewardIcons& icons) {
     auto pivot = Child("FlyingBonus", stage.wheel->transform());

@@ -31,12 +31,25 @@
 #include "ui/effects/reward_particle_burst.h"
 #include "ui/effects/sprite_burst_effect.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace BonusStage {
 
 // The sorting order of the bonus's sprites (over the stage and the crowd) and of the offer's
 // canvas (over the interface, under the navigation bar).
 inline constexpr int BonusSpriteOrder = 40;
 inline constexpr int OfferCanvasOrder = 25;
+
+// The icon of each shipped reward row by its id, and the offer's rows in table order (the
+// scene is built before the data tables load, so the table text is read here). A table that
+// cannot be read is logged and gives no icons.
+struct RewardIcons {
+    std::map<int, std::string> byId;
+    std::vector<std::string> offer;
+};
+RewardIcons ShippedRewardIcons();
 
 struct Objects {
     engine::Ref<FlyingBonus> flying;

@@ -1,21 +1,41 @@
 #include "screens/dialogs/dialog_prefabs.h"
 
 #include "engine/core/scene.h"
+#include "engine/scene/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/scroll_rect.h"
 #include "foundation/localization_keys.h"
+#include "gameplay/bonus/bonus_stage.h"
+#include "music/online/song_store_link_tile.h"
+#include "music/song_list_item.h"
+#include "screens/dialogs/gift_box_dialog.h"
 #include "screens/dialogs/message_dialog.h"
+#include "screens/dialogs/settings_dialog.h"
 #include "screens/interface_parts.h"
+#include "screens/song_info_dialog.h"
+#include "screens/song_list_dialog.h"
 #include "ui/art/interface_sprites.h"
+
+#include <string>
 
 using engine::Color;
 using engine::GameObject;
 using engine::Ref;
 using engine::RectTransform;
+using engine::Vector2;
 
 namespace DialogPrefabs {
 namespace {
 
 namespace Art = InterfaceSprites;
 using namespace MainInterface;
+
+constexpr Vector2 Centre{0.5f, 0.5f};
+constexpr Vector2 Top{0.5f, 1.0f};
+constexpr Vector2 Bottom{0.5f, 0.0f};
+const Color Dim(0.31f, 0.31f, 0.31f, 1.0f);
 
 Ref<engine::Button> TextButton(const std::string& name, const Ref<RectTransform>& parent, float x,
                                Ref<engine::Text>& caption) {
@@ -26,6 +46,42 @@ Ref<engine::Button> TextButton(const std::string& name, const Ref<RectTransform>
     return image->gameObject()->AddComponent<engine::Button>();
 }
 
+// A button with a localised caption calling `method` (with `arg` when it is not -1) on target.
+Ref<engine::Button> KeyedButton(const std::string& name, const Ref<RectTransform>& parent, Vector2 anchor, Vector2 at,
+                                Vector2 size, const char* key, const Ref<engine::Object>& target, const char* method,
+                                int arg = -1) {
+    auto image = Picture(name, parent, Art::Button);
+    Place(image->rectTransform(), anchor, at, size);
+    auto caption = KeyedLabel("Caption", image->rectTransform(), 34, Color::white(), key);
+    Stretch(caption->rectTransform());
+    auto button = image->gameObject()->AddComponent<engine::Button>();
+    if (arg == -1)
+        button->onClick.AddPersistentListener(target, method);
+    else
+        button->onClick.AddPersistentListener(target, method, arg);
+    return button;
+}
+
+// A popup's root: a panel of the given size with its title.
+template <class Dialog>
+Ref<Dialog> PopupRoot(const char* name, Vector2 size, const char* titleKey, Ref<RectTransform>& root) {
+    root = Node(name, {});
+    root->set_sizeDelta(size);
+    auto dialog = root->gameObject()->AddComponent<Dialog>();
+    auto back = Picture("Background", root, Art::Panel);
+    Place(back->rectTransform(), Centre, {0.0f, 0.0f}, size);
+    if (titleKey) {
+        auto title = KeyedLabel("Title", root, 46, Color::white(), titleKey);
+        Place(title->rectTransform(), Top, {0.0f, -60.0f}, {size.x - 60.0f, 80.0f});
+    }
+    return dialog;
+}
+
+// The corner button that closes the popup.
+void CloseCorner(const Ref<RectTransform>& root, const Ref<engine::Object>& dialog) {
+    KeyedButton("Close", root, {1.0f, 1.0f}, {-110.0f, -60.0f}, {170.0f, 80.0f}, L10nKeys::ButtonClose, dialog, "Close");
+}
+
 // The frame, title, both message layouts, icon and the close button of a message dialog.
 template <class Dialog>
 Ref<GameObject> MessageFrame(const char* name, float closeX) {
@@ -33,25 +89,391 @@ Ref<GameObject> MessageFrame(const char* name, float closeX) {
     root->set_sizeDelta({860.0f, 560.0f});
     auto dialog = root->gameObject()->AddComponent<Dialog>();
     auto back = Picture("Background", root, Art::Panel);
-    Place(back->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 560.0f});
+    Place(back->rectTransform(), Centre, {0.0f, 0.0f}, {860.0f, 560.0f});
     dialog->background = back->rectTransform();
     auto upper = Node("Upper", root);
-    Place(upper, {0.5f, 0.5f}, {0.0f, 200.0f}, {820.0f, 90.0f});
+    Place(upper, Centre, {0.0f, 200.0f}, {820.0f, 90.0f});
     dialog->upper = upper;
     dialog->titleLabel = Label("Title", upper, 44, Color::white());
     Stretch(dialog->titleLabel->rectTransform());
     dialog->plainMessage = Label("Message", root, 34, Color::white());
-    Place(dialog->plainMessage->rectTransform(), {0.5f, 0.5f}, {0.0f, 20.0f}, {780.0f, 240.0f});
+    Place(dialog->plainMessage->rectTransform(), Centre, {0.0f, 20.0f}, {780.0f, 240.0f});
     dialog->icon = Picture("Icon", root, Art::CoinIcon);
-    Place(dialog->icon->rectTransform(), {0.5f, 0.5f}, {-280.0f, 20.0f}, {160.0f, 160.0f});
+    Place(dialog->icon->rectTransform(), Centre, {-280.0f, 20.0f}, {160.0f, 160.0f});
     dialog->iconMessage = Label("IconMessage", root, 34, Color::white());
-    Place(dialog->iconMessage->rectTransform(), {0.5f, 0.5f}, {90.0f, 20.0f}, {560.0f, 240.0f});
+    Place(dialog->iconMessage->rectTransform(), Centre, {90.0f, 20.0f}, {560.0f, 240.0f});
     auto lower = Node("Lower", root);
     Place(lower, {0.5f, 0.0f}, {0.0f, 0.0f}, {860.0f, 10.0f});
     dialog->lower = lower;
     dialog->closeButton = TextButton("Close", root, closeX, dialog->captionLabel);
     return root->gameObject();
 }
+
+// ---- settings ---------------------------------------------------------------------------
+
+// A switch row: its label and the switch image, which toggles `which`.
+Ref<engine::Image> SwitchRow(const Ref<RectTransform>& page, float y, const char* key, const Ref<SettingsDialog>& d, int which) {
+    auto label = KeyedLabel("Label", page, 36, Color::white(), key);
+    Place(label->rectTransform(), Top, {-160.0f, y}, {420.0f, 80.0f});
+    auto image = Picture("Switch", page, Art::Button);
+    Place(image->rectTransform(), Top, {220.0f, y}, {200.0f, 80.0f});
+    image->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(d, "Toggle", which);
+    return image;
+}
+
+// A relay button: the relay's operation on `state` when pressed, after the dialog's `method`.
+void AddRelay(const Ref<engine::Button>& button, int state, const char* operation) {
+    auto relay = button->gameObject()->AddComponent<SettingsButtonRelay>();
+    relay->state = state;
+    button->onClick.AddPersistentListener(relay, operation);
+}
+
+Ref<GameObject> BuildSettingsPrefab() {
+    Ref<RectTransform> root;
+    auto d = PopupRoot<SettingsDialog>("SettingsDialog", {900.0f, 1250.0f}, L10nKeys::SettingsTitle, root);
+    const std::vector<std::shared_ptr<engine::Sprite>> switchSprites = {SpriteNamed(Art::ButtonDisabled), SpriteNamed(Art::Button)};
+    d->musicSprites = d->soundSprites = d->notificationSprites = switchSprites;
+    d->languageSprites = {SpriteNamed(Art::Frame), SpriteNamed(Art::FrameSelected)};
+    d->socialSprites = {SpriteNamed(Art::Button), SpriteNamed(Art::ButtonDisabled)};
+    d->iconSprite = SpriteNamed(Art::PremiumIcon);
+    for (int i = 0; i < 3; ++i) {
+        auto page = Node("Page" + std::to_string(i), root);
+        Place(page, Centre, {0.0f, -40.0f}, {860.0f, 1080.0f});
+        d->pages.push_back(page->gameObject());
+    }
+    // The first page: the switches, the sub-pages, the store's restore, the leaderboard
+    // centre's two screens and the social buttons.
+    auto first = d->pages[0]->GetComponent<RectTransform>();
+    d->musicImage = SwitchRow(first, -60.0f, L10nKeys::SettingsMusic, d, SettingsDialog::MusicToggle);
+    d->soundImage = SwitchRow(first, -160.0f, L10nKeys::SettingsSound, d, SettingsDialog::SoundToggle);
+    d->notificationImage = SwitchRow(first, -260.0f, L10nKeys::SettingsNotifications, d, SettingsDialog::NotificationToggle);
+    const Vector2 wide{380.0f, 90.0f};
+    auto language = KeyedButton("Languages", first, Top, {-200.0f, -380.0f}, wide, L10nKeys::SettingsLanguage, d, "OnButton",
+                                SettingsDialog::LanguagePage);
+    AddRelay(language, SettingsDialog::FirstPageState37, "OpenState");
+    auto more = KeyedButton("More", first, Top, {200.0f, -380.0f}, wide, L10nKeys::SettingsMore, d, "OnButton",
+                            SettingsDialog::MorePage);
+    AddRelay(more, SettingsDialog::FirstPageState37, "OpenState");
+    KeyedButton("Leaderboard", first, Top, {-200.0f, -490.0f}, wide, L10nKeys::SettingsLeaderboard, d, "OnButton",
+                SettingsDialog::Leaderboard);
+    KeyedButton("Achievements", first, Top, {200.0f, -490.0f}, wide, L10nKeys::PageTitles[4], d, "OnButton",
+                SettingsDialog::Achievements);
+    KeyedButton("Restore", first, Top, {0.0f, -600.0f}, {780.0f, 90.0f}, L10nKeys::StoreRestoreTitle, d, "OnButton",
+                SettingsDialog::Restore);
+    const std::pair<const char*, int> social[] = {{L10nKeys::SocialInvite, SettingsDialog::InviteKind},
+                                                  {L10nKeys::SocialShare, SettingsDialog::ShareKind}};
+    for (int i = 0; i < 2; ++i) {
+        auto button = KeyedButton(i == 0 ? "Invite" : "Share", first, Top, {-200.0f + 400.0f * float(i), -720.0f}, wide,
+                                  social[i].first, d, "OnFacebookButton", social[i].second);
+        d->socialImages.push_back(button->GetComponent<engine::Image>());
+        auto icon = Picture("Icon", button->GetComponent<RectTransform>(), Art::PremiumIcon);
+        Place(icon->rectTransform(), {0.0f, 0.5f}, {40.0f, 0.0f}, {35.0f, 35.0f});
+        (i == 0 ? d->firstIcon : d->secondIcon) = icon;
+    }
+    // The further pages: the three links; the ten languages.
+    auto links = d->pages[1]->GetComponent<RectTransform>();
+    const std::pair<const char*, int> linkButtons[] = {{L10nKeys::SettingsLinkA, SettingsDialog::LinkA},
+                                                       {L10nKeys::SettingsLinkB, SettingsDialog::LinkB},
+                                                       {L10nKeys::SettingsLinkC, SettingsDialog::LinkC}};
+    for (int i = 0; i < 3; ++i)
+        KeyedButton("Link" + std::to_string(i), links, Top, {0.0f, -80.0f - 120.0f * float(i)}, {700.0f, 100.0f},
+                    linkButtons[i].first, d, "OnButton", linkButtons[i].second);
+    auto languages = d->pages[2]->GetComponent<RectTransform>();
+    for (int i = 0; i < 10; ++i) {
+        auto frame = Picture("Language" + std::to_string(i), languages, Art::Frame);
+        Place(frame->rectTransform(), Top, {-200.0f + 400.0f * float(i % 2), -70.0f - 115.0f * float(i / 2)}, {380.0f, 100.0f});
+        auto label = Label("Name", frame->rectTransform(), 34, Color::white());
+        Stretch(label->rectTransform());
+        label->set_text(LanguageLabels[i]);
+        frame->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(d, "SetLanguage", i);
+        d->languageButtons.push_back(frame);
+    }
+    // Back to the first page, leaving the sub-page's state.
+    auto back = KeyedButton("Back", root, {0.0f, 1.0f}, {110.0f, -60.0f}, {170.0f, 80.0f}, L10nKeys::SongInfoBack, d, "ShowFirstPage");
+    back->onClick.RemovePersistentListeners();
+    AddRelay(back, SettingsDialog::FirstPageState37, "GoBack");
+    AddRelay(back, SettingsDialog::FirstPageState37, "CloseState");
+    d->backButton = back->gameObject();
+    CloseCorner(root, d);
+    d->pages[1]->SetActive(false);
+    d->pages[2]->SetActive(false);
+    return root->gameObject();
+}
+
+// ---- song list and song information -----------------------------------------------------
+
+constexpr float RowHeight = 150.0f;
+
+// The texts and artwork of a row, on a frame of the row height.
+template <class Row>
+Ref<Row> RowFrame(const char* name) {
+    auto rect = Node(name, {});
+    rect->set_sizeDelta({820.0f, RowHeight});
+    auto frame = Picture("Frame", rect, Art::Frame);
+    Stretch(frame->rectTransform());
+    auto row = rect->gameObject()->AddComponent<Row>();
+    row->artworkImage = Picture("Artwork", rect, Art::LockedIcon);
+    Place(row->artworkImage->rectTransform(), {0.0f, 0.5f}, {80.0f, 0.0f}, {120.0f, 120.0f});
+    row->titleText = Label("Title", rect, 34, Color::white());
+    Place(row->titleText->rectTransform(), {0.0f, 0.5f}, {420.0f, 30.0f}, {560.0f, 50.0f});
+    row->artistText = Label("Artist", rect, 28, Color::white());
+    Place(row->artistText->rectTransform(), {0.0f, 0.5f}, {420.0f, -25.0f}, {560.0f, 44.0f});
+    row->durationText = Label("Duration", rect, 26, Color::white());
+    Place(row->durationText->rectTransform(), {1.0f, 0.5f}, {-60.0f, 30.0f}, {110.0f, 44.0f});
+    row->categoryText = Label("Category", rect, 24, Color::white());
+    Place(row->categoryText->rectTransform(), {1.0f, 0.5f}, {-60.0f, -25.0f}, {110.0f, 40.0f});
+    rect->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(row, "OnClick");
+    return row;
+}
+
+Ref<RecyclingListView> ListIn(const Ref<RectTransform>& parent) {
+    auto go = GameObject::Create<RectTransform, engine::Image, engine::ScrollRect>("List");
+    auto rect = go->GetComponent<RectTransform>();
+    rect->SetParent(parent, false);
+    Stretch(rect);
+    go->GetComponent<engine::Image>()->set_color(Color(0.0f, 0.0f, 0.0f, 0.2f));
+    auto content = Node("Content", rect);
+    content->gameObject()->AddComponent<engine::VerticalLayoutGroup>()->set_spacing(10.0f);
+    content->gameObject()->GetComponent<engine::VerticalLayoutGroup>()->set_childForceExpandHeight(false);
+    content->set_anchorMin({0.0f, 1.0f});
+    content->set_anchorMax({1.0f, 1.0f});
+    content->set_pivot({0.5f, 1.0f});
+    content->set_sizeDelta({0.0f, 0.0f});
+    auto scroll = go->GetComponent<engine::ScrollRect>();
+    scroll->set_content(content);
+    scroll->set_horizontal(false);
+    return go->AddComponent<RecyclingListView>();
+}
+
+Ref<GameObject> BuildSongListPrefab() {
+    Ref<RectTransform> root;
+    auto d = PopupRoot<SongListDialog>("SongListDialog", {900.0f, 1400.0f}, L10nKeys::SongsTitle, root);
+    // Row prefabs: kept inactive inside the dialog and copied for the rows.
+    auto mine = RowFrame<SongListItem>("SongRow");
+    mine->playStateIcon = Picture("PlayState", mine->GetComponent<RectTransform>(), Art::Frame);
+    Place(mine->playStateIcon->rectTransform(), {0.0f, 0.5f}, {80.0f, 0.0f}, {60.0f, 60.0f});
+    std::array<Ref<RecyclingListItem>, SongListDialog::TabCount> rows = {mine, RowFrame<SongStoreLinkTile>("StoreRow"),
+                                                                         RowFrame<SongStoreLinkTile>("CatalogueRow")};
+    rows[2]->GetComponent<SongStoreLinkTile>()->useOnlineList = false;
+    const char* tabKeys[] = {L10nKeys::SongsMine, L10nKeys::PageTitles[3], L10nKeys::SongsCatalogue};
+    const char* tabMethods[] = {"ShowLocalSongs", "ShowStoreSongs", "ShowCatalogue"};
+    for (int i = 0; i < SongListDialog::TabCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        rows[at]->GetComponent<RectTransform>()->SetParent(root, false);
+        rows[at]->gameObject()->SetActive(false);
+        d->rowPrefabs[at] = rows[at];
+        auto tab = KeyedButton("Tab" + std::to_string(i), root, Top, {-280.0f + 280.0f * float(i), -160.0f}, {260.0f, 90.0f},
+                               tabKeys[i], d, tabMethods[i]);
+        auto lit = Picture("Lit", tab->GetComponent<RectTransform>(), Art::FrameSelected);
+        Stretch(lit->rectTransform());
+        lit->set_raycastTarget(false);
+        d->tabHighlights[at] = lit->gameObject();
+        auto parent = Node("Songs" + std::to_string(i), root);
+        Place(parent, Centre, {0.0f, -130.0f}, {840.0f, 960.0f});
+        d->lists[at] = ListIn(parent);
+        parent->gameObject()->SetActive(i == 0);
+        lit->gameObject()->SetActive(i == 0);
+    }
+    auto bar = Node("SearchBar", root);
+    Place(bar, Top, {0.0f, -270.0f}, {840.0f, 90.0f});
+    auto fieldImage = Picture("Search", bar, Art::PanelDark);
+    Place(fieldImage->rectTransform(), {0.0f, 0.5f}, {270.0f, 0.0f}, {540.0f, 80.0f});
+    auto fieldText = Label("Text", fieldImage->rectTransform(), 32, Color::white());
+    Stretch(fieldText->rectTransform());
+    d->searchField = fieldImage->gameObject()->AddComponent<engine::InputField>();
+    d->searchField->set_textComponent(fieldText);
+    KeyedButton("SearchButton", bar, {1.0f, 0.5f}, {-200.0f, 0.0f}, {150.0f, 80.0f}, L10nKeys::SongsSearch, d, "Search");
+    KeyedButton("Reload", bar, {1.0f, 0.5f}, {-60.0f, 0.0f}, {120.0f, 80.0f}, L10nKeys::SongsReload, d, "ReloadList");
+    auto country = Picture("StoreCountry", root, Art::PanelDark);
+    Place(country->rectTransform(), {0.0f, 1.0f}, {110.0f, -60.0f}, {120.0f, 60.0f});
+    d->storeCountryLabel = Label("Code", country->rectTransform(), 30, Color::white());
+    Stretch(d->storeCountryLabel->rectTransform());
+    d->storeCountryHolder = country->gameObject();
+    country->gameObject()->SetActive(false);
+    d->playStateSprites = {SpriteNamed(Art::Frame), SpriteNamed(Art::FrameSelected)};
+    d->defaultArtwork = SpriteNamed(Art::LockedIcon);
+    CloseCorner(root, d);
+    return root->gameObject();
+}
+
+Ref<GameObject> BuildSongInfoPrefab() {
+    Ref<RectTransform> root;
+    auto d = PopupRoot<SongInfoDialog>("SongInfoDialog", {900.0f, 1000.0f}, nullptr, root);
+    d->artwork = Picture("Artwork", root, Art::LockedIcon);
+    Place(d->artwork->rectTransform(), Top, {0.0f, -220.0f}, {300.0f, 300.0f});
+    d->titleLabel = Label("Title", root, 40, Color::white());
+    Place(d->titleLabel->rectTransform(), Top, {0.0f, -430.0f}, {840.0f, 70.0f});
+    d->artistLabel = Label("Artist", root, 32, Color::white());
+    Place(d->artistLabel->rectTransform(), Top, {0.0f, -500.0f}, {840.0f, 60.0f});
+    auto category = Picture("Category", root, Art::PanelDark);
+    Place(category->rectTransform(), Top, {0.0f, -575.0f}, {400.0f, 60.0f});
+    d->categoryLabel = Label("Name", category->rectTransform(), 28, Color::white());
+    Stretch(d->categoryLabel->rectTransform());
+    d->categoryPanel = category->gameObject();
+    const Vector2 size{380.0f, 100.0f};
+    KeyedButton("Store", root, Bottom, {-200.0f, 230.0f}, size, L10nKeys::SongInfoStore, d, "OpenStoreLink");
+    KeyedButton("StopPreview", root, Bottom, {200.0f, 230.0f}, size, L10nKeys::SongInfoStop, d, "StopPreview");
+    KeyedButton("BackToList", root, Bottom, {-200.0f, 100.0f}, size, L10nKeys::SongInfoBack, d, "BackToList");
+    KeyedButton("PlaySong", root, Bottom, {200.0f, 100.0f}, size, L10nKeys::SongInfoPlay, d, "PlaySong");
+    return root->gameObject();
+}
+
+// ---- gift contents, offline earnings, plain message, mission ------------------------------
+
+std::vector<std::shared_ptr<engine::Sprite>> RewardSprites(const BonusStage::RewardIcons& icons, int firstId, int count) {
+    std::vector<std::shared_ptr<engine::Sprite>> sprites;
+    for (int id = firstId; id < firstId + count; ++id) {
+        const auto found = icons.byId.find(id);
+        sprites.push_back(found == icons.byId.end() ? nullptr : SpriteNamed(found->second));
+    }
+    return sprites;
+}
+
+Ref<GameObject> BuildGiftContentsPrefab() {
+    Ref<RectTransform> root;
+    auto d = PopupRoot<GiftContentsDialog>("GiftContentsDialog", {880.0f, 900.0f}, nullptr, root);
+    d->titleLabel = Label("Title", root, 46, Color::white());
+    Place(d->titleLabel->rectTransform(), Top, {0.0f, -60.0f}, {820.0f, 80.0f});
+    const BonusStage::RewardIcons icons = BonusStage::ShippedRewardIcons();
+    d->giftSprites = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdA, GiftBoxDialog::SpritesPerSet);
+    d->purchasedSprites = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdB, GiftBoxDialog::SpritesPerSet);
+    for (int i = 0; i < GiftBoxDialog::SpritesPerSet; ++i) {
+        const Vector2 at{-200.0f + 400.0f * float(i % 2), -190.0f - 200.0f * float(i / 2)};
+        auto icon = Picture("Icon" + std::to_string(i), root, Art::CoinIcon);
+        Place(icon->rectTransform(), Top, at, {110.0f, 110.0f});
+        d->icons.push_back(icon);
+        auto name = Label("Name" + std::to_string(i), root, 28, Color::white());
+        Place(name->rectTransform(), Top, at + Vector2{0.0f, -85.0f}, {380.0f, 56.0f});
+        d->names.push_back(name);
+    }
+    CloseCorner(root, d);
+    return root->gameObject();
+}
+
+Ref<GameObject> BuildOfflineEarningsPrefab() {
+    Ref<RectTransform> root;
+    auto d = PopupRoot<OfflineEarningsDialog>("OfflineEarningsDialog", {860.0f, 600.0f}, L10nKeys::OfflineTitle, root);
+    auto message = KeyedLabel("Message", root, 34, Color::white(), L10nKeys::OfflineMessage);
+    Place(message->rectTransform(), Centre, {0.0f, 90.0f}, {780.0f, 80.0f});
+    auto coin = Picture("Coin", root, Art::CoinIcon);
+    Place(coin->rectTransform(), Centre, {-200.0f, -20.0f}, {90.0f, 90.0f});
+    d->amountLabel = Label("Amount", root, 56, Color::white());
+    Place(d->amountLabel->rectTransform(), Centre, {60.0f, -20.0f}, {420.0f, 90.0f});
+    d->collectButton = KeyedButton("Collect", root, Bottom, {0.0f, 80.0f}, {360.0f, 100.0f}, L10nKeys::GiftCollect, d, "Collect");
+    return root->gameObject();
+}
+
+Ref<GameObject> BuildPlainMessagePrefab() {
+    Ref<RectTransform> root;
+    auto d = PopupRoot<PlainMessageDialog>("PlainMessageDialog", {760.0f, 460.0f}, nullptr, root);
+    d->icon = Picture("Icon", root, Art::CoinIcon);
+    Place(d->icon->rectTransform(), Top, {0.0f, -110.0f}, {130.0f, 130.0f});
+    d->messageLabel = Label("Message", root, 34, Color::white());
+    Place(d->messageLabel->rectTransform(), Centre, {0.0f, -10.0f}, {700.0f, 110.0f});
+    auto button = Picture("Button", root, Art::Button);
+    Place(button->rectTransform(), Bottom, {0.0f, 70.0f}, {300.0f, 90.0f});
+    d->captionLabel = Label("Caption", button->rectTransform(), 36, Color::white());
+    Stretch(d->captionLabel->rectTransform());
+    d->button = button->gameObject()->AddComponent<engine::Button>();
+    d->caption = "OK";
+    return root->gameObject();
+}
+
+Ref<GameObject> BuildMissionPrefab() {
+    Ref<RectTransform> root;
+    auto d = PopupRoot<MissionDialog>("MissionDialog", {860.0f, 760.0f}, L10nKeys::MissionTitle, root);
+    d->description = Label("Description", root, 34, Color::white());
+    Place(d->description->rectTransform(), Top, {0.0f, -190.0f}, {780.0f, 140.0f});
+    auto back = Picture("FillBack", root, Art::FillBack);
+    Place(back->rectTransform(), Top, {0.0f, -320.0f}, {700.0f, 50.0f});
+    d->fill = Picture("Fill", back->rectTransform(), Art::Fill);
+    Stretch(d->fill->rectTransform());
+    d->fill->set_type(engine::Image::Type::Filled);
+    d->fill->set_fillMethod(engine::Image::FillMethod::Horizontal);
+    auto rewardTitle = KeyedLabel("RewardTitle", root, 30, Color::white(), L10nKeys::MissionReward);
+    Place(rewardTitle->rectTransform(), Top, {0.0f, -410.0f}, {700.0f, 50.0f});
+    d->rewardLabel = Label("Reward", root, 34, Color::white());
+    Place(d->rewardLabel->rectTransform(), Top, {0.0f, -470.0f}, {780.0f, 60.0f});
+    auto claim = KeyedButton("Claim", root, Bottom, {-200.0f, 90.0f}, {340.0f, 100.0f}, L10nKeys::ButtonClaim, d, "Claim");
+    d->claimObject = claim->gameObject();
+    KeyedButton("CloseDialog", root, Bottom, {200.0f, 90.0f}, {340.0f, 100.0f}, L10nKeys::ButtonClose, d, "CloseDialog");
+    auto done = Picture("Done", root, Art::FrameSelected);
+    Place(done->rectTransform(), {1.0f, 1.0f}, {-80.0f, -60.0f}, {70.0f, 70.0f});
+    d->completedObject = done->gameObject();
+    auto doneB = Picture("DoneGlow", back->rectTransform(), Art::Sparkle);
+    Place(doneB->rectTransform(), {1.0f, 0.5f}, {0.0f, 0.0f}, {60.0f, 60.0f});
+    d->completedObjectB = doneB->gameObject();
+    auto open = Picture("Open", root, Art::Frame);
+    Place(open->rectTransform(), {1.0f, 1.0f}, {-80.0f, -60.0f}, {70.0f, 70.0f});
+    d->incompleteObject = open->gameObject();
+    return root->gameObject();
+}
+
+// ---- gift box -------------------------------------------------------------------------------
+
+// The box animation of one mode: opening, the reward appearing and shown, and the wait.
+std::shared_ptr<engine::AnimatorController> BoxAnimation(int mode) {
+    auto c = std::make_shared<engine::AnimatorController>("GiftBox" + std::to_string(mode + 1));
+    c->AddState("Idle", 1.0f, true);
+    c->AddState(GiftBoxDialog::StateName(mode, GiftBoxDialog::OpeningSuffix), 0.6f);
+    c->AddState(GiftBoxDialog::StateName(mode, GiftBoxDialog::AppearSuffix), 0.4f);
+    c->AddState(GiftBoxDialog::StateName(mode, GiftBoxDialog::ShownSuffix), 0.4f);
+    c->AddState(GiftBoxDialog::StateName(mode, GiftBoxDialog::WaitSuffix), 1.0f, true);
+    return c;
+}
+
+Ref<GameObject> BuildGiftBoxPrefab() {
+    Ref<RectTransform> root;
+    auto d = PopupRoot<GiftBoxDialog>("GiftBoxDialog", {900.0f, 1100.0f}, L10nKeys::GiftTitle, root);
+    const BonusStage::RewardIcons icons = BonusStage::ShippedRewardIcons();
+    d->rewardSpritesA = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdA, GiftBoxDialog::SpritesPerSet);
+    d->rewardSpritesB = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdB, GiftBoxDialog::SpritesPerSet);
+    d->boxImageSprites = {SpriteNamed(Art::FrameSelected), SpriteNamed(Art::Frame), SpriteNamed(Art::FrameLocked)};
+    d->excludedSprite = SpriteNamed(Art::FrameLocked);
+    const char* boxSprites[] = {Art::Frame, Art::FrameSelected, Art::FrameSelected};
+    for (int mode = 0; mode < GiftBoxDialog::ModeCount; ++mode) {
+        auto box = Picture("Box" + std::to_string(mode), root, boxSprites[mode]);
+        Place(box->rectTransform(), Centre, {0.0f, 60.0f}, {420.0f, 420.0f});
+        auto animator = box->gameObject()->AddComponent<engine::Animator>();
+        animator->set_runtimeAnimatorController(BoxAnimation(mode));
+        auto events = box->gameObject()->AddComponent<GiftBoxAnimationEvents>();
+        events->dialog = d;
+        auto wait = Picture("Waiting", box->rectTransform(), Art::Sparkle);
+        Place(wait->rectTransform(), {1.0f, 1.0f}, {0.0f, 0.0f}, {80.0f, 80.0f});
+        wait->gameObject()->SetActive(false);
+        events->waitingMarker = wait->gameObject();
+        // Tapping the box is its opening event.
+        box->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(events, "OnOpen");
+        auto reward = Picture("Reward", box->rectTransform(), Art::CoinIcon);
+        Place(reward->rectTransform(), Centre, {0.0f, 0.0f}, {160.0f, 160.0f});
+        reward->set_raycastTarget(false);
+        const char* hintKey = mode == GiftBoxDialog::PurchaseMode ? L10nKeys::StorePurchaseTitle : L10nKeys::GiftOpen;
+        auto hint = KeyedLabel("Hint" + std::to_string(mode), root, 36, Color::white(), hintKey);
+        Place(hint->rectTransform(), Centre, {0.0f, -220.0f}, {700.0f, 60.0f});
+        box->gameObject()->SetActive(false);
+        hint->gameObject()->SetActive(false);
+        d->boxObjects.push_back(box->gameObject());
+        d->hintObjects.push_back(hint->gameObject());
+        d->boxImages.push_back(box);
+        d->boxAnimators.push_back(animator);
+        d->rewardImages.push_back(reward);
+    }
+    for (float x : {-300.0f, 300.0f}) {
+        auto shine = Picture("Shine", root, Art::Sparkle);
+        Place(shine->rectTransform(), Centre, {x, 220.0f}, {90.0f, 90.0f});
+        shine->set_raycastTarget(false);
+        d->shineObjects.push_back(shine->gameObject());
+    }
+    d->priceLabel = Label("Price", root, 32, Color::white());
+    Place(d->priceLabel->rectTransform(), Centre, {0.0f, -290.0f}, {400.0f, 50.0f});
+    d->rewardPopupPrefab = engine::Prefabs::Find(PlainMessagePrefab)->gameObject();
+    const Vector2 size{380.0f, 100.0f};
+    KeyedButton("Contents", root, Bottom, {-200.0f, 90.0f}, size, L10nKeys::GiftContentsTitle, d, "ShowContents");
+    KeyedButton("Collect", root, Bottom, {200.0f, 90.0f}, size, L10nKeys::GiftCollect, d, "Collect");
+    return root->gameObject();
+}
+
+Ref<GameObject> PrefabObject(const char* path) { return engine::Prefabs::Find(path)->gameObject(); }
 
 }  // namespace
 
@@ -64,16 +486,60 @@ void RegisterPrefabs() {
             TextButton("Confirm", go->GetComponent<RectTransform>(), 190.0f, dialog->confirmCaptionLabel);
         return go;
     });
+    engine::Prefabs::Register(SettingsPrefab, BuildSettingsPrefab);
+    engine::Prefabs::Register(SongListPrefab, BuildSongListPrefab);
+    engine::Prefabs::Register(SongInfoPrefab, BuildSongInfoPrefab);
+    engine::Prefabs::Register(GiftContentsPrefab, BuildGiftContentsPrefab);
+    engine::Prefabs::Register(OfflineEarningsPrefab, BuildOfflineEarningsPrefab);
+    engine::Prefabs::Register(PlainMessagePrefab, BuildPlainMessagePrefab);
+    engine::Prefabs::Register(MissionPrefab, BuildMissionPrefab);
+    engine::Prefabs::Register(PopupManager::Kind4PrefabPath, BuildGiftBoxPrefab);
 }
 
 Ref<PopupManager> BuildPopupManager() {
     auto canvas = Canvas("Popups", PopupCanvasOrder);
     canvas->gameObject()->SetActive(false);  // wired before it wakes
     auto popups = canvas->gameObject()->AddComponent<PopupManager>();
-    popups->messagePrefab = engine::Prefabs::Find(MessagePrefab)->gameObject();
-    popups->kind7Prefab = engine::Prefabs::Find(ConfirmPrefab)->gameObject();
+    popups->messagePrefab = PrefabObject(MessagePrefab);
+    popups->confirmPrefab = PrefabObject(ConfirmPrefab);
+    popups->kind7Prefab = popups->confirmPrefab;
+    popups->kind2Prefab = PrefabObject(SettingsPrefab);
+    popups->kind3Prefab = PrefabObject(SongListPrefab);
+    popups->kind5Prefab = PrefabObject(SongInfoPrefab);
+    popups->kind6Prefab = PrefabObject(GiftContentsPrefab);
+    popups->offlineEarningsPrefab = PrefabObject(OfflineEarningsPrefab);
     canvas->gameObject()->SetActive(true);
     return popups;
+}
+
+Ref<MissionPanel> BuildMissionPanel(const Ref<RectTransform>& parent) {
+    auto frame = Picture("MissionPanel", parent, Art::PanelDark);
+    frame->gameObject()->SetActive(false);  // wired before it wakes
+    Place(frame->rectTransform(), {0.5f, 0.0f}, {0.0f, -20.0f}, {420.0f, 64.0f}, {0.5f, 1.0f});
+    auto panel = frame->gameObject()->AddComponent<MissionPanel>();
+    panel->label = Label("Label", frame->rectTransform(), 18, Color::white());
+    Place(panel->label->rectTransform(), Centre, {0.0f, 10.0f}, {400.0f, 30.0f});
+    auto back = Picture("FillBack", frame->rectTransform(), Art::FillBack);
+    Place(back->rectTransform(), Centre, {0.0f, -18.0f}, {380.0f, 12.0f});
+    panel->fill = Picture("Fill", back->rectTransform(), Art::Fill);
+    Stretch(panel->fill->rectTransform());
+    panel->fill->set_type(engine::Image::Type::Filled);
+    panel->fill->set_fillMethod(engine::Image::FillMethod::Horizontal);
+    panel->fill->set_fillAmount(0.0f);
+    auto done = Picture("Done", frame->rectTransform(), Art::Sparkle);
+    Place(done->rectTransform(), {1.0f, 0.5f}, {-20.0f, 0.0f}, {32.0f, 32.0f});
+    done->gameObject()->SetActive(false);
+    panel->completedIndicator = done;
+    auto animator = frame->gameObject()->AddComponent<engine::Animator>();
+    auto states = std::make_shared<engine::AnimatorController>("MissionPanel");
+    states->AddState(MissionPanel::IncompleteState, 1.0f, true);
+    states->AddState(MissionPanel::CompleteState, 1.0f, true);
+    animator->set_runtimeAnimatorController(states);
+    panel->animator = animator;
+    panel->dialogPrefab = PrefabObject(MissionPrefab);
+    frame->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(panel, "OpenDialog");
+    frame->gameObject()->SetActive(true);
+    return panel;
 }
 
 }  // namespace DialogPrefabs

@@ -99,6 +99,14 @@ public:
     void SetStateObjectActive(int state, int index, bool active);
     void GoBack(int state);
 
+    static void Methods(engine::MethodTable<SettingsDialog>& t) {
+        t.Add("Toggle", &SettingsDialog::Toggle);
+        t.Add("OnButton", &SettingsDialog::OnButton);
+        t.Add("OnFacebookButton", &SettingsDialog::OnFacebookButton);
+        t.Add("SetLanguage", &SettingsDialog::SetLanguage);
+        t.Add("ShowFirstPage", &SettingsDialog::ShowFirstPage);
+    }
+
     // The highlighted language button; -1 for none.
     int get_HighlightedLanguage() const { return highlighted_; }
 
