@@ -4,6 +4,7 @@
 
 #include "engine/testing/world.h"
 #include "engine/ui/rect_transform.h"
+#include "foundation/localization.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +70,13 @@ TEST(Tips, TheFirstTipComesAtOnceThenOneEvery30SecondsAndThe19thIsTip0) {
     banner->text = text;
     auto ticker = go->AddComponent<TipTicker>();
     world.Step();
-    EXPECT_EQ(banner->get_Text(), "tip.0");  // no texts loaded: the key itself
+    const auto tip = [](int i) { return Localization::Get("tip." + std::to_string(i)); };
+    EXPECT_EQ(banner->get_Text(), tip(0));
     EXPECT_FLOAT_EQ(banner->get_Duration(), TipTicker::TipSeconds);
     world.RunFor(29.9f, 0.1f);
-    EXPECT_EQ(banner->get_Text(), "tip.0");
+    EXPECT_EQ(banner->get_Text(), tip(0));
     world.RunFor(0.3f, 0.1f);
-    EXPECT_EQ(banner->get_Text(), "tip.1");
+    EXPECT_EQ(banner->get_Text(), tip(1));
     // Count the tips as they come, in frames of half a second: the 19th is tip 0 again.
     int shown = 2;
     std::string last = banner->get_Text();
@@ -86,7 +88,7 @@ TEST(Tips, TheFirstTipComesAtOnceThenOneEvery30SecondsAndThe19thIsTip0) {
         }
     }
     ASSERT_EQ(shown, 19);
-    EXPECT_EQ(banner->get_Text(), "tip.0");
+    EXPECT_EQ(banner->get_Text(), tip(0));
     EXPECT_EQ(ticker->get_NextTip(), 1);
 }
 
