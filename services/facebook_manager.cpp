@@ -137,6 +137,11 @@ void FacebookManager::PostFeed() {
 
 void FacebookManager::ShareScreenshot() {
     if (!SocialKit::get_IsLoggedIn()) return;
+    // A scene without the banner shares the game as it stands.
+    if (!ShareBannerPanel::Instance) {
+        StartScreenshotShare();
+        return;
+    }
     ShareBannerPanel::Instance->ShowWithName({this, &FacebookManager::StartScreenshotShare});
 }
 

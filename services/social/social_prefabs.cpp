@@ -115,6 +115,7 @@ Ref<GameObject> PopupPrefab() { return engine::Prefabs::Find(PopupPrefabName)->g
 
 Ref<FacebookLoginButton> LoginButton(const Ref<RectTransform>& parent, engine::Vector2 position) {
     auto image = Picture("SocialLogin", parent, Art::SocialLogin[FacebookLoginButton::LoggedOutSprite]);
+    image->gameObject()->SetActive(false);  // wired before its first refresh
     Place(image->rectTransform(), {0.5f, 0.5f}, position, {120.0f, 120.0f});
     auto button = image->gameObject()->AddComponent<FacebookLoginButton>();
     button->image = image;
@@ -123,6 +124,7 @@ Ref<FacebookLoginButton> LoginButton(const Ref<RectTransform>& parent, engine::V
     Place(caption->rectTransform(), {0.5f, 0.0f}, {0.0f, -30.0f}, {300.0f, 50.0f});
     button->label = caption->gameObject()->AddComponent<LocalizedLabel>();
     button->label->text = caption;
+    image->gameObject()->SetActive(true);
     return button;
 }
 
