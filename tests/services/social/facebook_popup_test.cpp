@@ -112,13 +112,28 @@ protected:
     }
     int Premium() const { return PlayerProgress::get_PremiumCurrency(); }
 
+    // The main scene up, the kit initialised, the popup shown logged out.
+    Ref<FacebookPopup> OpenLoggedOut() {
+        StartEconomy();
+        world.Step();
+        return Open();
+    }
+    // The same logged in, with the leaderboard of those replies shown.
+    Ref<FacebookPopup> OpenLoggedIn(int ownScore, const std::vector<std::pair<std::string, int>>& friends) {
+        StartEconomy();
+        world.Step();
+        LogIn();
+        WriteGraph(ownScore, friends);
+        Ref<FacebookPopup> popup = Open();
+        if (popup) ShowBoard(popup);
+        return popup;
+    }
+
     system_clock::time_point now;
 };
 
 TEST_F(FacebookPopupTest, LoggedOutThePopupAsksNothingAndOffersTheLoginWithTheGiftGrey) {
-    StartEconomy();
-    world.Step();  // the kit's initialisation
-    Ref<FacebookPopup> popup = Open();
+    Ref<FacebookPopup> popup = OpenLoggedOut();
     ASSERT_TRUE(popup);
     EXPECT_FLOAT_EQ(popup->actionButton->localPosition().y, popup->height / -3.0f);
     EXPECT_FALSE(popup->scrollView->vertical());
@@ -142,9 +157,7 @@ TEST_F(FacebookPopupTest, LoggedOutThePopupAsksNothingAndOffersTheLoginWithTheGi
 }
 
 TEST_F(FacebookPopupTest, ThePopupTakesTheAspectsHeightAndScale) {
-    StartEconomy();
-    world.Step();
-    Ref<FacebookPopup> popup = Open();
+    Ref<FacebookPopup> popup = OpenLoggedOut();
     ASSERT_TRUE(popup);
     struct Row {
         int width, height;
@@ -162,13 +175,8 @@ TEST_F(FacebookPopupTest, ThePopupTakesTheAspectsHeightAndScale) {
 }
 
 TEST_F(FacebookPopupTest, TheLeaderboardRanksByScoreReusesItsRowsAndStoresTheGiftOnANewDay) {
-    StartEconomy();
-    world.Step();
-    LogIn();
-    WriteGraph(1, {});
-    Ref<FacebookPopup> popup = Open();
+    Ref<FacebookPopup> popup = OpenLoggedIn(1, {});
     ASSERT_TRUE(popup);
-    for (int i = 0; i < 50 && popup->loadingIndicator->activeSelf(); ++i) world.Step(0.1f);
     struct Row {
         int ownScore;
         std::vector<std::pair<std::string, int>> friends;
@@ -211,14 +219,9 @@ TEST_F(FacebookPopupTest, TheLeaderboardRanksByScoreReusesItsRowsAndStoresTheGif
 }
 
 TEST_F(FacebookPopupTest, AClaimOnANewDayGrantsOnceWithItsBurstAndNotBeforeMidnight) {
-    StartEconomy();
-    world.Step();
-    LogIn();
-    WriteGraph(90, {{"a", 80}, {"b", 70}, {"c", 60}});
-    RecordCoins();
-    Ref<FacebookPopup> popup = Open();
+    Ref<FacebookPopup> popup = OpenLoggedIn(90, {{"a", 80}, {"b", 70}, {"c", 60}});
     ASSERT_TRUE(popup);
-    ShowBoard(popup);
+    RecordCoins();
     ASSERT_TRUE(popup->giftButton->claimable);
     const int before = Premium();
     popup->giftButton->OnClick();
@@ -250,13 +253,8 @@ TEST_F(FacebookPopupTest, AClaimOnANewDayGrantsOnceWithItsBurstAndNotBeforeMidni
 }
 
 TEST_F(FacebookPopupTest, TheCountdownShowsTheTimeToMidnightAndTurnsClaimableUnderASecond) {
-    StartEconomy();
-    world.Step();
-    LogIn();
-    WriteGraph(1, {});
-    Ref<FacebookPopup> popup = Open();
+    Ref<FacebookPopup> popup = OpenLoggedIn(1, {});
     ASSERT_TRUE(popup);
-    ShowBoard(popup);
     GameClock::SaveToday();
     struct Row {
         system_clock::time_point at;
@@ -274,9 +272,7 @@ TEST_F(FacebookPopupTest, TheCountdownShowsTheTimeToMidnightAndTurnsClaimableUnd
 }
 
 TEST_F(FacebookPopupTest, TheBurstSendsAtMostTenIconsSpreadOverASecond) {
-    StartEconomy();
-    world.Step();
-    Ref<FacebookPopup> popup = Open();
+    Ref<FacebookPopup> popup = OpenLoggedOut();
     ASSERT_TRUE(popup);
     struct Row {
         int amount;
@@ -296,11 +292,7 @@ TEST_F(FacebookPopupTest, TheBurstSendsAtMostTenIconsSpreadOverASecond) {
 }
 
 TEST_F(FacebookPopupTest, LoggedInTheActionButtonInvitesAndThePopupStays) {
-    StartEconomy();
-    world.Step();
-    LogIn();
-    WriteGraph(1, {});
-    Ref<FacebookPopup> popup = Open();
+    Ref<FacebookPopup> popup = OpenLoggedIn(1, {});
     ASSERT_TRUE(popup);
     popup->OnLoginOrInviteClicked();
     world.Step();
