@@ -26,7 +26,9 @@ protected:
         KitTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Open(dir / "prefs.sqlite3"));
         engine::Application::set_internetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        server.Route("GET", "/missing.png", Reply{404, "gone"});
+        Reply gone;
+        gone.status = 404;
+        server.Route("GET", "/missing.png", gone);
     }
     void TearDown() override {
         engine::PlayerPrefs::Close();
@@ -51,7 +53,9 @@ protected:
     std::string ServePicture(const std::string& id, int delayMs = 0, int side = FacebookManager::DefaultPictureSide) {
         engine::Texture2D picture(side, side, engine::TextureFormat::RGBA32, false);
         const std::vector<std::uint8_t> png = picture.EncodeToPNG();
-        Reply reply{200, std::string(png.begin(), png.end()), "image/png"};
+        Reply reply;
+        reply.body.assign(png.begin(), png.end());
+        reply.contentType = "image/png";
         reply.delayMs = delayMs;
         server.Route("GET", "/" + id + ".png", reply);
         return server.Url("/" + id + ".png");
