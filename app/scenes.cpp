@@ -39,6 +39,7 @@
 #include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
 #include "screens/dialogs/dialog_prefabs.h"
+#include "services/social/social_prefabs.h"
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
 #include "ui/ambient/idle_particle_emitters.h"
@@ -109,6 +110,7 @@ void RegisterScenes() {
     WheelStage::RegisterPrefabs();
     MainInterface::RegisterPrefabs();
     DialogPrefabs::RegisterPrefabs();
+    SocialPrefabs::RegisterPrefabs();
 
     // The loader: marks that it ran and loads the main scene.
     engine::Scenes::Register(kLoaderScene, [] { engine::GameObject::Create<SceneLoader>("SceneLoader"); });
@@ -164,7 +166,8 @@ void RegisterScenes() {
         // and the diagnostics window join when first asked for.
         engine::GameObject::Create<DevConsole, DevConsoleCommands>("DevConsole");
         engine::GameObject::Create<RewardManager>("RewardManager");
-        engine::GameObject::Create<FacebookManager>("FacebookManager");
+        engine::GameObject::Create<FacebookManager>("FacebookManager")->GetComponent<FacebookManager>()->popupPrefab =
+            SocialPrefabs::PopupPrefab();
         engine::GameObject::Create("TutorialRoot");  // where tutorial steps are placed
 
         // The stage: the wheel, the rhythm judge and the wheel's input; the bonus events over

@@ -4,6 +4,8 @@
 #include "engine/runtime/number_text.h"
 #include "foundation/game_config.h"
 #include "foundation/pref_keys.h"
+#include "platform/kits/social.h"
+#include "services/facebook_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -146,6 +148,9 @@ int PlayerProgress::get_TotalCharacters() { return Add(get_RunCharacters(), get_
 
 void PlayerProgress::AddCharacter(int tier) {
     set_RunCharacters(Add(get_RunCharacters(), 1));
+    // The social leaderboard shows the all-time total.
+    if (platform::SocialKit::get_IsLoggedIn() && GameConfig::get_IsOnline())
+        FacebookManager::PostScore(get_TotalCharacters());
     if (get_HighestTier() < tier) set_HighestTier(tier);
     PlayerPrefs::SetInt(Key(PrefKeys::RunTierCountPrefix, tier), Add(GetRunTierCount(tier), 1));
 }

@@ -77,6 +77,8 @@ public:
     // Tier 0 gives 1; other tiers the run count plus the kept count.
     static int GetCharacterCount(int tier);
     static int get_TotalCharacters();
+    // One more character of the tier in this run; while the player is logged in to the social
+    // service and online, the all-time total (run plus kept characters) is posted as the score.
     static void AddCharacter(int tier);
 
     // One choice per stage-presentation slot, by the slot's name; 0 until set.

@@ -101,4 +101,8 @@ inline constexpr const char* AchievementUnlockedCount = "achievement.unlocked_co
 inline constexpr const char* AchievementTapCounter = "achievement.taps";
 inline constexpr const char* AchievementBonusCounter = "achievement.bonuses";
 
+// ---- Social ----
+// The flag "logged in before" (the kit keeps the login itself; nothing reads the flag).
+inline constexpr const char* SocialWasLoggedIn = "social.was_logged_in";
+
 }  // namespace PrefKeys

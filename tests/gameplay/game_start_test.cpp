@@ -65,6 +65,7 @@ TEST_P(StartTableTest, TheFlagsChooseTheTutorialOrTheMainScreen) {
     // Only the first-run tutorial has the controller wait for its end.
     EXPECT_EQ(TutorialManager::get_Instance()->get_TutorialFinishedHandlerCount(),
               std::string(row.tutorialStarted) == "first_run" ? 1 : 0);
+    world.Step();  // the social kit answers its initialisation
     EXPECT_EQ(social->get_IsInitialized(), row.gameStarted);
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/player_progress.h"
 #include "gameplay/bonus/bonus_event_spawner.h"
 #include "gameplay/character_crowd.h"
+#include "platform/kits/social.h"
 #include "gameplay/game_flow.h"
 #include "gameplay/missions/mission_manager.h"
 #include "gameplay/presentation_queue.h"
@@ -96,6 +97,7 @@ protected:
         SharedHighlight::highlightOn = false;
         MenuButton::set_IsNavigationLocked(false);
         PersistentSingleton<TutorialManager>::ResetForTesting();
+        platform::SocialKit::Reset();
     }
 
     // Both tutorials become one probe step each, telling which one started.

@@ -1,6 +1,7 @@
 // Forgets the run state of every kit stand-in: the recorded calls, answers not yet delivered,
 // setting overrides, fetched videos, the offer wall's connection, attribution's set-up, the
-// backend's reported faults, the notification registrations and the leaderboard centre's sign-in.
+// backend's reported faults, the notification registrations, the leaderboard centre's sign-in
+// and the social kit's initialisation.
 #pragma once
 
 #include "platform/ios/leaderboard_centre.h"
@@ -11,6 +12,7 @@
 #include "platform/kits/attribution.h"
 #include "platform/kits/kit_log.h"
 #include "platform/kits/offer_wall.h"
+#include "platform/kits/social.h"
 #include "platform/kits/stand_in_settings.h"
 
 #include <string>
@@ -28,6 +30,7 @@ inline void ResetKitStandIns() {
     platform::RemoteNotifications::Reset();
     platform::LeaderboardCentre::Reset();
     platform::VideoAds::Reset();
+    platform::SocialKit::Reset();
 }
 
 // "kit.call" of every call recorded so far.

@@ -124,6 +124,11 @@ inline constexpr const char* ParticleDot = "fx_particle_dot";
 inline constexpr const char* AmbientOrb = "ambient_orb";
 inline constexpr const char* AmbientRing = "ambient_ring";
 inline constexpr const char* AmbientShard = "ambient_shard";
+// The social popup and button: a friend without a picture; the daily gift claimable and
+// waiting; the login button logged in and logged out.
+inline constexpr const char* SocialFriend = "social_friend";
+inline constexpr std::array<const char*, 2> SocialGift = {"social_gift", "social_gift_waiting"};
+inline constexpr std::array<const char*, 2> SocialLogin = {"social_logged_in", "social_logged_out"};
 
 // ---- how each is drawn ------------------------------------------------------------------
 namespace detail {
@@ -198,6 +203,11 @@ inline constexpr Entry All[] = {
     {"handle_dragged", 160, 26, Base::Capsule, detail::Cyan, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
     detail::Picture("icon_coin", 80, Base::None, detail::Clear, Glyph::Coin, detail::Gold),
     detail::Picture("icon_premium", 80, Base::None, detail::Clear, Glyph::Gem, detail::Pink),
+    detail::Picture("social_friend", 110, Base::Circle, detail::Grey, Glyph::Heart, detail::White),
+    detail::Picture("social_gift", 140, Base::Circle, detail::Green, Glyph::Gift, detail::White),
+    detail::Picture("social_gift_waiting", 140, Base::Circle, detail::Grey, Glyph::Gift, detail::White),
+    detail::Picture("social_logged_in", 120, Base::Circle, detail::Green, Glyph::Check, detail::White),
+    detail::Picture("social_logged_out", 120, Base::Circle, detail::Violet, Glyph::Plus, detail::White),
     detail::Picture("icon_idle_boost", 100, Base::Circle, detail::Cyan, Glyph::Clock, detail::White),
     detail::Picture("icon_tap_boost", 100, Base::Circle, detail::Orange, Glyph::Bolt, detail::White),
     detail::Picture("icon_locked", 100, Base::Circle, 0x2F2F2FFF, Glyph::LockClosed, detail::Grey),

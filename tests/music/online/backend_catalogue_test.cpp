@@ -148,6 +148,13 @@ TEST_F(BackendCatalogueTest, TheStoreCountrysAnswerLoadsTheCatalogueOnItsTabAndE
     EXPECT_EQ(Requests("/store/chart?country=GB").size(), 1u);
     EXPECT_EQ(FoundCountries().size(), 1u);
     EXPECT_EQ(Titles(dialog->get_Rows()), Titles(lists->get_DefaultSongs()));
+
+    // On the player's own tab the answer loads nothing.
+    dialog->currentTab = SongListDialog::PlayerTab;
+    GetCountryCodeBridge::get_Instance()->CountryCodeReceived("FR");
+    world.RunFor(1.0f);
+    EXPECT_EQ(FoundCountries().size(), 1u);
+    EXPECT_TRUE(Requests("country=FR").empty());
 }
 
 }  // namespace

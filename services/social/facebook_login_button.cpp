@@ -1,0 +1,17 @@
+#include "services/social/facebook_login_button.h"
+
+#include "foundation/localization_keys.h"
+#include "platform/kits/social.h"
+
+void FacebookLoginButton::Refresh() {
+    const bool loggedIn = platform::SocialKit::get_IsLoggedIn();
+    if (image) {
+        image->set_sprite(sprites[loggedIn ? LoggedInSprite : LoggedOutSprite]);
+        image->SetNativeSize();
+    }
+    if (label) {
+        // Logged in, the button offers the logout; logged out, the login.
+        label->key = loggedIn ? L10nKeys::SocialLogout : L10nKeys::SocialLogin;
+        label->UpdateText();
+    }
+}
