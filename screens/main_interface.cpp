@@ -243,8 +243,10 @@ void BuildBanner(const Ref<RectTransform>& canvas, Objects& made) {
 // The top bar on the scene's HUD panel (the HUD locator's object): the coin counter and its
 // suffix, the rate, and the premium balance, which opens the store when pressed.
 void BuildTopBar(Objects& made) {
-    if (!HudLocator::Instance) return;
-    HudLocator& hud = *HudLocator::Instance;
+    // The scene's locator, found by type: the scene's objects wake once it is built.
+    auto locator = engine::Object::FindObjectOfType<HudLocator>();
+    if (!locator) return;
+    HudLocator& hud = *locator;
     auto panel = hud.GetComponent<RectTransform>();
     hud.coinNumberText = Label("CoinNumber", panel, 52, Color::white());
     Place(hud.coinNumberText->rectTransform(), {0.5f, 0.5f}, {-220.0f, 14.0f}, {260.0f, 64.0f});
@@ -437,7 +439,7 @@ Objects Build() {
     }
     BuildStore(made.pages[ScreenNavigator::Store], made);
     BuildShopPage(made.pages[ScreenNavigator::Items], made);
-    BuildUpgradePage(made.pages[UpgradeTabState], made);
+    BuildUpgradePage(made.pages[ScreenNavigator::Upgrades], made);
     BuildGiftPage(made.pages[ScreenNavigator::Gifts], made);
     BuildAchievementPage(made.pages[ScreenNavigator::Achievements], made);
 

@@ -13,6 +13,7 @@
 #include "screens/panels/wheel_item_shop_panel.h"
 #include "ui/art/interface_sprites.h"
 #include "ui/locators/navigator_slots.h"
+#include "ui/navigation/store_controller.h"
 
 #include <string>
 
@@ -53,7 +54,7 @@ struct Tabs {
     std::vector<Ref<engine::Button>> buttons;
 };
 
-Tabs TwoTabs(const Ref<RectTransform>& content, const char* first, const char* second, float panelHeight) {
+Tabs TwoTabs(const Ref<RectTransform>& content, int state, const char* first, const char* second, float panelHeight) {
     Tabs tabs;
     const char* icons[2] = {first, second};
     for (int i = 0; i < 2; ++i) {
@@ -67,6 +68,7 @@ Tabs TwoTabs(const Ref<RectTransform>& content, const char* first, const char* s
         icon->set_raycastTarget(false);
         tabs.markers.push_back(lit->gameObject());
         tabs.buttons.push_back(tab->gameObject()->AddComponent<engine::Button>());
+        tab->gameObject()->AddComponent<StoreTabButton>()->tabState = state;
         auto panel = Node("TabPanel" + std::to_string(i), content);
         Place(panel, {0.5f, 1.0f}, {0.0f, -120.0f}, {PageWidth - 60.0f, panelHeight});
         panel->gameObject()->SetActive(i == 0);
@@ -107,11 +109,11 @@ void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, M
 
 void BuildShopPage(const Ref<MainPage>& page, Objects& made) {
     auto content = ContentOf(page);
-    Tabs tabs = TwoTabs(content, Art::CoinIcon, Art::TabNormal[0], PageHeight - 320.0f);
+    Tabs tabs = TwoTabs(content, ShopTabsState, Art::CoinIcon, Art::TabNormal[0], PageHeight - 320.0f);
     page->tabObjects = tabs.markers;
     page->tabPanels = tabs.panels;
     for (int i = 0; i < 2; ++i)
-        tabs.buttons[std::size_t(i)]->onClick.AddListener(Callback(page.get(), [p = page.get(), i] { p->SelectTab(ShopTabState, i); }));
+        tabs.buttons[std::size_t(i)]->onClick.AddListener(Callback(page.get(), [p = page.get(), i] { p->SelectTab(ShopTabsState, i); }));
 
     // Tab 0: the shop panel over the grid of items, whose bars are the page's fill bars.
     auto panelRect = tabs.panels[0]->GetComponent<RectTransform>();
@@ -153,12 +155,12 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
 
     auto inner = Node("Inner", root);
     Place(inner, {0.5f, 1.0f}, {0.0f, -LevelUpgradePanel::PlaceBase}, {PageWidth - 60.0f, PageHeight - 180.0f}, {0.5f, 1.0f});
-    Tabs tabs = TwoTabs(inner, Art::TabNormal[1], Art::Frame, PageHeight - 320.0f);
+    Tabs tabs = TwoTabs(inner, UpgradeTabsState, Art::TabNormal[1], Art::Frame, PageHeight - 320.0f);
     panel->tabPages = tabs.panels;
     panel->tabMarkers = tabs.markers;
     for (int i = 0; i < 2; ++i) {
         auto relay = tabs.buttons[std::size_t(i)]->gameObject()->AddComponent<LevelUpgradeButtons>();
-        relay->stateId = UpgradeTabState;
+        relay->stateId = UpgradeTabsState;
         relay->index = i;
         tabs.buttons[std::size_t(i)]->onClick.AddPersistentListener(relay, "SelectTab");
     }

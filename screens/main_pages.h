@@ -12,11 +12,10 @@
 
 namespace MainInterface {
 
-// The state a page's tabs and relays act in: the page's own screen id, which the interface is
-// in while the page is open.
-inline constexpr int ShopTabState = ScreenNavigator::Items;
-inline constexpr int UpgradeTabState = ScreenNavigator::Upgrades;
-inline constexpr int GiftState = ScreenNavigator::Gifts;
+// The states the pages' tab buttons claim while pressed (released, the click finds the main
+// screen entered from them); 36 and 37 are the settings dialog's.
+inline constexpr int ShopTabsState = 20;
+inline constexpr int UpgradeTabsState = 21;
 // Items on the shop panel, and its grid.
 inline constexpr int ShopItemCount = 15;
 inline constexpr int ShopColumns = 5;

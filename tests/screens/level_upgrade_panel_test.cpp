@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         EconomyTest::SetUp();
         StartEconomy();
-        ui.navigator->GoToScreen(MainInterface::UpgradeTabState);
+        ui.navigator->GoToScreen(ScreenNavigator::Upgrades);
         world.RunFor(0.5f);
         panel = ui.upgradePanel;
     }
@@ -89,7 +89,7 @@ TEST_F(LevelUpgrades, ARefusedUpgradePlaysTheFailureAndChangesNothing) {
     tables->coins = tables->get_StageTarget();
     panel->UpgradeStage();
     EXPECT_EQ(panel->stageLevelText->text(), std::to_string(std::stoi(level) + 1));
-    EXPECT_TRUE(ui.pages[MainInterface::UpgradeTabState]->fillRoutine);
+    EXPECT_TRUE(ui.pages[ScreenNavigator::Upgrades]->fillRoutine);
 
     MenuButton::set_IsNavigationLocked(true);
     tables->coins = 1e12;
@@ -156,7 +156,7 @@ TEST_F(LevelUpgrades, StatesOpenOnlyFromTheMainScreenAndCloseOnlyTheirOwn) {
 }
 
 TEST_F(LevelUpgrades, TheTabsSwitchOnlyToAnotherTabTheCurrentOneOnlyClicks) {
-    const int state = MainInterface::UpgradeTabState;
+    const int state = MainInterface::UpgradeTabsState;
     State().current = state;
     std::size_t before = SoundsPlaying();
     panel->SelectTab(state, 0);
