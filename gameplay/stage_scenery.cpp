@@ -127,9 +127,16 @@ Objects Build(const Ref<engine::Transform>& stageRoot) {
     // The banner: one line near the top of the screen, over the stage.
     auto canvasGo = GameObject::Create<engine::RectTransform, engine::Canvas>("ToastCanvas");
     canvasGo->GetComponent<engine::Canvas>()->set_sortingOrder(5);
+    // The banner turns as a whole; the line inside it is what shows and hides.
+    auto bannerGo = GameObject::Create<engine::RectTransform>("ToastBanner");
+    auto banner = bannerGo->GetComponent<engine::RectTransform>();
+    banner->SetParent(canvasGo->GetComponent<engine::RectTransform>(), false);
+    banner->set_anchorMin({0.0f, 0.0f});
+    banner->set_anchorMax({1.0f, 1.0f});
+    banner->set_sizeDelta({0.0f, 0.0f});
     auto lineGo = GameObject::Create<engine::RectTransform>("ToastLine");
     auto line = lineGo->GetComponent<engine::RectTransform>();
-    line->SetParent(canvasGo->GetComponent<engine::RectTransform>(), false);
+    line->SetParent(banner, false);
     line->set_anchorMin({0.0f, 1.0f});
     line->set_anchorMax({1.0f, 1.0f});
     line->set_pivot({0.5f, 1.0f});
@@ -143,7 +150,8 @@ Objects Build(const Ref<engine::Transform>& stageRoot) {
     text->set_raycastTarget(false);
     text->set_color(engine::Color32(159, 137, 198, 255));
     lineGo->SetActive(false);
-    made.toast = canvasGo->AddComponent<ToastBanner>();
+    made.toast = bannerGo->AddComponent<ToastBanner>();
+    bannerGo->AddComponent<TipTicker>();
     made.toast->text = text;
 
     PlaceCrowd(stageRoot, dressing->transform());

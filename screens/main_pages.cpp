@@ -8,7 +8,7 @@
 #include "screens/lists/wheel_item_list.h"
 #include "screens/pages/main_page.h"
 #include "screens/panels/achievement_progress_panel.h"
-#include "screens/panels/free_gift_countdown_panel.h"
+#include "screens/pages/free_gift_countdown_panel.h"
 #include "screens/panels/level_upgrade_panel.h"
 #include "screens/panels/wheel_item_shop_panel.h"
 #include "ui/art/interface_sprites.h"

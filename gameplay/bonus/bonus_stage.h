@@ -14,8 +14,9 @@
 // - the screen badge near the top of the screen (a picture and two ripple rings per variant);
 // - the two reward bursts (particles at the collected reward, the celebration);
 // - the reward offer with its badge button and its pick dialog, on a canvas of their own over
-//   the interface: the button calls the offer's Claim; the dialog's cards pick and its button
-//   takes the picked card (Decline);
+//   the interface: the button calls the offer's Claim; the dialog's cards are dragged up to be
+//   picked (RewardPickCardButton), and its three buttons take the picked card (Decline), pay
+//   for it (PayForPick) or watch a video for it (WatchVideo, shown while a video is ready);
 // and wires the spawner found in the scene to the flying bonus and the offer.
 #pragma once
 
@@ -46,8 +47,10 @@ struct Objects {
     engine::Ref<BonusOfferEvent> offer;
     engine::Ref<engine::Button> offerBadge;
     engine::Ref<RewardPickDialog> pickDialog;
-    std::vector<engine::Ref<engine::Button>> cardButtons;
+    std::vector<engine::Ref<RewardPickCardButton>> cardButtons;
     engine::Ref<engine::Button> takeButton;
+    engine::Ref<engine::Button> payButton;
+    engine::Ref<engine::Button> watchButton;
 };
 
 Objects Build(const WheelStage::Objects& stage);

@@ -5,7 +5,7 @@
 #include "foundation/game_data_tables.h"
 #include "foundation/scene_util.h"
 #include "screens/panels/achievement_progress_panel.h"
-#include "screens/panels/free_gift_countdown_panel.h"
+#include "screens/pages/free_gift_countdown_panel.h"
 #include "screens/panels/level_upgrade_panel.h"
 #include "ui/navigation/app_state.h"
 #include "ui/navigation/menu_button.h"

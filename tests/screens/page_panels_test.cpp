@@ -6,7 +6,7 @@
 #include "engine/runtime/format.h"
 #include "screens/main_pages.h"
 #include "screens/panels/achievement_progress_panel.h"
-#include "screens/panels/free_gift_countdown_panel.h"
+#include "screens/pages/free_gift_countdown_panel.h"
 #include "screens/panels/wheel_item_shop_panel.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "screens/panels/free_gift_countdown_panel.h"
+#include "screens/pages/free_gift_countdown_panel.h"
 
 #include "engine/core/application.h"
 #include "engine/log/log.h"
