@@ -14,6 +14,7 @@
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
 #include "gameplay/bonus/bonus_event_spawner.h"
+#include "gameplay/bonus/bonus_stage.h"
 #include "gameplay/character_crowd.h"
 #include "gameplay/game_flow.h"
 #include "gameplay/missions/mission_manager.h"
@@ -30,6 +31,7 @@
 #include "services/facebook_manager.h"
 #include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
+#include "screens/dialogs/dialog_prefabs.h"
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
 #include "ui/ambient/idle_particle_emitters.h"
@@ -89,6 +91,7 @@ void RegisterScenes() {
     AmbientSceneController::RegisterScene();
     WheelStage::RegisterPrefabs();
     MainInterface::RegisterPrefabs();
+    DialogPrefabs::RegisterPrefabs();
 
     // The loader: marks that it ran and loads the main scene.
     engine::Scenes::Register(kLoaderScene, [] { engine::GameObject::Create<SceneLoader>("SceneLoader"); });
@@ -127,7 +130,8 @@ void RegisterScenes() {
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
 
         engine::GameObject::Create<PresentationQueue>("PresentationQueue");
-        engine::GameObject::Create<PopupManager>("PopupManager");
+        // On a canvas of its own over the interface, with the message popups as its prefabs.
+        DialogPrefabs::BuildPopupManager();
         // The developer console and its interpreter share one object, which the file browser
         // and the diagnostics window join when first asked for.
         engine::GameObject::Create<DevConsole, DevConsoleCommands>("DevConsole");
@@ -135,8 +139,10 @@ void RegisterScenes() {
         engine::GameObject::Create<FacebookManager>("FacebookManager");
         engine::GameObject::Create("TutorialRoot");  // where tutorial steps are placed
 
-        // The stage: the wheel, the rhythm judge and the wheel's input.
-        WheelStage::Build();
+        // The stage: the wheel, the rhythm judge and the wheel's input; the bonus events over
+        // it (after the spawner, which they are wired to).
+        const WheelStage::Objects stage = WheelStage::Build();
+        BonusStage::Build(stage);
 
         // The HUD over it: the top panel with the counters, the boost panel at the bottom,
         // each sliding off screen and back; the main fade over the whole screen.
