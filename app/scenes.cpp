@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
+#include "engine/graphics/texture2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -24,11 +25,17 @@
 #include "gameplay/screen_controller.h"
 #include "gameplay/wheel_stage.h"
 #include "music/music_player.h"
+#include "music/online/backend_song_catalogue.h"
+#include "music/online/online_song_list_manager.h"
+#include "music/song_data_request.h"
 #include "music/sound_effect_manager.h"
 #include "services/achievement_tracker.h"
+#include "services/ad_colony_ad_manager.h"
+#include "services/local_notification_scheduler.h"
 #include "services/economy_manager.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
+#include "services/game_center_manager.h"
 #include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
 #include "screens/dialogs/dialog_prefabs.h"
@@ -59,6 +66,16 @@ engine::Ref<engine::RectTransform> SlidingPanel(const char* name, const engine::
     go->template GetComponent<engine::Image>()->set_color(engine::Color(0.1f, 0.07f, 0.2f, 0.85f));
     go->template GetComponent<LocalSlideTween>()->offset = offset;
     return rect;
+}
+
+// The artwork of an online song whose picture does not load: plain grey.
+std::shared_ptr<engine::Texture2D> DefaultSongArtwork() {
+    constexpr int side = OnlineSongListManager::DefaultArtworkSide;
+    auto texture = std::make_shared<engine::Texture2D>(side, side, engine::TextureFormat::RGB24, false);
+    const std::vector<engine::Color> grey(static_cast<std::size_t>(side * side), engine::Color(0.35f, 0.35f, 0.4f, 1.0f));
+    texture->SetPixels(grey);
+    texture->Apply();
+    return texture;
 }
 
 engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engine::RectTransform>& panel, float x) {
@@ -112,6 +129,12 @@ void RegisterScenes() {
         music->GetComponent<engine::AudioSource>()->set_playOnAwake(false);
         music->GetComponent<MusicPlayer>()->builtInClips = MusicPlayer::LoadShippedClips();
         music->GetComponent<MusicPlayer>()->builtInArtwork = MusicPlayer::LoadShippedArtwork();
+        // The online lists, the backend catalogue and the song data request of the song-data
+        // service.
+        auto online = engine::GameObject::Create<OnlineSongListManager>("OnlineSongLists");
+        online->GetComponent<OnlineSongListManager>()->defaultArtwork = DefaultSongArtwork();
+        engine::GameObject::Create<BackendSongCatalogue>("BackendSongCatalogue");
+        engine::GameObject::Create<SongDataRequest>("SongDataRequest");
 
         // The clock and the economy before the start-up items, which follow their events from
         // OnEnable (the crowd the clock's ticks, the missions the economy's events).
@@ -124,7 +147,12 @@ void RegisterScenes() {
         // The start-up items, queued by the game flow in this order.
         engine::GameObject::Create<GameDataTables>("GameDataTables");
         engine::GameObject::Create<MissionManager>("MissionManager");
-        engine::GameObject::Create<GameCenterStats>("GameCenterStats");  // counts completed missions
+        // The leaderboard centre's sign-in and the counters it shows; both outlive the scene.
+        engine::GameObject::Create<GameCenterManager>("GameCenterManager");
+        engine::GameObject::Create<GameCenterStats>("GameCenterStats");
+        // The reminders and the video ad network; both outlive the scene.
+        engine::GameObject::Create<LocalNotificationScheduler>("LocalNotificationScheduler");
+        engine::GameObject::Create<AdColonyAdManager>("AdColonyAdManager");
         engine::GameObject::Create<AchievementTracker>("AchievementTracker");
         engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");

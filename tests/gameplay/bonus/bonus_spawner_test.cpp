@@ -15,15 +15,17 @@ protected:
 };
 
 TEST_F(BonusSpawner, ASeededCountdownOfTenComesUpOnItsTenthTickCountingTheFirst) {
-    std::uint32_t seed = 1;
-    for (;; ++seed) {
+    // Other parts of the scene draw from the same generator on the tick, so the seed is the one
+    // whose first tick leaves the flying bonus 9 to go: a draw of 10, the first tick counted.
+    for (std::uint32_t seed = 1;; ++seed) {
         engine::Random::InitState(seed);
-        flying->StartCountdown(-1);
-        if (flying->get_Countdown() == 10) break;
+        flying->Setup(BonusEventKind::FlyingBonus);
+        offer->Setup(BonusEventKind::RewardOffer);
+        Tick();
+        ASSERT_EQ(flying->get_TimerState(), BonusEvent::TimerCounting);
+        if (flying->get_Countdown() == 9) break;
     }
-    flying->Setup(BonusEventKind::FlyingBonus);
-    engine::Random::InitState(seed);
-    Tick(9);
+    Tick(8);
     EXPECT_EQ(flying->get_TimerState(), BonusEvent::TimerCounting);
     EXPECT_EQ(flying->get_Countdown(), 1);
     Tick();
