@@ -42,6 +42,10 @@ inline constexpr const char* StoreRestoreDone = "store.restore.done";
 inline constexpr const char* BoostIdleTitle = "boost.idle.title";
 inline constexpr const char* BoostTapTitle = "boost.tap.title";
 inline constexpr const char* HudPerSecond = "hud.per_second";
+// The unit of the stage's tap income; a stage skin's required level ({0}) and choose button.
+inline constexpr const char* UpgradePerTap = "upgrade.per_tap";
+inline constexpr const char* SkinRequired = "skin.required";
+inline constexpr const char* SkinChoose = "skin.choose";
 
 // ---- The navigator's pages, by screen id ----
 inline constexpr const char* PageTitles[] = {"page.items", "page.upgrades", "page.gifts", "page.store",
@@ -119,7 +123,7 @@ inline constexpr const char* All[] = {
     "popup.open_link.title", "popup.open_link.message", "store.exchange.title",
     "store.exchange.message", "store.purchase.title", "store.purchase.success",
     "store.purchase.failed", "store.restore.title", "store.restore.done", "boost.idle.title",
-    "boost.tap.title", "hud.per_second", "restart.title", "restart.message", "video.title",
+    "boost.tap.title", "hud.per_second", "upgrade.per_tap", "skin.required", "skin.choose", "restart.title", "restart.message", "video.title",
     "video.caption", "video.thanks", "video.failed", "gift.title", "gift.contents.title",
     "social.login", "social.logout", "social.gift", "pick.take", "pick.pay", "pick.watch",
     "pick.accept", "pick.cancel_pay", "pick.cancel_watch", "settings.title", "settings.music",

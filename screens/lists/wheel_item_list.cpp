@@ -5,6 +5,7 @@
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
+#include "foundation/localization_keys.h"
 #include "foundation/number_util.h"
 #include "foundation/player_progress.h"
 #include "music/sound_effect_manager.h"
@@ -43,7 +44,7 @@ void WheelItemRow::OnEnable() {
 void WheelItemRow::OnDisable() { Localization::remove_LanguageChanged(languageHandler_); }
 
 std::string WheelItemRow::IncomeLine(bool withLevel) const {
-    std::string unit = Localization::Get(UnitKey);
+    std::string unit = Localization::Get(L10nKeys::HudPerSecond);
     const int level = PlayerProgress::GetItemLevel(index + 1);
     if (withLevel && level != 0) unit += LevelSeparator + std::to_string(level);
     return IncomePrefix + Amount(GameDataTables::Instance->GetItem(index + 1).get_IncomePerLevel()) + " " + unit;

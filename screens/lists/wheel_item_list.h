@@ -29,7 +29,6 @@ public:
     static constexpr int ListScreen = 0;
     static constexpr const char* IncomePrefix = "+";
     static constexpr const char* LevelSeparator = " - Lv ";
-    static constexpr const char* UnitKey = "hud.per_second";
 
     static void Methods(engine::MethodTable<WheelItemRow>& t) {
         t.Add("Buy", &WheelItemRow::Buy);

@@ -6,6 +6,7 @@
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
+#include "foundation/localization_keys.h"
 #include "foundation/number_util.h"
 #include "foundation/player_progress.h"
 #include "gameplay/stage_controller.h"
@@ -89,7 +90,7 @@ void LevelUpgradePanel::RefreshAll(bool full) {
 void LevelUpgradePanel::Refresh() {
     const GameDataTables& tables = *GameDataTables::Instance;
     const int level = PlayerProgress::get_StageLevel();
-    const std::string unit = UnitSeparator + Localization::Get(TapUnitKey);
+    const std::string unit = UnitSeparator + Localization::Get(L10nKeys::UpgradePerTap);
     stageLevelText->set_text(std::to_string(level));
     stageIncomeText->set_text(Amount(IncomeDigits, tables.get_StageIncome()) + unit);
     if (level < tables.get_StageCount()) {

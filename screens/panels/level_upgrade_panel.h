@@ -60,7 +60,6 @@ public:
     static constexpr int UpgradeScreen = 1;
     static constexpr int MainScreen = 10;
     static constexpr const char* UnitSeparator = " ";
-    static constexpr const char* TapUnitKey = "upgrade.per_tap";
 
     static inline engine::Ref<LevelUpgradePanel> Instance;
 
