@@ -62,6 +62,10 @@ inline constexpr const char* VideoThanks = "video.thanks";
 inline constexpr const char* VideoFailed = "video.failed";
 inline constexpr const char* GiftTitle = "gift.title";
 inline constexpr const char* GiftContentsTitle = "gift.contents.title";
+// The free-gift page's three buttons.
+inline constexpr const char* GiftFree = "gift.free";
+inline constexpr const char* GiftPremium = "gift.premium";
+inline constexpr const char* GiftBuy = "gift.buy";
 inline constexpr const char* SocialLogin = "social.login";
 inline constexpr const char* SocialLogout = "social.logout";
 inline constexpr const char* SocialGift = "social.gift";
@@ -124,7 +128,7 @@ inline constexpr const char* All[] = {
     "store.exchange.message", "store.purchase.title", "store.purchase.success",
     "store.purchase.failed", "store.restore.title", "store.restore.done", "boost.idle.title",
     "boost.tap.title", "hud.per_second", "upgrade.per_tap", "skin.required", "skin.choose", "restart.title", "restart.message", "video.title",
-    "video.caption", "video.thanks", "video.failed", "gift.title", "gift.contents.title",
+    "video.caption", "video.thanks", "video.failed", "gift.title", "gift.contents.title", "gift.free", "gift.premium", "gift.buy",
     "social.login", "social.logout", "social.gift", "pick.take", "pick.pay", "pick.watch",
     "pick.accept", "pick.cancel_pay", "pick.cancel_watch", "settings.title", "settings.music",
     "settings.sound", "settings.notifications", "settings.language", "settings.more",
