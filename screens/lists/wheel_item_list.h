@@ -23,7 +23,6 @@ class WheelItemRow : public RecyclingListItem {
     BW_OBJECT(WheelItemRow, RecyclingListItem)
 public:
     static constexpr float AffordabilitySeconds = 0.2f;
-    static constexpr float FillFloor = 0.05f;
     static constexpr int AmountDigits = 3;
     // The navigator row the name's frame fits after a language change.
     static constexpr int ListScreen = 0;
