@@ -11,7 +11,10 @@
 #include "engine/ui/text.h"
 #include "gameplay/character_crowd.h"
 #include "platform/kits/skeleton_animation.h"
+#include "screens/interface_parts.h"
+#include "ui/art/interface_sprites.h"
 #include "ui/effects/item_fly_effect.h"
+#include "ui/sorting_order_setter.h"
 
 #include <cmath>
 #include <string>
@@ -75,6 +78,25 @@ Ref<GameObject> CharacterBurst() {
     return go;
 }
 
+// A sprite that pops up over a character: a sparkle or a star (one of them shown per flight),
+// each on a part of its own that the flight raises. Both start clear: a flight colours only
+// the one it shows.
+Ref<GameObject> ItemFlySpriteFigure() {
+    auto go = GameObject::Create("ItemFlySprite");
+    auto sprite = go->AddComponent<ItemFlySprite>();
+    for (const char* name : {InterfaceSprites::Sparkle, InterfaceSprites::BurstStar}) {
+        auto part = GameObject::Create(name);
+        part->transform()->SetParent(go->transform(), false);
+        auto renderer = part->AddComponent<engine::SpriteRenderer>();
+        renderer->set_sprite(MainInterface::SpriteNamed(name));
+        renderer->set_color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+        SortingOrderSetter::Apply(renderer, CharacterCrowd::SortingLayerName, StageScenery::ItemFlyOrder);
+        sprite->renderers.push_back(renderer);
+        sprite->parts.push_back(part->transform());
+    }
+    return go;
+}
+
 // Puts the scene's crowd on the stage and gives it its parts.
 void PlaceCrowd(const Ref<engine::Transform>& stageRoot, const Ref<engine::Transform>& dressing) {
     auto crowd = engine::Object::FindObjectOfType<CharacterCrowd>();
@@ -91,6 +113,14 @@ void PlaceCrowd(const Ref<engine::Transform>& stageRoot, const Ref<engine::Trans
     auto fly = GameObject::Create("ItemFlyEffect");
     fly->transform()->SetParent(dressing, false);
     crowd->itemFlyEffect = fly->AddComponent<ItemFlyEffect>();
+    crowd->itemFlySpritePrefab = engine::Prefabs::Find(StageScenery::ItemFlySpritePrefab);
+    // Out fast and slowing, widening as it rises; the fade follows the time.
+    ItemFlyEffect& effect = *crowd->itemFlyEffect;
+    effect.progressCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f, 0.0f, 2.0f), engine::Keyframe(1.0f, 1.0f, 0.0f, 0.0f)});
+    effect.riseCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.5f);
+    effect.widthCurve = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.2f);
+    effect.riseBase = {0.0f, 1.6f, 0.0f};
 }
 
 }  // namespace
@@ -109,6 +139,7 @@ void RegisterPrefabs() {
     });
     engine::Prefabs::Register(std::string(CharacterPrefab), CharacterFigure);
     engine::Prefabs::Register(std::string(CharacterBurstPrefab), CharacterBurst);
+    engine::Prefabs::Register(std::string(ItemFlySpritePrefab), ItemFlySpriteFigure);
 }
 
 Objects Build(const Ref<engine::Transform>& stageRoot) {

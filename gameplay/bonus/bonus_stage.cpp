@@ -43,7 +43,7 @@ Ref<engine::SpriteRenderer> Sprite(const Ref<GameObject>& go, const char* sprite
     return renderer;
 }
 
-Ref<engine::ParticleSystem> Burst(const Ref<GameObject>& go, Color colour) {
+Ref<engine::ParticleSystem> Burst(const Ref<GameObject>& go, Color colour, const char* sprite) {
     auto particles = go->AddComponent<engine::ParticleSystem>();
     particles->set_playOnAwake(false);
     particles->set_loop(false);
@@ -53,7 +53,25 @@ Ref<engine::ParticleSystem> Burst(const Ref<GameObject>& go, Color colour) {
     particles->set_startSpeed(1.5f);
     particles->set_startSize(0.15f);
     particles->set_startColor(colour);
+    particles->set_sprite(SpriteNamed(sprite));
+    // Sorted with the bonus's sprites (the renderer has no sprite of its own to draw).
+    go->AddComponent<engine::SpriteRenderer>()->set_sortingOrder(BonusSpriteOrder + 2);
     return particles;
+}
+
+// The celebration's stars: copies of an inactive star under the burst, starting one after
+// another, each growing from nothing and fading from white to clear gold.
+void CelebrationStars(RewardSpriteBurst& burst) {
+    auto star = Child("Star", burst.transform());
+    Sprite(star, Art::BurstStar, BonusSpriteOrder + 2);
+    star->SetActive(false);
+    burst.copyPrefab = star;
+    burst.startDelays = {0.0f, 0.08f, 0.16f, 0.24f};
+    burst.scale = 4.0f;
+    burst.fromColor = {255, 255, 255, 255};
+    burst.toColor = {255, 214, 64, 0};
+    burst.scaleCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f, 0.0f, 2.0f), engine::Keyframe(1.0f, 1.0f, 0.0f, 0.0f)});
 }
 
 // The icon of each shipped reward row by its id, and the offer's rows in table order (the
@@ -149,10 +167,11 @@ Objects Build(const WheelStage::Objects& stage) {
 
     auto particles = GameObject::Create("RewardParticleBurst");
     made.particleBurst = particles->AddComponent<RewardParticleBurst>();
-    made.particleBurst->particles = Burst(particles, Color(1.0f, 0.8f, 0.25f));
+    made.particleBurst->particles = Burst(particles, Color(1.0f, 0.8f, 0.25f), Art::ParticleDot);
     auto celebration = GameObject::Create("RewardSpriteBurst");
     made.spriteBurst = celebration->AddComponent<RewardSpriteBurst>();
-    made.spriteBurst->extraParticles = Burst(celebration, Color(0.93f, 0.15f, 0.46f));
+    made.spriteBurst->extraParticles = Burst(celebration, Color(0.93f, 0.15f, 0.46f), Art::Sparkle);
+    CelebrationStars(*made.spriteBurst);
 
     // The offer: its badge button and its pick dialog over the interface.
     auto canvas = MainInterface::Canvas("BonusOffer", OfferCanvasOrder);
