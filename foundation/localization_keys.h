@@ -42,6 +42,10 @@ inline constexpr const char* StoreRestoreDone = "store.restore.done";
 inline constexpr const char* BoostIdleTitle = "boost.idle.title";
 inline constexpr const char* BoostTapTitle = "boost.tap.title";
 inline constexpr const char* HudPerSecond = "hud.per_second";
+// The unit of the stage's tap income; a stage skin's required level ({0}) and choose button.
+inline constexpr const char* UpgradePerTap = "upgrade.per_tap";
+inline constexpr const char* SkinRequired = "skin.required";
+inline constexpr const char* SkinChoose = "skin.choose";
 
 // ---- The navigator's pages, by screen id ----
 inline constexpr const char* PageTitles[] = {"page.items", "page.upgrades", "page.gifts", "page.store",
@@ -58,6 +62,10 @@ inline constexpr const char* VideoThanks = "video.thanks";
 inline constexpr const char* VideoFailed = "video.failed";
 inline constexpr const char* GiftTitle = "gift.title";
 inline constexpr const char* GiftContentsTitle = "gift.contents.title";
+// The free-gift page's three buttons.
+inline constexpr const char* GiftFree = "gift.free";
+inline constexpr const char* GiftPremium = "gift.premium";
+inline constexpr const char* GiftBuy = "gift.buy";
 inline constexpr const char* SocialLogin = "social.login";
 inline constexpr const char* SocialLogout = "social.logout";
 inline constexpr const char* SocialGift = "social.gift";
@@ -119,8 +127,8 @@ inline constexpr const char* All[] = {
     "popup.open_link.title", "popup.open_link.message", "store.exchange.title",
     "store.exchange.message", "store.purchase.title", "store.purchase.success",
     "store.purchase.failed", "store.restore.title", "store.restore.done", "boost.idle.title",
-    "boost.tap.title", "hud.per_second", "restart.title", "restart.message", "video.title",
-    "video.caption", "video.thanks", "video.failed", "gift.title", "gift.contents.title",
+    "boost.tap.title", "hud.per_second", "upgrade.per_tap", "skin.required", "skin.choose", "restart.title", "restart.message", "video.title",
+    "video.caption", "video.thanks", "video.failed", "gift.title", "gift.contents.title", "gift.free", "gift.premium", "gift.buy",
     "social.login", "social.logout", "social.gift", "pick.take", "pick.pay", "pick.watch",
     "pick.accept", "pick.cancel_pay", "pick.cancel_watch", "settings.title", "settings.music",
     "settings.sound", "settings.notifications", "settings.language", "settings.more",

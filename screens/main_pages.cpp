@@ -1,6 +1,7 @@
 #include "screens/main_pages.h"
 
 #include "engine/ui/button.h"
+#include "foundation/localization_keys.h"
 #include "screens/interface_parts.h"
 #include "screens/lists/achievement_list.h"
 #include "screens/lists/list_row_prefabs.h"
@@ -82,7 +83,7 @@ Tabs TwoTabs(const Ref<RectTransform>& content, int state, const char* first, co
 void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, MainPage& page) {
     constexpr float width = 180.0f, height = 300.0f;
     auto tile = Picture("Item" + std::to_string(i), grid, Art::Panel)->rectTransform();
-    Place(tile, {0.0f, 1.0f}, {float(i % ShopColumns) * (width + 8.0f) + width / 2.0f, -float(i / ShopColumns) * (height + 10.0f) - height / 2.0f},
+    Place(tile, {0.0f, 1.0f}, {float(i % ShopColumns) * (width + 8.0f), -float(i / ShopColumns) * (height + 10.0f)},
           {width, height});
     auto badge = Picture("Badge", tile, Art::Frame);
     Place(badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {110.0f, 110.0f});
@@ -177,16 +178,16 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
         Place(box, {0.5f, 1.0f}, {0.0f, y}, {PageWidth - 100.0f, 380.0f}, {0.5f, 1.0f});
         const auto text = [&](const char* n, Vector2 at, int size, Color colour) {
             auto label = Label(n, box, size, colour);
-            Place(label->rectTransform(), {0.5f, 1.0f}, at, {400.0f, 50.0f});
+            Place(label->rectTransform(), {0.5f, 1.0f}, at, {400.0f, float(size) + 16.0f});
             return label;
         };
         const Color lilac(0.86f, 0.67f, 1.0f);
         auto level = text("Level", {-220.0f, -40.0f}, 44, Color::white());
-        auto value = text("Value", {-220.0f, -100.0f}, 30, lilac);
+        auto value = text("Value", {-220.0f, -110.0f}, 30, lilac);
         auto arrow = Picture("Arrow", box, Art::TabNormal[1]);
         Place(arrow->rectTransform(), {0.5f, 1.0f}, {0.0f, -70.0f}, {60.0f, 60.0f});
         auto next = text("NextLevel", {220.0f, -40.0f}, 44, Color::white());
-        auto nextValue = text("NextValue", {220.0f, -100.0f}, 30, lilac);
+        auto nextValue = text("NextValue", {220.0f, -110.0f}, 30, lilac);
         auto costBox = Node("CostBox", box);
         Place(costBox, {0.5f, 1.0f}, {-100.0f, -170.0f}, {560.0f, 140.0f}, {0.5f, 1.0f});
         auto coin = Picture("Coin", costBox, Art::CoinIcon);
@@ -222,8 +223,8 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
         }
         page->fillImages.push_back(fill);
     };
-    track("StageTrack", -150.0f, false);
-    track("RankTrack", -550.0f, true);
+    track("StageTrack", -210.0f, false);
+    track("RankTrack", -610.0f, true);
 
     // Tab 1: the stage skins.
     auto skins = tabs.panels[1]->GetComponent<RectTransform>();
@@ -241,6 +242,7 @@ void BuildGiftPage(const Ref<MainPage>& page, Objects& made) {
     // The three ways to a gift box, top to bottom; the countdown covers the free one.
     const char* methods[3] = {"ChooseFreeGift", "ChooseCoinGift", "ChoosePurchaseGift"};
     const char* icons[3] = {Art::TabNormal[2], Art::PremiumIcon, Art::CoinIcon};
+    const char* captions[3] = {L10nKeys::GiftFree, L10nKeys::GiftPremium, L10nKeys::GiftBuy};
     Ref<RectTransform> freeButton;
     for (int i = 0; i < 3; ++i) {
         auto button = Picture(std::string(methods[i]).substr(6), row, Art::Panel)->rectTransform();
@@ -248,6 +250,8 @@ void BuildGiftPage(const Ref<MainPage>& page, Objects& made) {
         auto icon = Picture("Icon", button, icons[i]);
         icon->set_raycastTarget(false);
         Place(icon->rectTransform(), {0.0f, 0.5f}, {110.0f, 0.0f}, {120.0f, 120.0f});
+        auto caption = KeyedLabel("Caption", button, 44, Color::white(), captions[i]);
+        Place(caption->rectTransform(), {0.5f, 0.5f}, {80.0f, 0.0f}, {560.0f, 64.0f});
         button->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(panel, methods[i]);
         if (i == 0) freeButton = button;
     }

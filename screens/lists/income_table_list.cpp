@@ -19,8 +19,7 @@ void IncomeTableRow::OnDisable() {
 std::string IncomeTableRow::AmountText() {
     const GameDataTables& tables = *GameDataTables::Instance;
     amount = std::max(LeastIncome, tables.get_ItemIncome()) * double(tables.storeEntries()[index].get_Amount());
-    std::string number = NumberUtil::SplitShort(suffix, AmountDigits, amount);
-    return number + suffix;
+    return NumberUtil::ShortJoined(AmountDigits, amount);
 }
 
 void IncomeTableRow::SetIndex(int i) {

@@ -4,6 +4,7 @@
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
+#include "foundation/localization_keys.h"
 #include "foundation/player_progress.h"
 #include "music/sound_effect_manager.h"
 #include "music/sound_effect_names.h"
@@ -61,8 +62,8 @@ void StageSkinRow::OnDisable() {
 void StageSkinRow::SetTexts() {
     const StageSkinRecord& record = Record();
     Localization::SetText(record.get_NameKey().value_or(""), nameText);
-    requiredText->set_text(engine::Format(Localization::Get(RequiredKey), record.get_Number()));
-    Localization::SetText(LabelKey, secondLabel);
+    requiredText->set_text(engine::Format(Localization::Get(L10nKeys::SkinRequired), record.get_Number()));
+    Localization::SetText(L10nKeys::SkinChoose, secondLabel);
 }
 
 void StageSkinRow::SetIndex(int i) {

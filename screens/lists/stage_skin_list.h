@@ -28,8 +28,6 @@ public:
     static constexpr float LockedFirstY = 15.0f;
     static constexpr float LockedSecondY = -15.0f;
     static constexpr float UnlockedFirstY = 0.0f;
-    static constexpr const char* RequiredKey = "skin.required";
-    static constexpr const char* LabelKey = "skin.choose";
 
     int index = -1;
     engine::Ref<engine::Image> icon;

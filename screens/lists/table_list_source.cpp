@@ -1,11 +1,12 @@
 #include "screens/lists/table_list_source.h"
 
 #include "engine/core/application.h"
+#include "ui/navigation/screen_navigator.h"
 
 void TableListSource::Awake() { ownRect = GetComponent<engine::RectTransform>(); }
 
 float TableListSource::AnchorRise(int width, int height) {
-    return (WideAspect - float(height) / float(width)) * AnchorSlope;
+    return ScreenNavigator::AspectGap(width, height) * AnchorSlope;
 }
 
 void TableListSource::Start() {

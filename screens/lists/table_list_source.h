@@ -23,7 +23,6 @@
 class TableListSource : public engine::MonoBehaviour, public IRecyclingListSource {
     BW_OBJECT(TableListSource, engine::MonoBehaviour)
 public:
-    static constexpr float WideAspect = 1.7777778f;
     static constexpr float AnchorSlope = 0.38638976f;
 
     engine::Ref<RecyclingListItem> rowPrefab;

@@ -5,10 +5,12 @@
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
+#include "foundation/localization_keys.h"
 #include "foundation/number_util.h"
 #include "foundation/player_progress.h"
 #include "music/sound_effect_manager.h"
 #include "music/sound_effect_names.h"
+#include "screens/pages/main_page.h"
 #include "services/economy_manager.h"
 #include "ui/art/interface_sprites.h"
 #include "ui/art/sprite_registry.h"
@@ -19,12 +21,6 @@
 namespace Art = InterfaceSprites;
 
 namespace {
-
-std::string Amount(double value) {
-    std::string suffix;
-    std::string number = NumberUtil::SplitShort(suffix, WheelItemRow::AmountDigits, value);
-    return number + suffix;
-}
 
 engine::Coroutine FitListRow() {
     co_yield nullptr;
@@ -43,10 +39,10 @@ void WheelItemRow::OnEnable() {
 void WheelItemRow::OnDisable() { Localization::remove_LanguageChanged(languageHandler_); }
 
 std::string WheelItemRow::IncomeLine(bool withLevel) const {
-    std::string unit = Localization::Get(UnitKey);
+    std::string unit = Localization::Get(L10nKeys::HudPerSecond);
     const int level = PlayerProgress::GetItemLevel(index + 1);
     if (withLevel && level != 0) unit += LevelSeparator + std::to_string(level);
-    return IncomePrefix + Amount(GameDataTables::Instance->GetItem(index + 1).get_IncomePerLevel()) + " " + unit;
+    return IncomePrefix + NumberUtil::ShortJoined(AmountDigits, GameDataTables::Instance->GetItem(index + 1).get_IncomePerLevel()) + " " + unit;
 }
 
 void WheelItemRow::SetIndex(int i) {
@@ -60,7 +56,7 @@ void WheelItemRow::SetIndex(int i) {
 
 void WheelItemRow::RefreshTexts() {
     incomeText->set_text(IncomeLine(true));
-    priceText->set_text(Amount(GameDataTables::Instance->GetItemPrice(index + 1)));
+    priceText->set_text(NumberUtil::ShortJoined(AmountDigits, GameDataTables::Instance->GetItemPrice(index + 1)));
     UpdateAffordability();
 }
 
@@ -73,7 +69,7 @@ void WheelItemRow::OnLanguageChanged() {
 
 void WheelItemRow::UpdateAffordability() {
     lastRatio = GameDataTables::Instance->GetItemAffordRatio(index + 1);
-    fill->set_fillAmount(lastRatio < FillFloor ? 0.0f : lastRatio);
+    fill->set_fillAmount(lastRatio < PanelRoutineRunner::FillFloor ? 0.0f : lastRatio);
     SpriteRegistry& sprites = *SpriteRegistry::instance;
     const UiPalette& palette = *UiPalette::instance;
     const char* background = Art::FrameLocked;

@@ -23,13 +23,11 @@ class WheelItemRow : public RecyclingListItem {
     BW_OBJECT(WheelItemRow, RecyclingListItem)
 public:
     static constexpr float AffordabilitySeconds = 0.2f;
-    static constexpr float FillFloor = 0.05f;
     static constexpr int AmountDigits = 3;
     // The navigator row the name's frame fits after a language change.
     static constexpr int ListScreen = 0;
     static constexpr const char* IncomePrefix = "+";
     static constexpr const char* LevelSeparator = " - Lv ";
-    static constexpr const char* UnitKey = "hud.per_second";
 
     static void Methods(engine::MethodTable<WheelItemRow>& t) {
         t.Add("Buy", &WheelItemRow::Buy);

@@ -24,7 +24,7 @@ std::string FreeGiftCountdownPanel::CountdownText(int s) {
 }
 
 float FreeGiftCountdownPanel::RowY(int width, int height) {
-    return (WideAspect - float(height) / float(width)) * RowSlope + RowBase;
+    return ScreenNavigator::AspectGap(width, height) * RowSlope + RowBase;
 }
 
 void FreeGiftCountdownPanel::Start() {

@@ -39,7 +39,6 @@ public:
     // The rows' height: RowSlope x (16/9 - height / width) + RowBase.
     static constexpr float RowSlope = 112.24f;
     static constexpr float RowBase = 185.0f;
-    static constexpr float WideAspect = 1.7777778f;
     static constexpr const char* HoursZero = "0";
     static constexpr const char* PartZero = "00";
     static constexpr const char* LeadingZero = "0";

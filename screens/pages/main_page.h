@@ -97,6 +97,8 @@ public:
 class PanelRoutineRunner : public engine::MonoBehaviour {
     BW_OBJECT(PanelRoutineRunner, engine::MonoBehaviour)
 public:
+    // The least fill any bar of the pages shows: lower values leave the routine's bar as it
+    // is, and the panels' bars empty.
     static constexpr float FillFloor = 0.05f;
 
     static inline engine::Ref<PanelRoutineRunner> Instance;

@@ -6,6 +6,7 @@
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
+#include "foundation/localization_keys.h"
 #include "foundation/number_util.h"
 #include "foundation/player_progress.h"
 #include "gameplay/stage_controller.h"
@@ -21,12 +22,6 @@
 
 namespace {
 
-std::string Amount(int digits, double value) {
-    std::string suffix;
-    std::string number = NumberUtil::SplitShort(suffix, digits, value);
-    return number + suffix;
-}
-
 void Show(const engine::Ref<engine::Component>& c, bool shown) {
     if (c) c->gameObject()->SetActive(shown);
 }
@@ -36,7 +31,7 @@ void Play(const char* sound) { SoundEffectManager::instance->Play(sound, false);
 }  // namespace
 
 float LevelUpgradePanel::PlacedY(int width, int height) {
-    return (WideAspect - float(height) / float(width)) * PlaceSlope + PlaceBase;
+    return ScreenNavigator::AspectGap(width, height) * PlaceSlope + PlaceBase;
 }
 
 void LevelUpgradePanel::Start() {
@@ -89,13 +84,13 @@ void LevelUpgradePanel::RefreshAll(bool full) {
 void LevelUpgradePanel::Refresh() {
     const GameDataTables& tables = *GameDataTables::Instance;
     const int level = PlayerProgress::get_StageLevel();
-    const std::string unit = UnitSeparator + Localization::Get(TapUnitKey);
+    const std::string unit = UnitSeparator + Localization::Get(L10nKeys::UpgradePerTap);
     stageLevelText->set_text(std::to_string(level));
-    stageIncomeText->set_text(Amount(IncomeDigits, tables.get_StageIncome()) + unit);
+    stageIncomeText->set_text(NumberUtil::ShortJoined(IncomeDigits, tables.get_StageIncome()) + unit);
     if (level < tables.get_StageCount()) {
         nextStageLevelText->set_text(std::to_string(level + 1));
         const double next = tables.GetCurrentStage().get_Income() * tables.get_StageIncomeMultiplier() + tables.get_StageIncome();
-        nextStageIncomeText->set_text(Amount(IncomeDigits, next) + unit);
+        nextStageIncomeText->set_text(NumberUtil::ShortJoined(IncomeDigits, next) + unit);
         return;
     }
     Show(nextStageLevelText, false);
@@ -107,10 +102,10 @@ void LevelUpgradePanel::RefreshRank() {
     const GameDataTables& tables = *GameDataTables::Instance;
     const int level = PlayerProgress::get_RankLevel();
     rankLevelText->set_text(std::to_string(level));
-    offlineCapText->set_text(Amount(CapacityDigits, tables.get_OfflineCap()));
+    offlineCapText->set_text(NumberUtil::ShortJoined(CapacityDigits, tables.get_OfflineCap()));
     if (level < tables.get_RankCount()) {
         nextRankLevelText->set_text(std::to_string(level + 1));
-        nextRankCapacityText->set_text(Amount(CapacityDigits, tables.GetCurrentRank().get_Capacity()));
+        nextRankCapacityText->set_text(NumberUtil::ShortJoined(CapacityDigits, tables.GetCurrentRank().get_Capacity()));
         return;
     }
     Show(nextRankLevelText, false);
@@ -119,18 +114,18 @@ void LevelUpgradePanel::RefreshRank() {
 }
 
 void LevelUpgradePanel::RefreshStageCost() {
-    stageCostText->set_text(Amount(CostDigits, GameDataTables::Instance->get_StageTarget()));
+    stageCostText->set_text(NumberUtil::ShortJoined(CostDigits, GameDataTables::Instance->get_StageTarget()));
 }
 
 void LevelUpgradePanel::RefreshRankCost() {
-    rankCostText->set_text(Amount(CostDigits, GameDataTables::Instance->get_RankTarget()));
+    rankCostText->set_text(NumberUtil::ShortJoined(CostDigits, GameDataTables::Instance->get_RankTarget()));
 }
 
 void LevelUpgradePanel::UpdateFills() {
     const GameDataTables& tables = *GameDataTables::Instance;
     const float stage = tables.get_StageProgress(), rank = tables.get_RankProgress();
-    stageFill->set_fillAmount(stage < FillFloor ? 0.0f : stage);
-    rankFill->set_fillAmount(rank < FillFloor ? 0.0f : rank);
+    stageFill->set_fillAmount(stage < PanelRoutineRunner::FillFloor ? 0.0f : stage);
+    rankFill->set_fillAmount(rank < PanelRoutineRunner::FillFloor ? 0.0f : rank);
 }
 
 void LevelUpgradePanel::UpdateButtonSprites() {

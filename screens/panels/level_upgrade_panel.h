@@ -48,8 +48,6 @@ public:
     // Placement: y = PlaceSlope x (16/9 - height / width) + PlaceBase.
     static constexpr float PlaceSlope = 92.577f;
     static constexpr float PlaceBase = 155.65f;
-    static constexpr float WideAspect = 1.7777778f;
-    static constexpr float FillFloor = 0.05f;
     static constexpr int IncomeDigits = 3;
     static constexpr int CapacityDigits = 4;
     static constexpr int CostDigits = 3;
@@ -60,7 +58,6 @@ public:
     static constexpr int UpgradeScreen = 1;
     static constexpr int MainScreen = 10;
     static constexpr const char* UnitSeparator = " ";
-    static constexpr const char* TapUnitKey = "upgrade.per_tap";
 
     static inline engine::Ref<LevelUpgradePanel> Instance;
 

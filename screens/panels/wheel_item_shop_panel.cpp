@@ -44,14 +44,12 @@ void WheelItemShopPanel::UpdateFills() {
     const GameDataTables& tables = *GameDataTables::Instance;
     for (int i = 0; i < int(fillImages.size()); ++i) {
         const float ratio = tables.GetItemAffordRatio(i + 1);
-        fillImages[std::size_t(i)]->set_fillAmount(ratio < FillFloor ? 0.0f : ratio);
+        fillImages[std::size_t(i)]->set_fillAmount(ratio < PanelRoutineRunner::FillFloor ? 0.0f : ratio);
     }
 }
 
 void WheelItemShopPanel::UpdatePrice(int index) {
-    std::string suffix;
-    std::string number = NumberUtil::SplitShort(suffix, AmountDigits, GameDataTables::Instance->GetItemPrice(index + 1));
-    priceLabels[std::size_t(index)]->set_text(number + suffix);
+    priceLabels[std::size_t(index)]->set_text(NumberUtil::ShortJoined(AmountDigits, GameDataTables::Instance->GetItemPrice(index + 1)));
 }
 
 void WheelItemShopPanel::UpdateIncome(int index) {

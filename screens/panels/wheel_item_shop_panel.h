@@ -30,7 +30,6 @@ public:
     static constexpr int NotOwnedLook = 0;
     static constexpr int OwnedLook = 1;
     static constexpr int AffordableLook = 2;
-    static constexpr float FillFloor = 0.05f;
     static constexpr int AmountDigits = 3;
     static constexpr const char* HeaderPrefix = "Characters: ";
     static constexpr const char* LevelPrefix = "Lv ";

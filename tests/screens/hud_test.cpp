@@ -92,8 +92,12 @@ TEST_F(Hud, OpenPopupQueuesAForOneAndBForFourOnly) {
         auto a = Showing(ui.topBar->popupA), b = Showing(ui.topBar->popupB);
         EXPECT_EQ(bool(a), c.a) << c.kind;
         EXPECT_EQ(bool(b), c.b) << c.kind;
-        if (a) EXPECT_EQ(a->kind, HudTopBar::PopupAKind);
-        if (b) EXPECT_EQ(b->kind, HudTopBar::PopupBKind);
+        if (a) {
+            EXPECT_EQ(a->kind, HudTopBar::PopupAKind);
+        }
+        if (b) {
+            EXPECT_EQ(b->kind, HudTopBar::PopupBKind);
+        }
     }
 }
 

@@ -41,6 +41,7 @@ class PagePanels : public bwtest::EconomyTest {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
+        FreeGiftCountdownPanel::GiftMode = FreeGiftCountdownPanel::CoinMode;  // as before any choice
         StartEconomy();
     }
     void Open(int screen) {
@@ -103,7 +104,6 @@ TEST_F(PagePanels, NoFreeGiftWhileTheCountdownRuns) {
     world.Steps(3);
     EXPECT_EQ(FreeGiftCountdownPanel::GiftMode, FreeGiftCountdownPanel::PurchaseMode);
     EXPECT_FALSE(Showing(panel.giftBoxOptions));
-    FreeGiftCountdownPanel::GiftMode = FreeGiftCountdownPanel::CoinMode;
 }
 
 TEST_F(PagePanels, TheProgressLineAndFillShowTheUnlockedShare) {

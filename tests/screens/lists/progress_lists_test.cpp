@@ -32,12 +32,18 @@ class ProgressLists : public bwtest::EconomyTest {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
+        Localization::ResetState();  // the scene loads these texts afresh
         const auto res = dir.path() / "res";
         std::filesystem::create_directories(res / "localization");
         std::ofstream(res / "localization" / "English.txt") << Texts;
         std::vector<std::string> roots = engine::Resources::roots();
         roots.insert(roots.begin(), res.string());
         engine::Resources::set_roots(roots);
+    }
+    // The texts of this test's languages are not left to the next one.
+    void TearDown() override {
+        EconomyTest::TearDown();
+        Localization::ResetState();
     }
     // The page shown with its list's panel, and the list laid out.
     void Show(int screen, const engine::Ref<engine::GameObject>& listPanel) {
