@@ -6,6 +6,8 @@
 #include "foundation/pref_keys.h"
 #include "music/sound_effect_manager.h"
 #include "music/sound_effect_names.h"
+#include "platform/kits/social.h"
+#include "services/facebook_manager.h"
 #include "services/game_center_manager.h"
 #include "services/sdk_manager.h"
 #include "ui/navigation/app_state.h"
@@ -178,12 +180,31 @@ void SettingsDialog::GoBack(int state) {
 }
 
 void SettingsDialog::ApplySocialLooks() {
-    // Social login joins with the social kit.
+    const bool in = platform::SocialKit::get_IsLoggedIn();
+    for (const auto& image : socialImages) {
+        if (!image) continue;
+        const std::size_t sprite = in ? 0 : 1;
+        if (sprite < socialSprites.size()) image->set_sprite(socialSprites[sprite]);
+        image->set_color(engine::Color(in ? LoggedInTint : LoggedOutTint));
+    }
 }
 
 void SettingsDialog::OnFacebookButton(int kind) {
     PlaySound(SoundEffects::Social);
-    (void)kind;
+    if (kind != InviteKind && kind != ShareKind) return;
+    FacebookManager* social = FacebookManager::Instance.get();
+    if (!social) return;
+    const bool in = platform::SocialKit::get_IsLoggedIn();
+    if (kind == InviteKind && in) {
+        social->InviteFriends();
+        return;
+    }
+    Close();
+    if (in) {
+        social->ShareScreenshot();
+    } else {
+        social->ShowFacebookPopup();
+    }
 }
 
 void SettingsButtonRelay::ShowObject() {

@@ -20,6 +20,9 @@
 //   GoBack(36) closes the dialog, each when the current state is that state, or the main
 //   screen just left from it.
 // - Offline, the leaderboard and the achievements show the no-connection popup.
+// - The social buttons follow the social kit's login state at each show (lit logged in,
+//   dimmed not); logged in they invite friends or share a screenshot (the share closing the
+//   dialog first), logged out they close the dialog and show the social popup.
 #pragma once
 
 #include "engine/graphics/sprite.h"
