@@ -27,6 +27,8 @@ void SongListDialog::Awake() {
 void SongListDialog::Start() {
     for (const auto& list : lists)
         if (list) list->set_DataSource(this);
+    // The list names the rows it shows by their place; a filtered row keeps its song's index.
+    if (lists[PlayerTab]) lists[PlayerTab]->rowVisibilityChanged.AddListener({this, &SongListDialog::OnRowShown});
     songInfoOptions_ = std::make_shared<PopupOptions>();
     if (PopupManager::instance) songInfoOptions_->prefab = PopupManager::instance->GetPopupPrefab(SongInfoPopupKind);
     // Closing the song information dialog always stops its preview.
@@ -112,6 +114,14 @@ RecyclingListItem* SongListDialog::GetCell(RecyclingListView& list, int index) {
     row->gameObject()->set_name(std::string(row->ClassName()) + RowNameSeparator + std::to_string(index));
     row->SetIndex(index);
     return row;
+}
+
+void SongListDialog::OnRowShown(int index, bool visible) {
+    if (!visible || currentTab != PlayerTab || filtered_.empty() || index < 0 || index >= static_cast<int>(filtered_.size()))
+        return;
+    if (RecyclingListItem* row = lists[PlayerTab]->GetVisibleCell(index))
+        row->gameObject()->set_name(std::string(row->ClassName()) + RowNameSeparator +
+                                    std::to_string(filtered_[static_cast<std::size_t>(index)]));
 }
 
 void SongListDialog::RefreshList() {

@@ -116,6 +116,7 @@ public:
     void OnSongStopped();
     void OnSegmentsReady() { RefreshList(); }
     void OnScrollChanged(engine::Vector2 position);
+    void OnRowShown(int index, bool visible);
 
     // The current tab's songs.
     const std::vector<std::shared_ptr<SongRecord>>& get_Rows() const { return TabSongs(); }

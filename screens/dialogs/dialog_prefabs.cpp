@@ -17,6 +17,7 @@
 #include "screens/song_info_dialog.h"
 #include "screens/song_list_dialog.h"
 #include "ui/art/interface_sprites.h"
+#include "ui/tweens/scale_pop_tween.h"
 
 #include <string>
 
@@ -67,6 +68,8 @@ template <class Dialog>
 Ref<Dialog> PopupRoot(const char* name, Vector2 size, const char* titleKey, Ref<RectTransform>& root) {
     root = Node(name, {});
     root->set_sizeDelta(size);
+    // The show and hide animation first: the dialog takes it when it wakes.
+    root->gameObject()->AddComponent<ScalePopTween>();
     auto dialog = root->gameObject()->AddComponent<Dialog>();
     auto back = Picture("Background", root, Art::Panel);
     Place(back->rectTransform(), Centre, {0.0f, 0.0f}, size);

@@ -1,0 +1,132 @@
+// The song list: the player's songs filtered by the search, rows carrying full-list indices,
+// choosing a store song, and the store tab's load behind the store-country gate, offline too.
+#include "music/online/online_fixture.h"
+#include "screens/dialogs/dialog_fixture.h"
+#include "screens/dialogs/dialog_prefabs.h"
+#include "music/song_list_item.h"
+#include "screens/song_info_dialog.h"
+#include "screens/song_list_dialog.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+engine::Ref<SongListDialog> OpenSongList(const engine::Ref<PopupManager>& popups) {
+    auto o = std::make_shared<PopupOptions>();
+    o->prefab = engine::Prefabs::Find(DialogPrefabs::SongListPrefab)->gameObject();
+    return popups->ShowPopup(o)->GetComponent<SongListDialog>();
+}
+
+class PlayerSongList : public bwtest::DialogTest {};
+
+TEST_F(PlayerSongList, TheSearchMatchesTitleArtistOrAlbumIgnoringCase) {
+    StartBonus();
+    auto dialog = OpenSongList(popups);
+    world.RunFor(0.5f);
+    struct Case {
+        const char* text;
+        std::vector<int> songs;  // empty with "all": every song
+        bool all;
+    } cases[] = {
+        {"", {}, true},
+        {"nIgHt CiRcUiTs", {3, 4, 5, 6, 7}, false},  // the album only
+        {"RAIN", {4}, false},                         // a title
+        {"kite", {5, 7}, false},                      // an artist
+        {"nothing like it", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dialog->searchField->set_text(c.text);
+        dialog->Search();
+        const int count = dialog->GetItemCount(*dialog->lists[0]);
+        if (c.all) {
+            EXPECT_EQ(count, int(player->get_Songs().size()));
+        } else {
+            EXPECT_EQ(dialog->get_FilteredIndices(), c.songs);
+            EXPECT_EQ(count, int(c.songs.size()));
+        }
+    }
+}
+
+TEST_F(PlayerSongList, TheThirdRowOfAFilteredListPlaysItsFullListIndex) {
+    StartBonus();
+    auto dialog = OpenSongList(popups);
+    world.RunFor(0.5f);
+    ASSERT_TRUE(dialog->GetVisibleRow(0));
+    EXPECT_EQ(dialog->GetVisibleRow(0)->gameObject()->name(), "SongListItem_0");
+    dialog->searchField->set_text("circuits");
+    dialog->Search();
+    world.Steps(2);
+    auto row = dialog->GetVisibleRow(2);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->gameObject()->name(), "SongListItem_5");
+    static_cast<SongListItem*>(row)->OnClick();
+    world.Step();
+    EXPECT_EQ(player->get_CurrentIndex(), 5);
+    EXPECT_EQ(GameConfig::get_MusicOn(), 1);
+}
+
+class StoreSongList : public bwtest::OnlineTest {
+protected:
+    void SetUp() override {
+        OnlineTest::SetUp();
+        DialogPrefabs::RegisterPrefabs();
+        player = MakePlayer();
+        world.Step();
+        dialog = OpenSongList(popups);
+        world.RunFor(0.5f);
+    }
+    void TearDown() override {
+        SongInfoDialog::ResumeSongIndex = -1;
+        OnlineTest::TearDown();
+    }
+    engine::Ref<MusicPlayer> player;
+    engine::Ref<SongListDialog> dialog;
+};
+
+TEST_F(StoreSongList, ALoadedStoreTabIsNotLoadedAgainAndShowsTheStoreCountry) {
+    dialog->SelectMode(SongListDialog::OnlineTab);
+    EXPECT_TRUE(LoadingOpen());
+    // The store country's answer starts the load.
+    ASSERT_TRUE(StepUntil([this] { return !lists->get_DefaultSongs().empty() && !LoadingOpen(); }));
+    auto bridge = GetCountryCodeBridge::get_Instance();
+    ASSERT_TRUE(bridge->received);
+    const std::size_t requests = Requests("/store/chart").size();
+    dialog->SelectMode(SongListDialog::PlayerTab);
+    dialog->SelectMode(SongListDialog::OnlineTab);
+    world.Steps(5);
+    EXPECT_EQ(Requests("/store/chart").size(), requests);
+    EXPECT_TRUE(dialog->storeCountryHolder->activeSelf());
+    EXPECT_EQ(dialog->storeCountryLabel->text(), bridge->countryCode);
+    EXPECT_EQ(dialog->get_Rows().size(), lists->get_DefaultSongs().size());
+}
+
+TEST_F(StoreSongList, AStoreSongChosenWhileNothingPlaysQueuesItsInformationAndCloses) {
+    dialog->SelectMode(SongListDialog::OnlineTab);
+    ASSERT_TRUE(StepUntil([this] { return lists->get_DefaultSongs().size() > 1 && !LoadingOpen(); }));
+    player->Stop();
+    SongInfoDialog::ResumeSongIndex = 3;
+    dialog->ChooseSong(1);
+    EXPECT_EQ(SongInfoDialog::ResumeSongIndex, -1);
+    EXPECT_FALSE(player->IsPlaying());
+    ASSERT_TRUE(popups->currentPopup);
+    EXPECT_EQ(popups->currentPopup->options, dialog->get_SongInfoOptions());
+    EXPECT_EQ(popups->currentPopup->options->prefab, popups->GetPopupPrefab(SongListDialog::SongInfoPopupKind));
+    EXPECT_EQ(std::any_cast<std::shared_ptr<SongRecord>>(popups->currentPopup->options->payload), lists->get_DefaultSongs()[1]);
+    EXPECT_TRUE(dialog->get_IsClosing() || !dialog->gameObject()->activeSelf());
+}
+
+TEST_F(StoreSongList, OfflineAnEmptyOnlineTabShowsTheNoConnectionPopupOnly) {
+    engine::Application::set_internetReachability(engine::NetworkReachability::NotReachable);
+    for (int tab : {SongListDialog::OnlineTab, SongListDialog::CatalogueTab}) {
+        SCOPED_TRACE(tab);
+        dialog->SelectMode(tab);
+        world.Steps(5);
+        EXPECT_TRUE(popups->noConnectionPopup && popups->noConnectionPopup->gameObject()->activeSelf());
+        EXPECT_FALSE(LoadingOpen());
+        EXPECT_TRUE(dialog->get_Rows().empty());
+    }
+    EXPECT_TRUE(Requests("/store/").empty());
+}
+
+}  // namespace
