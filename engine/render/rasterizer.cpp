@@ -139,10 +139,13 @@ struct TexView {
 BW_AVX2 inline __m256i Div255x8(__m256i x) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
-BW_AVX2 inline __m256i BlendPairs8(__m256i src, __m256i dst) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
+// src over dst by a, the source alpha in every lane of its pixel.
+BW_AVX2 inline __m256i BlendOver8(__m256i src, __m256i a, __m256i dst) {
     return Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(src, a),
                                      _mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+BW_AVX2 inline __m256i BlendPairs8(__m256i src, __m256i dst) {
+    return BlendOver8(src, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff), dst);
 }
 #endif
 
@@ -430,16 +433,62 @@ private:
         return true;
     }
 
-    // Bilinear reads along one pair of rows fused with the blend, four pixels per step, with
+    // The horizontal sampling of a row of a picture drawn larger or smaller: for each pixel,
+    // where its first texel column sits in the row's column buffer and its weights across.
+    // The rows of a rectangle share it (they differ only in Y), so it is worked out once per
+    // start, step and length, and kept per thread.
+    static constexpr int kMaxRowPixels = 2048;
+    struct RowSampling {
+        bool valid = false;
+        std::int64_t X = 0, dX = 0;
+        int count = 0;
+        int first = 0, n = 0;  // the texel columns [first, first + n) the row reads
+        // Per pixel, the offset of its first column in int16s (columns of four channels).
+        alignas(32) std::int32_t offset[kMaxRowPixels + 8];
+        // Per four pixels, two vectors of weight pairs (128 - wx, wx): pixels 0 and 2, then
+        // 1 and 3, each pair four times (the order in which the reads take them).
+        alignas(32) std::int32_t weights[(kMaxRowPixels + 8) * 4];
+    };
+    static RowSampling& RowSamplingOf(std::int64_t X, std::int64_t dX, int count) {
+        thread_local RowSampling t;
+        if (t.valid && t.X == X && t.dX == dX && t.count == count) return t;
+        t.valid = true;
+        t.X = X;
+        t.dX = dX;
+        t.count = count;
+        const std::int64_t last = X + std::int64_t(count - 1) * dX;
+        const std::int64_t lo = std::min(X, last) >> 16;
+        t.first = int(lo);
+        t.n = int((std::max(X, last) >> 16) + 2 - lo);
+        // Pixels past the end (up to a whole step of eight) read the buffer's last columns.
+        const int padded = (count + 7) & ~7;
+        for (int i = 0; i < padded; ++i) {
+            const std::int64_t x = X + std::int64_t(i) * dX - (lo << 16);
+            t.offset[i] = std::clamp(int(x >> 16), 0, t.n - 2) * 4;
+            const int wx = int((x >> 9) & 127);
+            const std::int32_t pair = (wx << 16) | (128 - wx);
+            // Pixel i sits in the group i / 4, in the first vector when even, as its i % 4 / 2
+            // half.
+            std::int32_t* group = t.weights + (i & ~3) * 4 + (i & 1) * 8 + (i & 2) * 2;
+            for (int k = 0; k < 4; ++k) group[k] = pair;
+        }
+        return t;
+    }
+
+    // Bilinear reads along one pair of rows fused with the blend, eight pixels per step, with
     // no stencil: the two rows are weighted once per texel column (the wrap mode applied to
     // the columns and rows the span reaches outside the texture), then each pixel weighs its
-    // two columns, and its texel stays in registers up to the blend. False when the span's
-    // columns do not fit the buffer.
+    // two columns by the row's sampling, and its texel stays in registers up to the blend.
+    // False when the span's columns or pixels do not fit the buffers.
     BW_AVX2 bool ColumnBlend8(std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
-        const std::int64_t last = X + std::int64_t(count - 1) * dX;
-        const std::int64_t lo = std::min(X, last) >> 16, hi = (std::max(X, last) >> 16) + 2;  // columns [lo, hi)
-        if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return false;
-        const int first = int(lo), n = int(hi - lo);
+        if (count > kMaxRowPixels) return false;
+        {
+            const std::int64_t last = X + std::int64_t(count - 1) * dX;
+            const std::int64_t lo = std::min(X, last) >> 16, hi = (std::max(X, last) >> 16) + 2;  // columns [lo, hi)
+            if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return false;
+        }
+        const RowSampling& rs = RowSamplingOf(X, dX, count);
+        const int first = rs.first, n = rs.n;
         const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
         const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
         const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
@@ -469,76 +518,88 @@ private:
                                  column(k < in1 ? first + k : Wrap(first + k, w, tex_.repeat)));
         }
         // Pixels whose two columns are both fully transparent come out dropped: only the run
-        // between the first and the last column with any alpha is drawn.
+        // between the first and the last column with any alpha is drawn. Four columns are
+        // looked at a time (bit 6 of each column's eight bytes: its alpha's low byte).
+        auto opaqueBits = [&](int k) BW_AVX2 {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + k * 4));
+            return ~unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, _mm256_setzero_si256()))) & 0x40404040u;
+        };
         int opaque0 = 0, opaque1 = n - 1;
+        for (; opaque0 + 4 <= n; opaque0 += 4)
+            if (const unsigned m = opaqueBits(opaque0)) {
+                opaque0 += __builtin_ctz(m) / 8;
+                break;
+            }
         while (opaque0 < n && columns[opaque0 * 4 + 3] == 0) ++opaque0;
-        while (opaque1 > opaque0 && columns[opaque1 * 4 + 3] == 0) --opaque1;
         if (opaque0 == n) return true;
-        {
-            int from = 0, to = count;
-            WithinRun(X - (lo << 16), dX, opaque0 - 1, opaque1, count, from, to);
-            if (to <= from) return true;
-            X += std::int64_t(from) * dX;
-            px += from;
-            count = to - from;
-        }
+        for (; opaque1 - 3 > opaque0; opaque1 -= 4)
+            if (const unsigned m = opaqueBits(opaque1 - 3)) {
+                opaque1 = opaque1 - 3 + (31 - __builtin_clz(m)) / 8;
+                break;
+            }
+        while (opaque1 > opaque0 && columns[opaque1 * 4 + 3] == 0) --opaque1;
+        int from = 0, to = count;
+        WithinRun(X - (std::int64_t(first) << 16), dX, opaque0 - 1, opaque1, count, from, to);
+        if (to <= from) return true;
+        // Whole steps of eight from the span's start: the pixels before `from` come out dropped.
+        from &= ~7;
         // The rows of a picture come one after the other: the frame's next row is fetched
         // while this one is blended.
-        for (int i = 0; i < count; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
-        // Positions relative to the first column fit 32 bits here.
-        const int x0 = int(X - (lo << 16)), dx = int(dX);
-        __m128i xs = _mm_add_epi32(_mm_set1_epi32(x0), _mm_mullo_epi32(_mm_set1_epi32(dx), _mm_setr_epi32(0, 1, 2, 3)));
-        const __m128i step = _mm_set1_epi32(4 * dx), lastColumn = _mm_set1_epi32((n - 2) * 4);
+        for (int i = from; i < to; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
         const __m256i factor = _mm256_broadcastsi128_si256(factor_);
         const __m256i round = _mm256_set1_epi32(8192);
-        const __m256i even = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), odd = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+        const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
         const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
-        const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const bool writeColor = state_.writeColor;
-        std::uint64_t drawnCount = 0;
-        for (int i = 0; i < count; i += 4, xs = _mm_add_epi32(xs, step)) {
-            // Offsets of the pixels' first columns in int16s (past the end of the span, kept
-            // inside the buffer).
-            const __m128i c = _mm_min_epi32(_mm_slli_epi32(_mm_srli_epi32(xs, 16), 2), lastColumn);
-            const __m128i wx = _mm_and_si128(_mm_srli_epi32(xs, 9), _mm_set1_epi32(127));
-            const __m256i weights =
-                _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(wx, 16), _mm_sub_epi32(_mm_set1_epi32(128), wx)));
-            auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
-            const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(at(_mm_cvtsi128_si32(c))), at(_mm_extract_epi32(c, 2)), 1);
-            const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(at(_mm_extract_epi32(c, 1))), at(_mm_extract_epi32(c, 3)), 1);
-            const __m256i sumA = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_srli_si256(a, 8)),
-                                                   _mm256_permutevar8x32_epi32(weights, even));
-            const __m256i sumB = _mm256_madd_epi16(_mm256_unpacklo_epi16(b, _mm256_srli_si256(b, 8)),
-                                                   _mm256_permutevar8x32_epi32(weights, odd));
-            // Pixels 0 and 1 in the low half, 2 and 3 in the high one: the frame's order.
+        auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
+        // Four pixels' tinted texels from pixel g (a multiple of four): 0 and 1 in the low half,
+        // 2 and 3 in the high one, the frame's order.
+        auto tinted = [&](int g) BW_AVX2 {
+            const std::int32_t* o = rs.offset + g;
+            const __m256i* wp = reinterpret_cast<const __m256i*>(rs.weights + g * 4);
+            const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[0])), at(o[2]), 1);
+            const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[1])), at(o[3]), 1);
+            const __m256i sumA = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_srli_si256(a, 8)), _mm256_load_si256(wp));
+            const __m256i sumB = _mm256_madd_epi16(_mm256_unpacklo_epi16(b, _mm256_srli_si256(b, 8)), _mm256_load_si256(wp + 1));
             const __m256i texel = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(sumA, round), 14),
                                                      _mm256_srli_epi32(_mm256_add_epi32(sumB, round), 14));
-            const __m256i src = Div255x8(_mm256_mullo_epi16(texel, factor));
-            const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
-            __m256i drawn = _mm256_cmpgt_epi16(alpha, _mm256_set1_epi16(2));
-            const int k = std::min(4, count - i);
-            __m128i inSpan = _mm_set1_epi32(-1);
-            if (k < 4) {
-                inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(k), lanes);
-                drawn = _mm256_and_si256(drawn, _mm256_cvtepi32_epi64(inSpan));
+            return Div255x8(_mm256_mullo_epi16(texel, factor));
+        };
+        std::uint64_t drawnCount = 0;
+        for (int i = from; i < to; i += 8) {
+            const __m256i src0 = tinted(i), src1 = tinted(i + 4);
+            const __m256i alpha0 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src0, 0xff), 0xff);
+            const __m256i alpha1 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src1, 0xff), 0xff);
+            __m256i drawn0 = _mm256_cmpgt_epi16(alpha0, minAlpha), drawn1 = _mm256_cmpgt_epi16(alpha1, minAlpha);
+            const int k = std::min(8, to - i);
+            __m256i inRun = _mm256_set1_epi32(-1);
+            if (k < 8) {
+                inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lanes);
+                drawn0 = _mm256_and_si256(drawn0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(inRun)));
+                drawn1 = _mm256_and_si256(drawn1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(inRun, 1)));
             }
-            const unsigned mask = unsigned(_mm256_movemask_epi8(drawn));
-            drawnCount += unsigned(_mm_popcnt_u32(mask)) / 8;
-            if (!mask || !writeColor) continue;
+            // Four bits per pixel drawn.
+            const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(drawn0, drawn1)));
+            if (!mask) continue;
+            drawnCount += unsigned(_mm_popcnt_u32(mask)) / 4;
+            if (!writeColor) continue;
             int* d = reinterpret_cast<int*>(px + i);
-            const __m128i d4 = k == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)) : _mm_maskload_epi32(d, inSpan);
-            const __m256i dst = _mm256_cvtepu8_epi16(d4);
-            const __m256i out = _mm256_blendv_epi8(dst, BlendPairs8(src, dst), _mm256_andnot_si256(alphaLanes, drawn));
-            const __m128i result = _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
-            if (k == 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), result);
+            const __m256i d8 = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)) : _mm256_maskload_epi32(d, inRun);
+            const __m256i dst0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d8));
+            const __m256i dst1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d8, 1));
+            const __m256i out0 = _mm256_blendv_epi8(dst0, BlendOver8(src0, alpha0, dst0), _mm256_andnot_si256(alphaLanes, drawn0));
+            const __m256i out1 = _mm256_blendv_epi8(dst1, BlendOver8(src1, alpha1, dst1), _mm256_andnot_si256(alphaLanes, drawn1));
+            // The packing interleaves the halves: pixels 0 1 4 5 2 3 6 7, put back in order.
+            const __m256i result = _mm256_permute4x64_epi64(_mm256_packus_epi16(out0, out1), 0xd8);
+            if (k == 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), result);
             else
-                _mm_maskstore_epi32(d, inSpan, result);
+                _mm256_maskstore_epi32(d, inRun, result);
         }
         touched += drawnCount;
         return true;
     }
-
     // x / 255, rounded, on 16-bit lanes holding at most 255 * 255: (x + 128) * 257 / 65536,
     // which is Mul255's (x + 128 + (x + 128) / 256) / 256 over that whole range.
     static __m128i Div255(__m128i x) {
