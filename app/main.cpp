@@ -11,7 +11,9 @@
 #include "platform/kits/stand_in_settings.h"
 #include "engine/runtime/regular_file.h"
 #include "music/music_player.h"
+#include "platform/ios/memory.h"
 #include "platform/ios/music_library.h"
+#include "services/native/app_controller.h"
 
 #include <chrono>
 #include <csignal>
@@ -90,6 +92,10 @@ int main(int argc, char** argv) {
     // sound device when there is one (and falls back to the null output, logged, when not).
     engine::AudioMixer::Open(display.headless ? engine::AudioOutputMode::Null : engine::AudioOutputMode::Device);
 
+    // The application controller's launch work, then the platform's memory warnings.
+    TBAppController_didFinishLaunching();
+    platform::MemoryPressure::Start(&TBAppController_applicationDidReceiveMemoryWarning);
+
     engine::Scenes::LoadLevelNow(scene);
 
     int frames = options->frames;
@@ -102,6 +108,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "beatwheel: %s\n", error.c_str());
         status = 1;
     }
+    platform::MemoryPressure::Stop();
     engine::PlayerLoop::Quit();
     screen.Close();
     engine::AudioMixer::Close();

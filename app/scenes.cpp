@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
+#include "engine/graphics/texture2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -14,6 +15,7 @@
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
 #include "gameplay/bonus/bonus_event_spawner.h"
+#include "gameplay/bonus/bonus_stage.h"
 #include "gameplay/character_crowd.h"
 #include "gameplay/game_flow.h"
 #include "gameplay/missions/mission_manager.h"
@@ -23,13 +25,20 @@
 #include "gameplay/screen_controller.h"
 #include "gameplay/wheel_stage.h"
 #include "music/music_player.h"
+#include "music/online/backend_song_catalogue.h"
+#include "music/online/online_song_list_manager.h"
+#include "music/song_data_request.h"
 #include "music/sound_effect_manager.h"
 #include "services/achievement_tracker.h"
+#include "services/ad_colony_ad_manager.h"
+#include "services/local_notification_scheduler.h"
 #include "services/economy_manager.h"
 #include "screens/hud/restart_offer_panel.h"
 #include "services/facebook_manager.h"
+#include "services/game_center_manager.h"
 #include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
+#include "screens/dialogs/dialog_prefabs.h"
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
 #include "ui/ambient/idle_particle_emitters.h"
@@ -57,6 +66,16 @@ engine::Ref<engine::RectTransform> SlidingPanel(const char* name, const engine::
     go->template GetComponent<engine::Image>()->set_color(engine::Color(0.1f, 0.07f, 0.2f, 0.85f));
     go->template GetComponent<LocalSlideTween>()->offset = offset;
     return rect;
+}
+
+// The artwork of an online song whose picture does not load: plain grey.
+std::shared_ptr<engine::Texture2D> DefaultSongArtwork() {
+    constexpr int side = OnlineSongListManager::DefaultArtworkSide;
+    auto texture = std::make_shared<engine::Texture2D>(side, side, engine::TextureFormat::RGB24, false);
+    const std::vector<engine::Color> grey(static_cast<std::size_t>(side * side), engine::Color(0.35f, 0.35f, 0.4f, 1.0f));
+    texture->SetPixels(grey);
+    texture->Apply();
+    return texture;
 }
 
 engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engine::RectTransform>& panel, float x) {
@@ -89,6 +108,7 @@ void RegisterScenes() {
     AmbientSceneController::RegisterScene();
     WheelStage::RegisterPrefabs();
     MainInterface::RegisterPrefabs();
+    DialogPrefabs::RegisterPrefabs();
 
     // The loader: marks that it ran and loads the main scene.
     engine::Scenes::Register(kLoaderScene, [] { engine::GameObject::Create<SceneLoader>("SceneLoader"); });
@@ -109,6 +129,12 @@ void RegisterScenes() {
         music->GetComponent<engine::AudioSource>()->set_playOnAwake(false);
         music->GetComponent<MusicPlayer>()->builtInClips = MusicPlayer::LoadShippedClips();
         music->GetComponent<MusicPlayer>()->builtInArtwork = MusicPlayer::LoadShippedArtwork();
+        // The online lists, the backend catalogue and the song data request of the song-data
+        // service.
+        auto online = engine::GameObject::Create<OnlineSongListManager>("OnlineSongLists");
+        online->GetComponent<OnlineSongListManager>()->defaultArtwork = DefaultSongArtwork();
+        engine::GameObject::Create<BackendSongCatalogue>("BackendSongCatalogue");
+        engine::GameObject::Create<SongDataRequest>("SongDataRequest");
 
         // The clock and the economy before the start-up items, which follow their events from
         // OnEnable (the crowd the clock's ticks, the missions the economy's events).
@@ -121,13 +147,19 @@ void RegisterScenes() {
         // The start-up items, queued by the game flow in this order.
         engine::GameObject::Create<GameDataTables>("GameDataTables");
         engine::GameObject::Create<MissionManager>("MissionManager");
-        engine::GameObject::Create<GameCenterStats>("GameCenterStats");  // counts completed missions
+        // The leaderboard centre's sign-in and the counters it shows; both outlive the scene.
+        engine::GameObject::Create<GameCenterManager>("GameCenterManager");
+        engine::GameObject::Create<GameCenterStats>("GameCenterStats");
+        // The reminders and the video ad network; both outlive the scene.
+        engine::GameObject::Create<LocalNotificationScheduler>("LocalNotificationScheduler");
+        engine::GameObject::Create<AdColonyAdManager>("AdColonyAdManager");
         engine::GameObject::Create<AchievementTracker>("AchievementTracker");
         engine::GameObject::Create<CharacterCrowd>("CharacterCrowd");
         engine::GameObject::Create<BonusEventSpawner>("BonusEventSpawner");
 
         engine::GameObject::Create<PresentationQueue>("PresentationQueue");
-        engine::GameObject::Create<PopupManager>("PopupManager");
+        // On a canvas of its own over the interface, with the message popups as its prefabs.
+        DialogPrefabs::BuildPopupManager();
         // The developer console and its interpreter share one object, which the file browser
         // and the diagnostics window join when first asked for.
         engine::GameObject::Create<DevConsole, DevConsoleCommands>("DevConsole");
@@ -135,8 +167,10 @@ void RegisterScenes() {
         engine::GameObject::Create<FacebookManager>("FacebookManager");
         engine::GameObject::Create("TutorialRoot");  // where tutorial steps are placed
 
-        // The stage: the wheel, the rhythm judge and the wheel's input.
-        WheelStage::Build();
+        // The stage: the wheel, the rhythm judge and the wheel's input; the bonus events over
+        // it (after the spawner, which they are wired to).
+        const WheelStage::Objects stage = WheelStage::Build();
+        BonusStage::Build(stage);
 
         // The HUD over it: the top panel with the counters, the boost panel at the bottom,
         // each sliding off screen and back; the main fade over the whole screen.

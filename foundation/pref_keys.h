@@ -83,5 +83,22 @@ inline constexpr const char* MissionGoalIndex = "mission.goal_index";
 
 // ---- Leaderboard statistics ----
 inline constexpr const char* MissionsCompleted = "stats.missions_completed";
+inline constexpr const char* BonusCount = "stats.bonus_count";
+inline constexpr const char* CharacterCount = "stats.character_count";
+inline constexpr const char* TapCount = "stats.tap_count";
+// The achievement reports waiting for a sign-in: their count under the key, report number i
+// (from 1) under the key, i in decimal and the suffix.
+inline constexpr const char* PendingAchievements = "leaderboards.pending";
+inline constexpr const char* PendingAchievementSuffix = ".id";
+
+// ---- Purchases ----
+// Gift boxes paid while no gift-box dialog waited for the store.
+inline constexpr const char* OwedGiftBoxes = "store.owed_gift_boxes";
+
+// ---- Achievements ----
+inline constexpr const char* AchievementUnlockedPrefix = "achievement.unlocked.";  // + id
+inline constexpr const char* AchievementUnlockedCount = "achievement.unlocked_count";
+inline constexpr const char* AchievementTapCounter = "achievement.taps";
+inline constexpr const char* AchievementBonusCounter = "achievement.bonuses";
 
 }  // namespace PrefKeys

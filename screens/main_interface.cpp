@@ -1,5 +1,7 @@
 #include "screens/main_interface.h"
 
+#include "screens/interface_parts.h"
+
 #include "engine/core/scene.h"
 #include "engine/scene/animation.h"
 #include "engine/scene/camera.h"
@@ -19,6 +21,7 @@
 #include "ui/tweens/panel_slider.h"
 #include "ui/tweens/scale_tween.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -35,78 +38,6 @@ namespace MainInterface {
 namespace {
 
 namespace Art = InterfaceSprites;
-
-// The build's sprites, loaded once for the process; the registry and the prefabs share them.
-const std::vector<std::shared_ptr<engine::Sprite>>& ShippedSprites() {
-    static const std::vector<std::shared_ptr<engine::Sprite>> sprites = SpriteRegistry::LoadShippedSprites();
-    return sprites;
-}
-
-std::shared_ptr<engine::Sprite> SpriteNamed(std::string_view name) {
-    for (const auto& sprite : ShippedSprites())
-        if (sprite && sprite->name() == name) return sprite;
-    return nullptr;
-}
-
-Ref<RectTransform> Node(const std::string& name, const Ref<RectTransform>& parent) {
-    auto rect = GameObject::Create<RectTransform>(name)->GetComponent<RectTransform>();
-    if (parent) rect->SetParent(parent, false);
-    return rect;
-}
-
-// Anchors and pivot at one point of the parent, then the position and size.
-void Place(const Ref<RectTransform>& rect, Vector2 anchor, Vector2 position, Vector2 size, Vector2 pivot) {
-    rect->set_anchorMin(anchor);
-    rect->set_anchorMax(anchor);
-    rect->set_pivot(pivot);
-    rect->set_anchoredPosition(position);
-    rect->set_sizeDelta(size);
-}
-void Place(const Ref<RectTransform>& rect, Vector2 anchor, Vector2 position, Vector2 size) {
-    Place(rect, anchor, position, size, anchor);
-}
-
-void Stretch(const Ref<RectTransform>& rect) {
-    rect->set_anchorMin({0.0f, 0.0f});
-    rect->set_anchorMax({1.0f, 1.0f});
-    rect->set_sizeDelta({0.0f, 0.0f});
-    rect->set_anchoredPosition({0.0f, 0.0f});
-}
-
-Ref<Image> Picture(const std::string& name, const Ref<RectTransform>& parent, const char* sprite) {
-    auto image = Node(name, parent)->gameObject()->AddComponent<Image>();
-    image->set_sprite(SpriteNamed(sprite));
-    if (image->sprite() && image->sprite()->border().x > 0.0f) image->set_type(Image::Type::Sliced);
-    image->SetNativeSize();
-    return image;
-}
-
-Ref<Text> Label(const std::string& name, const Ref<RectTransform>& parent, int size, Color colour) {
-    auto text = Node(name, parent)->gameObject()->AddComponent<Text>();
-    text->set_fontSize(size);
-    text->set_color(colour);
-    text->set_alignment(engine::TextAnchor::MiddleCenter);
-    text->set_raycastTarget(false);
-    return text;
-}
-
-Ref<Text> KeyedLabel(const std::string& name, const Ref<RectTransform>& parent, int size, Color colour,
-                     const char* key) {
-    auto text = Label(name, parent, size, colour);
-    text->gameObject()->AddComponent<LocalizedLabel>()->key = key;
-    return text;
-}
-
-// A root canvas scaling the design width to the screen's.
-Ref<RectTransform> Canvas(const std::string& name, int sortingOrder) {
-    auto go = GameObject::Create<RectTransform, engine::Canvas, engine::CanvasScaler, engine::GraphicRaycaster>(name);
-    go->GetComponent<engine::Canvas>()->set_sortingOrder(sortingOrder);
-    auto scaler = go->GetComponent<engine::CanvasScaler>();
-    scaler->set_uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->set_referenceResolution({DesignWidth, DesignHeight});
-    scaler->set_matchWidthOrHeight(0.0f);
-    return go->GetComponent<RectTransform>();
-}
 
 template <class Slot>
 void HoldEntry(const Ref<GameObject>& go, const Ref<ScreenEntry>& entry) {
@@ -283,7 +214,13 @@ void BuildBanner(const Ref<RectTransform>& canvas, Objects& made) {
     auto banner = holder->gameObject()->AddComponent<BoostCountdownBanner>();
     auto root = Picture("Banner", holder, Art::PanelDark)->rectTransform();
     Place(root, {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 120.0f});
-    root->gameObject()->AddComponent<engine::Animation>();
+    // The end clip: the banner swells and settles back twice over the boost's last 2 seconds.
+    auto end = std::make_shared<engine::AnimationClip>(BoostCountdownBanner::EndClip, 2.0f);
+    end->set_sampler([](GameObject& go, float t) {
+        const float swell = 1.0f + 0.08f * std::fabs(std::sin(t * 3.14159265f));
+        go.transform()->set_localScale({swell, swell, 1.0f});
+    });
+    root->gameObject()->AddComponent<engine::Animation>()->AddClip(end);
     banner->root = root->gameObject();
     banner->titleLabel = Label("Title", root, 36, Color(1.0f, 0.8f, 0.25f));
     Place(banner->titleLabel->rectTransform(), {0.5f, 1.0f}, {0.0f, -10.0f}, {560.0f, 50.0f});

@@ -3,9 +3,13 @@
 // holds that step (logged); login, friends and sharing join it later.
 //
 //   FacebookManager::Instance->InitOrActivate();
+//   auto picture = FacebookManager::Instance->GetRandomFriendPicture();   // none yet
 #pragma once
 
+#include "engine/graphics/sprite.h"
 #include "engine/script/mono_behaviour.h"
+
+#include <memory>
 
 class FacebookManager : public engine::MonoBehaviour {
     BW_OBJECT(FacebookManager, engine::MonoBehaviour)
@@ -17,6 +21,9 @@ public:
     // Not initialised: Init; otherwise the app-activation event.
     void InitOrActivate();
     void Init();
+    // A downloaded picture of a random friend; none while no friend's picture is loaded,
+    // which in this build is always.
+    std::shared_ptr<engine::Sprite> GetRandomFriendPicture() const { return nullptr; }
 
     bool get_IsInitialized() const { return initialized_; }
     int get_Activations() const { return activations_; }

@@ -3,6 +3,8 @@
 #include "engine/log/log.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/localization_keys.h"
+#include "screens/dialogs/gift_box_dialog.h"
+#include "screens/lists/premium_pack_list.h"
 #include "services/economy_manager.h"
 #include "ui/popup_manager.h"
 
@@ -16,6 +18,11 @@ void ShowRestoreMessage(const char* messageKey) {
     options->titleKey = L10nKeys::StoreRestoreTitle;
     options->message = messageKey;
     PopupManager::instance->ShowPopup(options);
+}
+
+// A gift box's wait hears that nothing was paid, so it ends instead of polling on.
+void EndGiftBoxWait() {
+    if (GiftBoxDialog::get_IsWaiting()) GiftBoxDialog::PurchaseResult = GiftBoxDialog::NotPaid;
 }
 
 }  // namespace
@@ -51,6 +58,7 @@ void PurchaseEventHandler::OnProductListReceived(const std::vector<StoreKit::Pro
         engine::Debug::Log("Purchases: product " + product.ToString() + " ---");
         GameDataTables::Instance->productPrices.Set(product.productId, product.currency + product.price);
     }
+    if (PremiumPackList::Instance) PremiumPackList::Instance->RefreshList();
 }
 
 void PurchaseEventHandler::OnPurchaseSucceeded(const StoreKit::Transaction& transaction) {
@@ -79,7 +87,14 @@ void PurchaseEventHandler::OnPurchaseSucceeded(const StoreKit::Transaction& tran
             }
             break;
         case ProductKind::GiftBox:
-            engine::Debug::Log("Purchases: a gift box was bought");
+            // The gift-box dialog's wait opens the box; with none waiting the box is owed.
+            if (GiftBoxDialog::get_IsWaiting()) {
+                GiftBoxDialog::PurchaseResult = GiftBoxDialog::Paid;
+            } else {
+                GiftBoxDialog::AddOwedBox();
+                engine::Debug::Log("Purchases: a gift box was paid while no gift box waited; it is owed (" +
+                                   std::to_string(GiftBoxDialog::get_OwedBoxes()) + ")");
+            }
             return;
     }
     engine::Debug::LogError("Purchases: " + transaction.productId + " has no amount in the store tables; nothing is granted");
@@ -88,11 +103,13 @@ void PurchaseEventHandler::OnPurchaseSucceeded(const StoreKit::Transaction& tran
 
 void PurchaseEventHandler::OnPurchaseFailed(const std::string& error) {
     engine::Debug::Log("Purchases: purchase failed: " + error);
+    EndGiftBoxWait();
     EconomyManager::Instance->OnPurchaseFailed();
 }
 
 void PurchaseEventHandler::OnPurchaseCancelled(const std::string& error) {
     engine::Debug::Log("Purchases: purchase cancelled: " + error);
+    EndGiftBoxWait();
     EconomyManager::Instance->OnPurchaseCancelled();
 }
 

@@ -5,10 +5,15 @@
 //
 //   a scene object carries it; OnEnable adds its twelve handlers to the kit, OnDisable removes them.
 //
+// A new product list refreshes the premium packs' prices (PremiumPackList), replacing earlier
+// labels. A gift box paid while the gift-box dialog waits sets the dialog's PurchaseResult to
+// 1 and grants nothing itself; paid while no wait runs, the box is counted as owed
+// (GiftBoxDialog::AddOwedBox) so the payment is not lost. A failure or a cancellation during
+// a wait sets PurchaseResult to 2, so the wait ends.
+//
 // A product id that the store tables do not know grants nothing and shows no success: it is
-// logged, and the loading popup closes. A gift-box product is only logged by this build. The
-// six other kit events are only logged, each with its fixed text and its argument; a
-// transaction is logged as its product and id, never more.
+// logged, and the loading popup closes. The six other kit events are only logged, each with
+// its fixed text and its argument; a transaction is logged as its product and id, never more.
 #pragma once
 
 #include "engine/script/mono_behaviour.h"

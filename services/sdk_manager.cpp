@@ -120,6 +120,12 @@ engine::Coroutine SdkManager::CreateShowRewardedVideoRoutine() {
     videoState_ = VideoRoutineState::Finished;
 }
 
+void SdkManager::SetRewardedVideoResult(platform::Ads::RewardedResult result) {
+    platform::Ads::SetRewardedVideoResult(std::move(result));
+}
+
+void SdkManager::ReportOfferWallAction(std::string_view actionId) { platform::OfferWall::ActionComplete(actionId); }
+
 void SdkManager::OpenLinkA() { engine::Application::OpenURL(StandInSettings::Get(LinkASetting, DefaultLinkA)); }
 void SdkManager::OpenLinkB() { engine::Application::OpenURL(StandInSettings::Get(LinkBSetting, DefaultLinkB)); }
 void SdkManager::OpenLinkC() { engine::Application::OpenURL(StandInSettings::Get(LinkCSetting, DefaultLinkC)); }

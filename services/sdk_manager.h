@@ -22,6 +22,7 @@
 #pragma once
 
 #include "engine/script/mono_behaviour.h"
+#include "platform/kits/ads.h"
 #include "platform/kits/store_kit.h"
 
 #include <map>
@@ -98,6 +99,11 @@ public:
     // music and grants nothing: the caller does both when the ad network reports back.
     engine::Coroutine CreateShowRewardedVideoRoutine();
     VideoRoutineState get_VideoRoutineState() const { return videoState_; }
+    // The ad network's one rewarded-video result slot: the last registration wins; it hears
+    // true when the video was watched to the end, false otherwise.
+    static void SetRewardedVideoResult(platform::Ads::RewardedResult result);
+    // Reports a completed action to the offer wall.
+    static void ReportOfferWallAction(std::string_view actionId);
 
     // Open the settings dialog's three web pages in the system browser.
     void OpenLinkA();

@@ -222,3 +222,42 @@ const std::shared_ptr<Texture2D>& Texture2D::blackTexture() {
 }
 
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+Texture2D::ScreenFrame& CurrentScreenFrame() {
+    static Texture2D::ScreenFrame frame;
+    return frame;
+}
+
+}  // namespace
+
+void Texture2D::set_ScreenFrame(ScreenFrame frame) { CurrentScreenFrame() = frame; }
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps) {
+    (void)recalculateMipMaps;  // mipmaps follow at Apply
+    CheckReadable();
+    const ScreenFrame& frame = CurrentScreenFrame();
+    if (!frame.pixels || frame.width <= 0 || frame.height <= 0) {
+        Debug::LogWarning("Texture2D.ReadPixels: no frame has been drawn (no display is open); the picture is unchanged");
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(source.xMin()));
+    const int y0 = static_cast<int>(std::floor(source.yMin()));
+    const int w = static_cast<int>(std::floor(std::abs(source.width)));
+    const int h = static_cast<int>(std::floor(std::abs(source.height)));
+    for (int y = 0; y < h; ++y) {
+        const int sy = y0 + y, ty = destY + y;
+        if (sy < 0 || sy >= frame.height || ty < 0 || ty >= height_) continue;
+        for (int x = 0; x < w; ++x) {
+            const int sx = x0 + x, tx = destX + x;
+            if (sx < 0 || sx >= frame.width || tx < 0 || tx >= width_) continue;
+            Color32 c = (*frame.pixels)[std::size_t(sy) * std::size_t(frame.width) + std::size_t(sx)];
+            c.a = 255;
+            pixels_[Index(tx, ty)] = Store(Color(c));
+        }
+    }
+}
+
+}  // namespace engine

@@ -97,6 +97,22 @@ public:
     std::vector<Color32> GetPixels32() const;
     void SetPixels32(std::span<const Color32> colors);
 
+    // Copies the block `source` (in screen pixels, the origin at the lower left) of the frame
+    // drawn last into the picture at (destX, destY), as the frame shows: opaque, in the
+    // texture's format. The parts of the block outside the frame, or outside the picture,
+    // are left as they are. Called after drawing (at the end of the frame) it reads the frame
+    // just drawn, windowed or headless. Without a display nothing was drawn: a warning is
+    // logged and the picture is unchanged. Call Apply to publish the copy.
+    void ReadPixels(Rect source, int destX, int destY, bool recalculateMipMaps = true);
+    // What ReadPixels reads: the display's last frame (its pixels, rows from the bottom, and
+    // size); the render layer sets it while a display is open, tests may too.
+    struct ScreenFrame {
+        const std::vector<Color32>* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    static void set_ScreenFrame(ScreenFrame frame);
+
     // Publishes the pixel changes to the renderer.
     void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
     // New size (and format), pixels cleared. Returns false for a size out of range.

@@ -1,5 +1,7 @@
 #include "engine/render/app_display.h"
 
+#include "engine/graphics/texture2d.h"
+
 #include "engine/core/application.h"
 #include "engine/core/player_loop.h"
 #include "engine/log/log.h"
@@ -70,7 +72,10 @@ bool AppDisplay::Open(const DisplayOptions& options, std::string& error) {
     // Real time follows the wall clock where a person watches; replays and fixed steps count
     // only the frames' own times, so they come out the same on every run.
     detail::TimeControl::UseWallClock(window_.isOpen() || (!replaying_ && !options.fixedStep));
-    PlayerLoop::SetDrawStage([this] { renderer_.Render(frame_); });
+    PlayerLoop::SetDrawStage([this] {
+        renderer_.Render(frame_);
+        Texture2D::set_ScreenFrame({&frame_.pixels(), frame_.width(), frame_.height()});
+    });
     pending_.clear();
     firstFrame_ = true;
     resumed_ = false;
@@ -82,6 +87,7 @@ void AppDisplay::Close() {
     if (!open_) return;
     open_ = false;
     PlayerLoop::SetDrawStage({});
+    Texture2D::set_ScreenFrame({});
     recorder_.Close();
     window_.Close();
     replaying_ = false;

@@ -74,8 +74,13 @@ engine::Coroutine BackendSongCatalogue::LoadRoutine() {
         auto download = OnlineSongListManager::StartArtworkDownload(field(ArtworkKey));
         if (download) co_yield download;
         auto artwork = OnlineSongListManager::ArtworkOf(download, ArtworkSide, fallback);
-        auto song = std::make_shared<SongRecord>(field(UrlKey), field(TitleKey), field(ArtistKey), "", DurationText,
-                                                 field(StoreItemKey), artwork, field(StoreUrlKey));
+        std::string preview = field(UrlKey);
+        std::string title = field(TitleKey);
+        std::string artist = field(ArtistKey);
+        std::string itemId = field(StoreItemKey);
+        std::string storeUrl = field(StoreUrlKey);
+        auto song = std::make_shared<SongRecord>(std::move(preview), title, artist, "", DurationText, std::move(itemId),
+                                                 artwork, std::move(storeUrl));
         if (!missing.empty())
             engine::Debug::LogWarning("Song catalogue: object " + std::to_string(i) + " of " + country + " lacks " +
                                       missing + "; read as empty");

@@ -50,6 +50,10 @@ public:
     // The first instance to wake keeps it.
     static inline engine::Ref<BackendSongCatalogue> instance;
 
+    BackendSongCatalogue() = default;
+    // A copy starts with no list and no load of its own.
+    BackendSongCatalogue(const BackendSongCatalogue& other) : MonoBehaviour(other) {}
+
     void Awake() override;
 
     const SongList& get_Songs() const { return songs_; }

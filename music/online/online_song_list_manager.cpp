@@ -201,27 +201,25 @@ void OnlineSongListManager::LoadDefaultList() {
 
 engine::Coroutine OnlineSongListManager::SearchRoutine(std::string term) {
     searchUrl_ = SearchUrl(term);
-    auto download = std::make_shared<engine::WWW>(searchUrl_);
-    co_yield download;
-    if (!download->error().empty()) {
-        OnListFailed(searchUrl_, download->error());
-        co_return;
-    }
-    listDocument = JsonNode::Parse(download->text());
-    // The walk takes the routine's place, so that the next search stops it.
-    searchRoutine_ = StartCoroutine(ParseSearchResults());
+    return DownloadList(searchUrl_, &OnlineSongListManager::ParseSearchResults, &OnlineSongListManager::searchRoutine_);
 }
 
 engine::Coroutine OnlineSongListManager::LoadDefaultListRoutine() {
     defaultUrl_ = DefaultListUrl();
-    auto download = std::make_shared<engine::WWW>(defaultUrl_);
+    return DownloadList(defaultUrl_, &OnlineSongListManager::ParseDefaultList, &OnlineSongListManager::defaultRoutine_);
+}
+
+engine::Coroutine OnlineSongListManager::DownloadList(std::string url, Walk walk,
+                                                      engine::CoroutineHandle OnlineSongListManager::*routine) {
+    auto download = std::make_shared<engine::WWW>(url);
     co_yield download;
     if (!download->error().empty()) {
-        OnListFailed(defaultUrl_, download->error());
+        OnListFailed(url, download->error());
         co_return;
     }
     listDocument = JsonNode::Parse(download->text());
-    defaultRoutine_ = StartCoroutine(ParseDefaultList());
+    // The walk takes the routine's place, so that the next load of the same list stops it.
+    this->*routine = StartCoroutine((this->*walk)());
 }
 
 engine::Coroutine OnlineSongListManager::ParseSearchResults() {
@@ -240,10 +238,16 @@ engine::Coroutine OnlineSongListManager::ParseSearchResults() {
         auto download = StartArtworkDownload(read.Text({SongData::ArtworkKey}));
         if (download) co_yield download;
         artworkTexture = ArtworkOf(download, searchArtworkSize, defaultArtwork);
-        auto song = std::make_shared<SongRecord>(
-            read.Text({SongData::PreviewKey}), read.Text({SongData::TitleKey}), read.Text({SongData::ArtistKey}),
-            read.Text({SongData::AlbumKey}), std::string(SongData::StoreDurationText),
-            read.Text({SongData::ItemIdKey}), artworkTexture, read.Text({SongData::StoreUrlKey}));
+        // Read one by one, so that the log names what is missing in the record's order.
+        std::string preview = read.Text({SongData::PreviewKey});
+        std::string title = read.Text({SongData::TitleKey});
+        std::string artist = read.Text({SongData::ArtistKey});
+        std::string album = read.Text({SongData::AlbumKey});
+        std::string itemId = read.Text({SongData::ItemIdKey});
+        std::string storeUrl = read.Text({SongData::StoreUrlKey});
+        auto song = std::make_shared<SongRecord>(std::move(preview), title, artist, album,
+                                                 std::string(SongData::StoreDurationText), std::move(itemId),
+                                                 artworkTexture, std::move(storeUrl));
         read.LogMissing(url, index);
         searchSongs_.push_back(song);
         StartCoroutine(FetchCategory(song, false));
@@ -276,12 +280,15 @@ engine::Coroutine OnlineSongListManager::ParseDefaultList() {
         auto download = StartArtworkDownload(read.Text({SongData::ImagesKey, last, SongData::LabelKey}));
         if (download) co_yield download;
         artworkTexture = ArtworkOf(download, listArtworkSize, defaultArtwork);
-        auto song = std::make_shared<SongRecord>(
-            read.Text({SongData::LinksKey, 1, SongData::AttributesKey, SongData::AddressKey}),
-            read.Text({SongData::TitleKey, SongData::LabelKey}), read.Text({SongData::ArtistKey, SongData::LabelKey}),
-            read.Text({SongData::AlbumKey, SongData::LabelKey}), std::string(SongData::StoreDurationText),
-            read.Text({SongData::IdKey, SongData::AttributesKey, SongData::ChartItemIdKey}), artworkTexture,
-            read.Text({SongData::IdKey, SongData::LabelKey}));
+        std::string preview = read.Text({SongData::LinksKey, 1, SongData::AttributesKey, SongData::AddressKey});
+        std::string title = read.Text({SongData::TitleKey, SongData::LabelKey});
+        std::string artist = read.Text({SongData::ArtistKey, SongData::LabelKey});
+        std::string album = read.Text({SongData::AlbumKey, SongData::LabelKey});
+        std::string itemId = read.Text({SongData::IdKey, SongData::AttributesKey, SongData::ChartItemIdKey});
+        std::string storeUrl = read.Text({SongData::IdKey, SongData::LabelKey});
+        auto song = std::make_shared<SongRecord>(std::move(preview), title, artist, album,
+                                                 std::string(SongData::StoreDurationText), std::move(itemId),
+                                                 artworkTexture, std::move(storeUrl));
         read.LogMissing(url, index);
         defaultSongs_.push_back(song);
         StartCoroutine(FetchCategory(song, false));

@@ -131,6 +131,9 @@ public:
                                                         const std::shared_ptr<engine::Texture2D>& fallback);
 
 private:
+    using Walk = engine::Coroutine (OnlineSongListManager::*)();
+    // Downloads a list; on success parses it and starts its walk as `routine`.
+    engine::Coroutine DownloadList(std::string url, Walk walk, engine::CoroutineHandle OnlineSongListManager::*routine);
     // A list download failed: logged, the loading popup hidden, the failure popup shown.
     void OnListFailed(const std::string& url, const std::string& error);
     // After each record of a walk: at RecordsBeforeShowing the list is shown.

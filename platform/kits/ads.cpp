@@ -26,26 +26,13 @@ State& S() {
 
 void Record(std::string call, KitFields fields) { KitLog::Record({Ads::Kit, std::move(call), std::move(fields), {}}); }
 
-void WarnUnknown(const char* setting, const std::string& value, const char* expected) {
-    engine::Debug::LogWarning(std::string("Ads: unknown value \"") + value + "\" of " + setting + " (" + expected +
-                              "); the default holds");
-}
-
 bool InterstitialsSucceed() {
-    const std::optional<std::string> value = StandInSettings::Get(Ads::InterstitialSetting);
-    if (!value || *value == "succeed") return true;
-    if (*value == "fail") return false;
-    WarnUnknown(Ads::InterstitialSetting, *value, "succeed or fail");
-    return true;
+    return StandInSettings::Choice(Ads::InterstitialSetting, {"succeed", "fail"}, "Ads") == "succeed";
 }
 
 VideoOutcome RewardedOutcome() {
-    const std::optional<std::string> value = StandInSettings::Get(Ads::RewardedSetting);
-    if (!value || *value == "complete") return VideoOutcome::Complete;
-    if (*value == "skip") return VideoOutcome::Skip;
-    if (*value == "unavailable") return VideoOutcome::Unavailable;
-    WarnUnknown(Ads::RewardedSetting, *value, "complete, skip or unavailable");
-    return VideoOutcome::Complete;
+    const std::string value = StandInSettings::Choice(Ads::RewardedSetting, {"complete", "skip", "unavailable"}, "Ads");
+    return value == "skip" ? VideoOutcome::Skip : value == "unavailable" ? VideoOutcome::Unavailable : VideoOutcome::Complete;
 }
 
 }  // namespace

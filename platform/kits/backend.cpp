@@ -8,7 +8,7 @@
 #include "platform/kits/kit_log.h"
 #include "platform/kits/stand_in_settings.h"
 
-#include <rapidjson/document.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <set>
@@ -51,31 +51,28 @@ std::vector<BackendObject> LoadClass(const std::string& className) {
         ReportOnce("Backend: " + path + " cannot be read (" + error + "); the store is empty", true);
         return {};
     }
-    rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember(kClassesMember) || !doc[kClassesMember].IsObject()) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const auto classes = doc.is_object() ? doc.find(kClassesMember) : doc.end();
+    if (!doc.is_object() || classes == doc.end() || !classes->is_object()) {
         ReportOnce("Backend: " + path + " is not a {\"classes\": {...}} document; the store is empty", true);
         return {};
     }
-    const rapidjson::Value& classes = doc[kClassesMember];
-    auto found = classes.FindMember(className.c_str());
-    if (found == classes.MemberEnd()) return {};
-    if (!found->value.IsArray()) {
+    const auto found = classes->find(className);
+    if (found == classes->end()) return {};
+    if (!found->is_array()) {
         ReportOnce("Backend: class " + className + " of " + path + " is not a list of objects; it is empty", true);
         return {};
     }
     std::vector<BackendObject> objects;
-    for (const rapidjson::Value& entry : found->value.GetArray()) {
-        if (!entry.IsObject()) {
+    for (const nlohmann::json& entry : *found) {
+        if (!entry.is_object()) {
             ReportOnce("Backend: class " + className + " of " + path + " holds an entry that is no object; it is left out",
                        true);
             continue;
         }
         BackendObject object{className, {}};
-        for (const auto& member : entry.GetObject())
-            if (member.value.IsString())
-                object.fields.emplace(std::string(member.name.GetString(), member.name.GetStringLength()),
-                                      std::string(member.value.GetString(), member.value.GetStringLength()));
+        for (const auto& [name, value] : entry.items())
+            if (value.is_string()) object.fields.emplace(name, value.get<std::string>());
         objects.push_back(std::move(object));
     }
     return objects;

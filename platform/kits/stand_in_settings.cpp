@@ -3,6 +3,7 @@
 #include "engine/core/application.h"
 #include "engine/log/log.h"
 
+#include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -79,6 +80,31 @@ void StandInSettings::Set(std::string_view name, std::optional<std::string> valu
     } else if (auto it = s.overrides.find(name); it != s.overrides.end()) {
         s.overrides.erase(it);
     }
+}
+
+std::string StandInSettings::Choice(std::string_view name, std::initializer_list<std::string_view> allowed,
+                                    std::string_view who) {
+    const std::optional<std::string> value = Get(name);
+    if (!value) return std::string(*allowed.begin());
+    for (std::string_view a : allowed)
+        if (*value == a) return *value;
+    std::string expected;
+    for (std::string_view a : allowed) expected += (expected.empty() ? "" : ", ") + std::string(a);
+    engine::Debug::LogWarning(std::string(who) + ": " + std::string(name) + " is none of " + expected + "; " +
+                              std::string(*allowed.begin()) + " holds");
+    return std::string(*allowed.begin());
+}
+
+long long StandInSettings::Number(std::string_view name, long long defaultValue, std::string_view who) {
+    const std::optional<std::string> value = Get(name);
+    if (!value) return defaultValue;
+    long long number = 0;
+    const char* end = value->data() + value->size();
+    auto [ptr, ec] = std::from_chars(value->data(), end, number);
+    if (ec == std::errc() && ptr == end && !value->empty()) return number;
+    engine::Debug::LogWarning(std::string(who) + ": " + std::string(name) + " is not a whole number; " +
+                              std::to_string(defaultValue) + " holds");
+    return defaultValue;
 }
 
 void StandInSettings::ResetOverrides() {

@@ -15,6 +15,7 @@
 // overrides the file's until it is cleared (Set with nothing) or ResetOverrides.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ public:
     static void Set(std::string_view name, std::optional<std::string> value);
     // Forgets every override and which malformed lines were reported (tests).
     static void ResetOverrides();
+
+    // The value of a setting that takes one of a few words; the first word is the default,
+    // which also stands (logged as a warning by `who`, "Store kit") for any other value.
+    static std::string Choice(std::string_view name, std::initializer_list<std::string_view> allowed, std::string_view who);
+    // A whole number setting; the default when unset or not a whole number (logged).
+    static long long Number(std::string_view name, long long defaultValue, std::string_view who);
 
     // "set" for a non-empty value, else "empty": what records and logs say of a key.
     static const char* Describe(std::string_view value) { return value.empty() ? "empty" : "set"; }

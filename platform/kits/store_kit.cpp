@@ -2,10 +2,12 @@
 
 #include "engine/core/application.h"
 #include "engine/log/log.h"
+#include "engine/runtime/guid.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 #include "engine/runtime/regular_file.h"
 #include "platform/kits/kit_log.h"
+#include "platform/kits/kit_state.h"
 #include "platform/kits/stand_in_settings.h"
 
 #include <nlohmann/json.hpp>
@@ -18,9 +20,6 @@
 
 namespace platform {
 namespace {
-
-// The kept transactions are a small file; anything larger is not ours.
-constexpr std::size_t MaxPurchasesFileBytes = 4 << 20;
 
 struct Events {
     engine::Event<void(const std::vector<StoreKit::Product>&)> productList;
@@ -44,17 +43,8 @@ Events& E() {
 
 void Record(std::string call, KitFields fields) { KitLog::Record({StoreKit::Kit, std::move(call), std::move(fields), {}}); }
 
-// One of the allowed values of a setting; the first is the default.
-std::string Choice(const char* setting, std::initializer_list<const char*> allowed) {
-    const std::optional<std::string> value = StandInSettings::Get(setting);
-    if (!value) return *allowed.begin();
-    for (const char* a : allowed)
-        if (*value == a) return *value;
-    std::string expected;
-    for (const char* a : allowed) expected += (expected.empty() ? "" : ", ") + std::string(a);
-    engine::Debug::LogWarning("Store kit: unknown value \"" + *value + "\" of " + setting + " (" + expected +
-                              "); the default holds");
-    return *allowed.begin();
+std::string Choice(const char* setting, std::initializer_list<std::string_view> allowed) {
+    return StandInSettings::Choice(setting, allowed, "Store kit");
 }
 
 const std::string* MemberText(const nlohmann::json& object, const char* name) {
@@ -105,43 +95,27 @@ const StoreKit::Product* FindProduct(const std::vector<StoreKit::Product>& produ
     return nullptr;
 }
 
-std::string PurchasesPath() { return engine::Application::persistentDataPath() + "/" + StoreKit::PurchasesFileName; }
-
-// A file that does not read back is moved aside, so that nothing in it is lost.
-void SetAsideDamaged(const std::string& path, const std::string& why) {
-    std::error_code ec;
-    std::filesystem::rename(path, path + ".damaged", ec);
-    engine::Debug::LogError("Store kit: " + path + " " + why + "; kept as " + StoreKit::PurchasesFileName +
-                            ".damaged, a new one is started" + (ec ? " (it could not be moved: " + ec.message() + ")" : ""));
-}
+constexpr const char* Who = "Store kit";
 
 std::vector<StoreKit::Transaction> LoadTransactions() {
-    const std::string path = PurchasesPath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    std::string text, error;
-    if (!engine::ReadRegularFile(path, MaxPurchasesFileBytes, text, error)) {
-        SetAsideDamaged(path, "cannot be read (" + error + ")");
-        return {};
-    }
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    const nlohmann::json* list = MemberArray(doc, "transactions");
-    if (!list) {
-        SetAsideDamaged(path, "is not a transaction list");
+    const nlohmann::ordered_json doc = KitState::Load(StoreKit::PurchasesFileName, Who);
+    if (doc.empty()) return {};
+    auto list = doc.find("transactions");
+    if (list == doc.end() || !list->is_array()) {
+        KitState::SetAside(StoreKit::PurchasesFileName, Who, "is not a transaction list");
         return {};
     }
     std::vector<StoreKit::Transaction> out;
-    for (const nlohmann::json& entry : *list) {
-        const std::string* product = entry.is_object() ? MemberText(entry, "product") : nullptr;
-        const std::string* id = product ? MemberText(entry, "transaction") : nullptr;
-        if (!id) {
-            SetAsideDamaged(path, "holds a transaction without its product or id");
+    for (const auto& entry : *list) {
+        const std::string product = KitState::Text(entry, "product");
+        const std::string id = KitState::Text(entry, "transaction");
+        if (product.empty() || id.empty()) {
+            KitState::SetAside(StoreKit::PurchasesFileName, Who, "holds a transaction without its product or id");
             return {};
         }
-        auto quantity = entry.find("quantity");
-        const bool whole = quantity != entry.end() && quantity->is_number_integer() &&
-                           *quantity >= std::numeric_limits<int>::min() && *quantity <= std::numeric_limits<int>::max();
-        out.push_back({*product, *id, whole ? quantity->get<int>() : 1});
+        const long long quantity = KitState::Integer(entry, "quantity", 1);
+        const bool whole = quantity >= std::numeric_limits<int>::min() && quantity <= std::numeric_limits<int>::max();
+        out.push_back({product, id, whole ? static_cast<int>(quantity) : 1});
     }
     return out;
 }
@@ -150,13 +124,7 @@ bool SaveTransactions(const std::vector<StoreKit::Transaction>& transactions) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const StoreKit::Transaction& t : transactions)
         list.push_back({{"product", t.productId}, {"transaction", t.transactionId}, {"quantity", t.quantity}});
-    nlohmann::ordered_json doc = {{"transactions", std::move(list)}};
-    const std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    std::string error;
-    if (engine::ReplaceRegularFile(PurchasesPath(), {bytes, text.size()}, error)) return true;
-    engine::Debug::LogError("Store kit: the completed purchase could not be kept: " + error);
-    return false;
+    return KitState::Save(StoreKit::PurchasesFileName, {{"transactions", std::move(list)}}, Who);
 }
 
 }  // namespace
@@ -209,6 +177,7 @@ void StoreKit::PurchaseProduct(std::string_view productId, int quantity) {
         std::vector<Transaction> kept = LoadTransactions();
         transaction.transactionId = "stand-in-" + std::to_string(kept.size() + 1);
         kept.push_back(transaction);
+        transaction.receipt = engine::Guid::NewGuid().ToString();
         SaveTransactions(kept);
     }
     Record("purchase", {{"product", id}, {"quantity", std::to_string(quantity)}, {"result", outcome}});

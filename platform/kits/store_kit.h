@@ -50,11 +50,14 @@ public:
         std::string price;     // the price's text, "0.99"
         std::string ToString() const;
     };
-    // The product bought and the store's id of the transaction; no receipt data.
+    // The product bought, the store's id of the transaction and the store's receipt. The
+    // receipt proves the payment: it is never logged, recorded or kept, and ToString leaves
+    // it out.
     struct Transaction {
         std::string productId;
         std::string transactionId;
         int quantity = 1;
+        std::string receipt;
         std::string ToString() const;
     };
 

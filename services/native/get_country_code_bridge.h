@@ -22,12 +22,13 @@ public:
     // The last code received; the default until then.
     std::string countryCode = DefaultCountryCode;
 
-    // Asks the plug-in for the store country when the device is online.
+    // Online, asks the plug-in for the store country; offline, closes the loading popup
+    // (keeping its close callback) and shows the no-connection popup.
     static void RequestStoreCountry();
 
     // The plug-in's answers: the store's country, or the device region when the store had none.
-    // Either starts the next load: the catalogue's when the song list shows its tab, else the
-    // online default list.
+    // Both store the code, set the flag and go on by the song list's tab: 2 loads the
+    // catalogue, 1 the online default list, any other nothing more.
     void CountryCodeReceived(const std::string& code);
     void GetDeivceLocale(const std::string& code);
 

@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/script/native_message.h"
+#include "platform/ios/product_page.h"
 
 #include <memory>
 
@@ -11,17 +12,13 @@ constexpr const char* kReceiver = "~SKStoreProductViewControllerBridge";
 constexpr const char* kDidFail = "OpenSKStoreProductViewControllerDidFail";
 constexpr const char* kDidDismiss = "OpenSKStoreProductViewControllerDidDismiss";
 
-bool g_sheetAvailable = false;
-std::optional<std::string> g_loadError;
 std::vector<StoreProductPagePlugin::Parameters> g_requests;
 int g_objectsMade = 0;
 
 // The plug-in's native object: presents the page and acts as its delegate.
 struct ProductPagePresenter {
-    bool shown = false;
-
     void Open(const StoreProductPagePlugin::Parameters& parameters) {
-        if (!g_sheetAvailable) {
+        if (!platform::ProductPage::IsAvailable()) {
             engine::Debug::Log("SKStoreProductViewController not supported in this iOS version!");
             engine::SendNativeMessage(kReceiver, kDidFail, "");
             return;
@@ -29,17 +26,14 @@ struct ProductPagePresenter {
         g_requests.push_back(parameters);
         // The page shows at once with its own loading state; a failed load is reported while
         // it stays open.
-        shown = true;
-        if (g_loadError) {
-            engine::SendNativeMessage(kReceiver, kDidFail,
-                                      "error: " + *g_loadError + " (maybe item not available in this country?)");
-        }
-    }
-
-    void DidFinish() {
-        if (!shown) return;
-        shown = false;
-        engine::SendNativeMessage(kReceiver, kDidDismiss, "Dismiss");
+        platform::ProductPage::Present(
+            parameters,
+            [](std::optional<std::string> error) {
+                if (error)
+                    engine::SendNativeMessage(kReceiver, kDidFail,
+                                              "error: " + *error + " (maybe item not available in this country?)");
+            },
+            [] { engine::SendNativeMessage(kReceiver, kDidDismiss, "Dismiss"); });
     }
 };
 
@@ -64,18 +58,11 @@ extern "C" void _openStoreProductPage(const char* itemId, const char* affiliateT
     g_presenter->Open(parameters);
 }
 
-void StoreProductPagePlugin::SetSheetAvailable(bool available) { g_sheetAvailable = available; }
-void StoreProductPagePlugin::SetLoadError(std::optional<std::string> error) { g_loadError = std::move(error); }
-void StoreProductPagePlugin::ClosePage() {
-    if (g_presenter) g_presenter->DidFinish();
-}
-bool StoreProductPagePlugin::get_PageShown() { return g_presenter && g_presenter->shown; }
 const std::vector<StoreProductPagePlugin::Parameters>& StoreProductPagePlugin::get_Requests() { return g_requests; }
 int StoreProductPagePlugin::get_NativeObjectsMade() { return g_objectsMade; }
 void StoreProductPagePlugin::Reset() {
     g_presenter.reset();
-    g_sheetAvailable = false;
-    g_loadError.reset();
     g_requests.clear();
     g_objectsMade = 0;
+    platform::ProductPage::Reset();
 }

@@ -1,15 +1,12 @@
 // The store product-page plug-in: shows a store item's page over the game and tells the
 // receiver "~SKStoreProductViewControllerBridge" how it went: "OpenSKStoreProductViewControllerDidFail"
-// (no page available, or the item would not load) and "OpenSKStoreProductViewControllerDidDismiss"
-// with "Dismiss" when the player closed the page.
-//
-// This platform has no in-game store sheet by default, so every request fails at once with
-// an empty text and the callers fall back to the item's web address. Tests (and a later
-// store stand-in) make a sheet available, choose whether its item loads, and close it.
+// (with an empty text when the system has no page, or with "error: <description> (maybe item
+// not available in this country?)" when the item would not load, the page staying open) and
+// "OpenSKStoreProductViewControllerDidDismiss" with "Dismiss" when the player closed the page.
+// The page is the device's (platform/ios/product_page.h, scripted by "store_page.*").
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +22,6 @@ public:
     // "campaignToken", "providerToken".
     using Parameters = std::map<std::string, std::string>;
 
-    static void SetSheetAvailable(bool available);
-    // The error a sheet reports when it loads its item; nothing: the item loads.
-    static void SetLoadError(std::optional<std::string> error);
-    // Closes the page the player sees, if one is shown.
-    static void ClosePage();
-    static bool get_PageShown();
     static const std::vector<Parameters>& get_Requests();
     // How often the plug-in made its native object (once per process).
     static int get_NativeObjectsMade();

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/application.h"
 #include "engine/core/frame_hooks.h"
+#include "engine/graphics/texture2d.h"
 #include "engine/log/log.h"
 #include "engine/runtime/errors.h"
 #include "engine/web/web_requests.h"
@@ -419,6 +420,29 @@ TEST(WWW, AudioClipFromTheReply) {
     WWW notSound(server.Url("/missing.wav"));
     ASSERT_TRUE(Await(notSound));
     EXPECT_EQ(notSound.audioClip(), nullptr);
+}
+
+TEST(WWW, LoadImageIntoTextureTakesThePicturesSizeAndABadReplyKeepsTheTexture) {
+    HttpServer server;
+    engine::Texture2D picture(6, 3, engine::TextureFormat::RGB24, false);
+    const std::vector<std::uint8_t> png = picture.EncodeToPNG();
+    server.Route("GET", "/art.png", Reply{200, std::string(png.begin(), png.end()), "image/png"});
+    server.Route("GET", "/broken.png", Reply{200, "\x89PNG\r\n\x1a\nnot a picture", "image/png"});
+
+    engine::Texture2D texture(128, 128);
+    WWW art(server.Url("/art.png"));
+    EXPECT_FALSE(art.LoadImageIntoTexture(texture));  // not finished yet
+    ASSERT_TRUE(Await(art));
+    EXPECT_TRUE(art.LoadImageIntoTexture(texture));
+    EXPECT_EQ(texture.width(), 6);
+    EXPECT_EQ(texture.height(), 3);
+
+    for (const char* path : {"/broken.png", "/missing.png"}) {
+        WWW bad(server.Url(path));
+        ASSERT_TRUE(Await(bad));
+        EXPECT_FALSE(bad.LoadImageIntoTexture(texture)) << path;
+        EXPECT_EQ(texture.width(), 6) << path;
+    }
 }
 
 }  // namespace

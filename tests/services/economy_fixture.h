@@ -65,8 +65,11 @@ protected:
             engine::GameObject::Create<PurchaseEventHandler>("PurchaseEventHandler");
             auto offer = engine::GameObject::Create<RestartOfferPanel>("RestartOffer");
             offer->GetComponent<RestartOfferPanel>()->root = offer;
+            BuildSceneExtras();
         });
     }
+    // What a derived fixture adds to the scene, last.
+    virtual void BuildSceneExtras() {}
     void TearDown() override {
         ResetKitStandIns();
         InterfaceTest::TearDown();

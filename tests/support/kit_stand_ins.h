@@ -1,8 +1,13 @@
 // Forgets the run state of every kit stand-in: the recorded calls, answers not yet delivered,
-// setting overrides, fetched videos, the offer wall's connection and attribution's set-up.
+// setting overrides, fetched videos, the offer wall's connection, attribution's set-up, the
+// backend's reported faults, the notification registrations and the leaderboard centre's sign-in.
 #pragma once
 
+#include "platform/ios/leaderboard_centre.h"
+#include "platform/ios/remote_notifications.h"
 #include "platform/kits/ads.h"
+#include "platform/kits/backend.h"
+#include "platform/kits/video_ads.h"
 #include "platform/kits/attribution.h"
 #include "platform/kits/kit_log.h"
 #include "platform/kits/offer_wall.h"
@@ -19,6 +24,10 @@ inline void ResetKitStandIns() {
     platform::Ads::Reset();
     platform::OfferWall::Reset();
     platform::Attribution::Reset();
+    platform::Backend::Reset();
+    platform::RemoteNotifications::Reset();
+    platform::LeaderboardCentre::Reset();
+    platform::VideoAds::Reset();
 }
 
 // "kit.call" of every call recorded so far.

@@ -1,5 +1,7 @@
 #include "tools/songs/song_synth.h"
 
+#include "music/song_data_protocol.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -209,6 +211,9 @@ std::string Escape(const char* text) {
     return out;
 }
 
+// Where the store's page of a song lives (a song file's name follows).
+constexpr const char* kStorePagePrefix = "https://store.beatwheel.example/song/";
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3f", v);
@@ -258,7 +263,27 @@ std::string SongDataJson() {
         out += "]}";
         out += i + 1 < BuiltInSongs::All.size() ? ",\n" : "\n";
     }
-    return out + "]}\n";
+    // The store lists of every country: the built-in songs, their covers as artwork and their
+    // clips as previews, served from the resources folder (the file's parent).
+    const std::string files(SongData::StoreFilesPath);
+    std::string results, entries;
+    for (std::size_t i = 0; i < BuiltInSongs::All.size(); ++i) {
+        const BuiltInSongs::Song& s = BuiltInSongs::All[i];
+        const std::string item = "bw-" + std::to_string(i + 1);
+        const std::string page = std::string(kStorePagePrefix) + s.file;
+        const std::string artwork = files + BuiltInSongs::CoverFolder + "/" + s.file + ".png";
+        const std::string preview = files + BuiltInSongs::SongFolder + "/" + s.file + ".flac";
+        const char* sep = i ? ",\n" : "\n";
+        results += sep + std::string("{\"playable\":true,\"title\":\"") + Escape(s.title) + "\",\"artist\":\"" +
+                   Escape(s.artist) + "\",\"album\":\"" + Escape(s.album) + "\",\"preview\":\"" + preview +
+                   "\",\"artwork\":\"" + artwork + "\",\"itemId\":\"" + item + "\",\"storeUrl\":\"" + page + "\"}";
+        entries += sep + std::string("{\"links\":[{\"attrs\":{\"href\":\"") + page + "\"}},{\"attrs\":{\"href\":\"" +
+                   preview + "\"}}],\"images\":[{\"text\":\"" + artwork + "\"}],\"title\":{\"text\":\"" +
+                   Escape(s.title) + "\"},\"artist\":{\"text\":\"" + Escape(s.artist) + "\"},\"album\":{\"text\":\"" +
+                   Escape(s.album) + "\"},\"id\":{\"text\":\"" + page + "\",\"attrs\":{\"item\":\"" + item + "\"}}}";
+    }
+    return out + "],\n\"storeFiles\":\"..\",\n\"store\":{\"*\":{\"results\":[" + results +
+           "],\n\"chart\":{\"entries\":[" + entries + "]}}}}\n";
 }
 
 }  // namespace songs

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> DrawCover(const BuiltInSongs::Song& song);
 // The picture as a PNG file (zlib-compressed, no filter).
 std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgb, int width, int height);
 
-// The song-data server's file: every built-in song with its category, beat grid and segments.
+// The song-data server's file: every built-in song with its category, beat grid and segments,
+// and the built-in songs as the store lists of every country.
 std::string SongDataJson();
 
 }  // namespace songs

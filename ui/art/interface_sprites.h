@@ -105,6 +105,15 @@ inline constexpr const char* PremiumIcon = "icon_premium";
 inline constexpr const char* IdleBoostIcon = "icon_idle_boost";
 inline constexpr const char* TapBoostIcon = "icon_tap_boost";
 inline constexpr const char* LockedIcon = "icon_locked";
+// The bonus events, by variant (index 0 the plain bonus, index 1 the video bonus): the flying
+// icon, the screen badge and its ripple rings; the touch's flash, the mark of a carried bonus
+// and the reward offer's badge button.
+inline constexpr std::array<const char*, 2> BonusIcons = {"bonus_icon", "bonus_icon_video"};
+inline constexpr std::array<const char*, 2> BonusBadges = {"bonus_badge", "bonus_badge_video"};
+inline constexpr std::array<const char*, 2> BonusRipples = {"bonus_ripple", "bonus_ripple_video"};
+inline constexpr const char* BonusTapFlash = "bonus_tap_flash";
+inline constexpr const char* BonusCarryMark = "bonus_carry_mark";
+inline constexpr const char* OfferBadge = "offer_badge";
 // The effects: a sparkle, the bonus badge's ripple and its variants, the burst's star, one
 // particle, and the ambient scene's shapes.
 inline constexpr const char* Sparkle = "fx_sparkle";
@@ -192,6 +201,18 @@ inline constexpr Entry All[] = {
     detail::Picture("icon_idle_boost", 100, Base::Circle, detail::Cyan, Glyph::Clock, detail::White),
     detail::Picture("icon_tap_boost", 100, Base::Circle, detail::Orange, Glyph::Bolt, detail::White),
     detail::Picture("icon_locked", 100, Base::Circle, 0x2F2F2FFF, Glyph::LockClosed, detail::Grey),
+    {"bonus_icon", 128, 128, Base::Circle, detail::Gold, detail::White, 6.0f, 0.0f, Glyph::Gift, detail::White, 0.6f, 0, 0},
+    {"bonus_icon_video", 128, 128, Base::Circle, detail::Pink, detail::Gold, 6.0f, 0.0f, Glyph::Star, detail::White, 0.6f,
+     0, 0},
+    detail::Picture("bonus_badge", 96, Base::Circle, detail::Gold, Glyph::Arrow, detail::White),
+    detail::Picture("bonus_badge_video", 96, Base::Circle, detail::Pink, Glyph::Arrow, detail::White),
+    {"bonus_ripple", 160, 160, Base::Circle, detail::Clear, detail::Gold, 6.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"bonus_ripple_video", 160, 160, Base::Circle, detail::Clear, detail::Pink, 6.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"bonus_tap_flash", 200, 200, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Star, detail::White, 1.0f,
+     0, 0},
+    detail::Picture("bonus_carry_mark", 64, Base::Circle, detail::Cyan, Glyph::Heart, detail::White),
+    {"offer_badge", 150, 150, Base::Circle, detail::Violet, detail::Gold, 6.0f, 0.0f, Glyph::Gift, detail::Gold, 0.6f, 0,
+     0},
     {"fx_sparkle", 64, 64, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Sparkle, detail::White, 1.0f, 0, 0},
     {"fx_ripple", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Ring, detail::White, 1.0f, 0, 0},
     detail::Picture("fx_badge_coins", 128, Base::Circle, detail::Gold, Glyph::Coin, detail::White),

@@ -76,4 +76,8 @@ public:
     void Awake() override;
     void Play() override { PlayAt({0.0f, 0.0f, 0.0f}); }
     void PlayAt(engine::Vector3 position) override;
+    // Play on the scene's instance; a scene without one celebrates nothing.
+    static void Celebrate() {
+        if (Instance) Instance->Play();
+    }
 };

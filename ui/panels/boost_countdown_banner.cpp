@@ -1,5 +1,6 @@
 #include "ui/panels/boost_countdown_banner.h"
 
+#include "engine/scene/animation.h"
 #include "engine/ui/rect_transform.h"
 
 void BoostCountdownBanner::SetVisible(bool show) {
@@ -12,4 +13,8 @@ void BoostCountdownBanner::SetVisible(bool show) {
         slideGraphic->rectTransform()->set_anchoredPosition({0.0f, 0.0f});
     }
     root->SetActive(show);
+}
+
+void BoostCountdownBanner::PlayEndClip() {
+    if (auto animation = root->GetComponent<engine::Animation>()) animation->Play(EndClip);
 }

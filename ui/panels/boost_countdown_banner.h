@@ -1,9 +1,10 @@
 // BoostCountdownBanner: the banner that shows while a boost runs: its title, the running total
 // of what the boost has earned (firstLabel, the number; secondLabel, its suffix) and a bar
 // that slides with the countdown. The boost logic of the reward manager writes the labels and
-// `elapsed`; its end plays the end clip of the legacy animation on `root`.
+// `elapsed`; its end plays the end clip (EndClip) of the legacy animation on `root`.
 //
 //   BoostCountdownBanner::instance->SetVisible(true);
+//   BoostCountdownBanner::instance->PlayEndClip();   // the boost is over; hidden 2 s later
 //
 // The first banner to wake stays the instance.
 #pragma once
@@ -17,6 +18,8 @@ class BoostCountdownBanner : public engine::MonoBehaviour {
     BW_OBJECT(BoostCountdownBanner, engine::MonoBehaviour)
 public:
     static constexpr const char* Title = "BOOST!";
+    // The clip of root's legacy animation that plays when the boost ends.
+    static constexpr const char* EndClip = "BoostBannerEnd";
 
     static inline engine::Ref<BoostCountdownBanner> instance;
 
@@ -39,4 +42,6 @@ public:
     // Shown: the title, empty totals, the total back to 0 and the bar at its start; either
     // way the root follows.
     void SetVisible(bool show);
+    // The end clip on root's legacy animation; a root without one plays nothing.
+    void PlayEndClip();
 };

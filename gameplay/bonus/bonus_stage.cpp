@@ -1,0 +1,203 @@
+#include "gameplay/bonus/bonus_stage.h"
+
+#include "engine/core/scene.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/particle_system.h"
+#include "engine/ui/canvas.h"
+#include "engine/log/log.h"
+#include "foundation/game_config.h"
+#include "foundation/game_data_tables.h"
+#include "foundation/json_parser.h"
+#include "foundation/localization_keys.h"
+#include "gameplay/bonus/bonus_event_spawner.h"
+#include "gameplay/stage_scenery.h"
+#include "screens/interface_parts.h"
+#include "ui/art/interface_sprites.h"
+
+#include <exception>
+#include <map>
+#include <string>
+#include <string_view>
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector3;
+
+namespace BonusStage {
+namespace {
+
+namespace Art = InterfaceSprites;
+using MainInterface::SpriteNamed;
+
+Ref<GameObject> Child(const std::string& name, const Ref<engine::Transform>& parent) {
+    auto go = GameObject::Create(name);
+    go->transform()->SetParent(parent, false);
+    return go;
+}
+
+Ref<engine::SpriteRenderer> Sprite(const Ref<GameObject>& go, const char* sprite, int order) {
+    auto renderer = go->AddComponent<engine::SpriteRenderer>();
+    renderer->set_sprite(SpriteNamed(sprite));
+    renderer->set_sortingOrder(order);
+    return renderer;
+}
+
+Ref<engine::ParticleSystem> Burst(const Ref<GameObject>& go, Color colour) {
+    auto particles = go->AddComponent<engine::ParticleSystem>();
+    particles->set_playOnAwake(false);
+    particles->set_loop(false);
+    particles->set_duration(0.2f);
+    particles->set_emissionRate(150.0f);
+    particles->set_startLifetime(1.6f);
+    particles->set_startSpeed(1.5f);
+    particles->set_startSize(0.15f);
+    particles->set_startColor(colour);
+    return particles;
+}
+
+// The icon of each shipped reward row by its id, and the offer's rows in table order (the
+// scene is built before the data tables load, so the table text is read here).
+struct RewardIcons {
+    std::map<int, std::string> byId;
+    std::vector<std::string> offer;
+};
+
+RewardIcons ShippedRewardIcons() {
+    RewardIcons icons;
+    try {
+        JsonNodePtr root = JsonParser::Parse(GameConfig::get_RewardTableText());
+        for (std::string_view list : GameDataTables::Tables::RewardLists) {
+            JsonNodePtr rows = root->get_ItemByKey(list);
+            for (int i = 0; i < rows->get_Count(); ++i) {
+                const RewardRecord row(rows->get_ItemByIndex(i));
+                icons.byId[row.get_Id()] = row.get_IconName().value_or("");
+                if (list == GameDataTables::Tables::RewardLists[0]) icons.offer.push_back(row.get_IconName().value_or(""));
+            }
+        }
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("Bonus events: the reward icons could not be read: ") + e.what());
+    }
+    return icons;
+}
+
+Ref<FlyingBonus> BuildFlyingBonus(const WheelStage::Objects& stage, RewardIcons& icons) {
+    auto pivot = Child("FlyingBonus", stage.wheel->transform());
+    pivot->transform()->set_localScale(Vector3::one() * StageScenery::CrowdScale);
+    auto bonus = pivot->AddComponent<FlyingBonus>();
+    auto visual = Child("Visual", pivot->transform());
+    bonus->visual = visual->transform();
+    auto icon = Child("Icon", visual->transform());
+    icon->set_layer(BonusTouchRaycaster::TouchLayer);
+    bonus->iconRenderer = Sprite(icon, Art::BonusIcons[0], BonusSpriteOrder);
+    auto collider = icon->AddComponent<engine::SphereCollider>();
+    collider->set_radius(0.64f);
+    collider->set_enabled(false);
+    bonus->touchCollider = collider;
+    icon->SetActive(false);
+    auto flash = Child("TapFlash", visual->transform());
+    Sprite(flash, Art::BonusTapFlash, BonusSpriteOrder + 1);
+    flash->SetActive(false);
+    bonus->tapEffect = flash;
+    auto mark = Child("CarryMark", visual->transform());
+    mark->transform()->set_localPosition({0.0f, -0.7f, 0.0f});
+    Sprite(mark, Art::BonusCarryMark, BonusSpriteOrder + 1);
+    mark->SetActive(false);
+    bonus->carryMarker = mark;
+    auto holder = Child("FriendPicture", visual->transform());
+    holder->transform()->set_localPosition({0.0f, 0.8f, 0.0f});
+    bonus->friendPicture = holder->AddComponent<engine::SpriteRenderer>();
+    bonus->friendPicture->set_sortingOrder(BonusSpriteOrder + 1);
+    holder->SetActive(false);
+    bonus->friendPictureHolder = holder;
+    // Up and back down once a second; the leave eases out of the stage.
+    bonus->hoverCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f), engine::Keyframe(0.5f, 1.0f), engine::Keyframe(1.0f, 0.0f)});
+    bonus->leaveCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    for (const char* name : Art::BonusIcons) bonus->iconSprites.push_back(SpriteNamed(name));
+    for (int i = 0; i < FlyingBonus::VideoRewardCount; ++i)
+        bonus->rewardSprites.push_back(SpriteNamed(icons.byId[FlyingBonus::FirstVideoRewardId + i]));
+    return bonus;
+}
+
+Ref<BonusEventBadge> BuildBadge() {
+    // It places itself near the top of the screen when it starts.
+    auto go = GameObject::Create("BonusBadge");
+    auto badge = go->AddComponent<BonusEventBadge>();
+    auto root = Child("Badge", go->transform());
+    badge->root = root;
+    for (int i = 0; i < 2; ++i) badge->rippleRenderers.push_back(Sprite(Child("Ripple" + std::to_string(i), root->transform()), Art::BonusRipples[0], BonusSpriteOrder));
+    badge->mainRenderer = Sprite(Child("Main", root->transform()), Art::BonusBadges[0], BonusSpriteOrder + 1);
+    for (const char* name : Art::BonusRipples) badge->rippleSprites.push_back(SpriteNamed(name));
+    for (const char* name : Art::BonusBadges) badge->mainSprites.push_back(SpriteNamed(name));
+    root->SetActive(false);
+    return badge;
+}
+
+}  // namespace
+
+Objects Build(const WheelStage::Objects& stage) {
+    Objects made;
+    RewardIcons icons = ShippedRewardIcons();
+    // The badge first: the flying bonus takes its instance when it wakes.
+    made.badge = BuildBadge();
+    made.flying = BuildFlyingBonus(stage, icons);
+    if (auto camera = engine::Camera::main()) {
+        made.raycaster = camera->gameObject()->AddComponent<BonusTouchRaycaster>();
+        made.raycaster->set_eventMask(1 << BonusTouchRaycaster::TouchLayer);
+    }
+
+    auto particles = GameObject::Create("RewardParticleBurst");
+    made.particleBurst = particles->AddComponent<RewardParticleBurst>();
+    made.particleBurst->particles = Burst(particles, Color(1.0f, 0.8f, 0.25f));
+    auto celebration = GameObject::Create("RewardSpriteBurst");
+    made.spriteBurst = celebration->AddComponent<RewardSpriteBurst>();
+    made.spriteBurst->extraParticles = Burst(celebration, Color(0.93f, 0.15f, 0.46f));
+
+    // The offer: its badge button and its pick dialog over the interface.
+    auto canvas = MainInterface::Canvas("BonusOffer", OfferCanvasOrder);
+    made.offer = canvas->gameObject()->AddComponent<BonusOfferEvent>();
+    auto badgeImage = MainInterface::Picture("OfferBadge", canvas, Art::OfferBadge);
+    MainInterface::Place(badgeImage->rectTransform(), {1.0f, 1.0f}, {-110.0f, -330.0f},
+                         badgeImage->rectTransform()->sizeDelta(), {0.5f, 0.5f});
+    made.offerBadge = badgeImage->gameObject()->AddComponent<engine::Button>();
+    made.offerBadge->onClick.AddPersistentListener(made.offer, "Claim");
+    badgeImage->gameObject()->SetActive(false);
+    made.offer->badgeObject = badgeImage->gameObject();
+
+    auto panel = MainInterface::Picture("RewardPick", canvas, Art::Panel);
+    MainInterface::Place(panel->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 760.0f});
+    made.pickDialog = panel->gameObject()->AddComponent<RewardPickDialog>();
+    made.pickDialog->offer = made.offer;
+    auto title = MainInterface::KeyedLabel("Title", panel->rectTransform(), 44, Color::white(), L10nKeys::VideoTitle);
+    MainInterface::Place(title->rectTransform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {820.0f, 70.0f});
+    for (int slot = 0; slot < RewardPickDialog::CardCount; ++slot) {
+        auto card = MainInterface::Picture("Card" + std::to_string(slot), panel->rectTransform(), Art::FrameSelected);
+        MainInterface::Place(card->rectTransform(), {0.5f, 0.5f}, {-270.0f + 270.0f * float(slot), 40.0f}, {220.0f, 300.0f});
+        auto face = MainInterface::Picture("Face", card->rectTransform(), Art::LockedIcon);
+        MainInterface::Place(face->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
+        face->set_raycastTarget(false);
+        made.pickDialog->cardImages.push_back(face);
+        auto button = card->gameObject()->AddComponent<engine::Button>();
+        button->onClick.AddListener(Callback(made.pickDialog.get(), [dialog = made.pickDialog, slot] { dialog->PickCard(slot); }));
+        made.cardButtons.push_back(button);
+    }
+    for (const std::string& name : icons.offer) made.pickDialog->cardSprites.push_back(SpriteNamed(name));
+    made.pickDialog->rewardText = MainInterface::Label("Reward", panel->rectTransform(), 32, Color::white());
+    MainInterface::Place(made.pickDialog->rewardText->rectTransform(), {0.5f, 0.0f}, {0.0f, 190.0f}, {820.0f, 80.0f});
+    auto take = MainInterface::Picture("Take", panel->rectTransform(), Art::Button);
+    MainInterface::Place(take->rectTransform(), {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 100.0f});
+    MainInterface::KeyedLabel("Caption", take->rectTransform(), 40, Color::white(), L10nKeys::ButtonClaim);
+    made.takeButton = take->gameObject()->AddComponent<engine::Button>();
+    made.takeButton->onClick.AddPersistentListener(made.pickDialog, "Decline");
+    panel->gameObject()->SetActive(false);
+    made.offer->dialogObject = panel->gameObject();
+
+    if (auto spawner = engine::Object::FindObjectOfType<BonusEventSpawner>()) {
+        spawner->flyingBonus = made.flying;
+        spawner->offer = made.offer;
+    }
+    return made;
+}
+
+}  // namespace BonusStage

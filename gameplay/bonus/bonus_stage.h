@@ -1,0 +1,55 @@
+// BonusStage: the bonus events and what they show, as scene objects: the main scene builds
+// them, and so do the tests, so both run the same objects.
+//
+//   WheelStage::Objects stage = WheelStage::Build();
+//   BonusStage::Objects bonus = BonusStage::Build(stage);   // after the spawner exists
+//
+// Build makes:
+// - the flying bonus on a pivot at the wheel's centre, scaled as the crowd is, so its flight
+//   radius passes above the characters: its visual with the icon (a sprite with the touch
+//   collider on BonusTouchRaycaster::TouchLayer), the touch's flash, the carry mark and the
+//   friend picture's holder; its hover and leave curves, icon sprites and the video rewards'
+//   icons (the icons of the reward rows 29 to 34);
+// - the touch raycaster on the stage camera;
+// - the screen badge near the top of the screen (a picture and two ripple rings per variant);
+// - the two reward bursts (particles at the collected reward, the celebration);
+// - the reward offer with its badge button and its pick dialog, on a canvas of their own over
+//   the interface: the button calls the offer's Claim; the dialog's cards pick and its button
+//   takes the picked card (Decline);
+// and wires the spawner found in the scene to the flying bonus and the offer.
+#pragma once
+
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "gameplay/bonus/bonus_offer_event.h"
+#include "gameplay/bonus/bonus_touch_raycaster.h"
+#include "gameplay/bonus/flying_bonus.h"
+#include "gameplay/wheel_stage.h"
+#include "screens/dialogs/reward_pick_dialog.h"
+#include "ui/effects/bonus_event_badge.h"
+#include "ui/effects/reward_particle_burst.h"
+#include "ui/effects/sprite_burst_effect.h"
+
+namespace BonusStage {
+
+// The sorting order of the bonus's sprites (over the stage and the crowd) and of the offer's
+// canvas (over the interface, under the navigation bar).
+inline constexpr int BonusSpriteOrder = 40;
+inline constexpr int OfferCanvasOrder = 25;
+
+struct Objects {
+    engine::Ref<FlyingBonus> flying;
+    engine::Ref<BonusTouchRaycaster> raycaster;
+    engine::Ref<BonusEventBadge> badge;
+    engine::Ref<RewardParticleBurst> particleBurst;
+    engine::Ref<RewardSpriteBurst> spriteBurst;
+    engine::Ref<BonusOfferEvent> offer;
+    engine::Ref<engine::Button> offerBadge;
+    engine::Ref<RewardPickDialog> pickDialog;
+    std::vector<engine::Ref<engine::Button>> cardButtons;
+    engine::Ref<engine::Button> takeButton;
+};
+
+Objects Build(const WheelStage::Objects& stage);
+
+}  // namespace BonusStage
