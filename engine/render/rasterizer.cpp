@@ -448,6 +448,9 @@ private:
         // Per four pixels, two vectors of weight pairs (128 - wx, wx): pixels 0 and 2, then
         // 1 and 3, each pair four times (the order in which the reads take them).
         alignas(32) std::int32_t weights[(kMaxRowPixels + 8) * 4];
+        // With a step forward, the first pixel whose first column is at least c, for c in
+        // 0..n (count when none is): the pixels reading a run of columns, without a division.
+        std::int16_t firstReading[kMaxColumns + 2];
     };
     static RowSampling& RowSamplingOf(std::int64_t X, std::int64_t dX, int count) {
         thread_local RowSampling t;
@@ -471,6 +474,12 @@ private:
             // half.
             std::int32_t* group = t.weights + (i & ~3) * 4 + (i & 1) * 8 + (i & 2) * 2;
             for (int k = 0; k < 4; ++k) group[k] = pair;
+        }
+        if (dX > 0) {
+            int c = 0;
+            for (int i = 0; i < count; ++i)
+                for (const int o = t.offset[i] / 4; c <= o; ++c) t.firstReading[c] = std::int16_t(i);
+            while (c <= t.n) t.firstReading[c++] = std::int16_t(count);
         }
         return t;
     }
@@ -507,6 +516,23 @@ private:
             int k = 0;
             for (; k < in0; ++k)
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4), column(Wrap(first + k, w, tex_.repeat)));
+            // Eight columns per step as byte products summed in pairs (top, bottom), when the
+            // top weight fits a signed byte (below 128: any row but one on a texel centre).
+            if (wy != 0) {
+                const __m256i weights = _mm256_set1_epi16(short((wy << 8) | (128 - wy)));
+                for (; k + 8 <= in1; k += 8) {
+                    // Texels 0 1 4 5 in the low half, 2 3 6 7 in the high one, so the
+                    // interleaving below yields columns 0 to 3, then 4 to 7.
+                    const __m256i t = _mm256_permute4x64_epi64(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k)), 0xd8);
+                    const __m256i b = _mm256_permute4x64_epi64(
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)), 0xd8);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
+                                        _mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + (k + 4) * 4),
+                                        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights));
+                }
+            }
             for (; k + 4 <= in1; k += 4) {
                 const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + first + k)));
                 const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + first + k)));
@@ -539,7 +565,12 @@ private:
             }
         while (opaque1 > opaque0 && columns[opaque1 * 4 + 3] == 0) --opaque1;
         int from = 0, to = count;
-        WithinRun(X - (std::int64_t(first) << 16), dX, opaque0 - 1, opaque1, count, from, to);
+        if (dX > 0) {
+            from = rs.firstReading[std::max(opaque0 - 1, 0)];
+            to = rs.firstReading[opaque1 + 1];
+        } else {
+            WithinRun(X - (std::int64_t(first) << 16), dX, opaque0 - 1, opaque1, count, from, to);
+        }
         if (to <= from) return true;
         // Whole steps of eight from the span's start: the pixels before `from` come out dropped.
         from &= ~7;
