@@ -577,10 +577,21 @@ private:
         // The rows of a picture come one after the other: the frame's next row is fetched
         // while this one is blended.
         for (int i = from; i < to; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
+        touched += BlendColumns8(columns, rs, from, to, px);
+        return true;
+    }
+
+    // Pixels [from, to) of a row (from a multiple of four) from its weighed columns and the
+    // row's sampling, tinted and blended; the pixels drawn. Kept apart from the columns' work
+    // so the loop has the registers to itself.
+    BW_AVX2 __attribute__((noinline)) std::uint64_t BlendColumns8(const std::int16_t* columns, const RowSampling& rs,
+                                                                  int from, int to, Color32* px) const {
         const __m256i factor = _mm256_broadcastsi128_si256(factor_);
         const __m256i round = _mm256_set1_epi32(8192);
         const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
-        const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+        // The colour lanes: a pixel not drawn, and every pixel's alpha, blend by nothing, which
+        // leaves the frame's value as it was.
+        const __m256i colourLanes = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const bool writeColor = state_.writeColor;
         auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
@@ -598,12 +609,12 @@ private:
             return Div255x8(_mm256_mullo_epi16(texel, factor));
         };
         std::uint64_t drawnCount = 0;
-        for (int i = from; i < to; i += 8) {
+        // Eight pixels, the first k of them in the run (k < 8 at the end of the row only).
+        auto step = [&](int i, int k) BW_AVX2 {
             const __m256i src0 = tinted(i), src1 = tinted(i + 4);
             const __m256i alpha0 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src0, 0xff), 0xff);
             const __m256i alpha1 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src1, 0xff), 0xff);
             __m256i drawn0 = _mm256_cmpgt_epi16(alpha0, minAlpha), drawn1 = _mm256_cmpgt_epi16(alpha1, minAlpha);
-            const int k = std::min(8, to - i);
             __m256i inRun = _mm256_set1_epi32(-1);
             if (k < 8) {
                 inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lanes);
@@ -612,24 +623,26 @@ private:
             }
             // Four bits per pixel drawn.
             const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(drawn0, drawn1)));
-            if (!mask) continue;
+            if (!mask) return;
             drawnCount += unsigned(_mm_popcnt_u32(mask)) / 4;
-            if (!writeColor) continue;
+            if (!writeColor) return;
             int* d = reinterpret_cast<int*>(px + i);
             const __m256i d8 = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)) : _mm256_maskload_epi32(d, inRun);
             const __m256i dst0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d8));
             const __m256i dst1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d8, 1));
-            const __m256i out0 = _mm256_blendv_epi8(dst0, BlendOver8(src0, alpha0, dst0), _mm256_andnot_si256(alphaLanes, drawn0));
-            const __m256i out1 = _mm256_blendv_epi8(dst1, BlendOver8(src1, alpha1, dst1), _mm256_andnot_si256(alphaLanes, drawn1));
+            const __m256i out0 = BlendOver8(src0, _mm256_and_si256(alpha0, _mm256_and_si256(colourLanes, drawn0)), dst0);
+            const __m256i out1 = BlendOver8(src1, _mm256_and_si256(alpha1, _mm256_and_si256(colourLanes, drawn1)), dst1);
             // The packing interleaves the halves: pixels 0 1 4 5 2 3 6 7, put back in order.
             const __m256i result = _mm256_permute4x64_epi64(_mm256_packus_epi16(out0, out1), 0xd8);
             if (k == 8)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), result);
             else
                 _mm256_maskstore_epi32(d, inRun, result);
-        }
-        touched += drawnCount;
-        return true;
+        };
+        int i = from;
+        for (; i + 8 <= to; i += 8) step(i, 8);
+        if (i < to) step(i, to - i);
+        return drawnCount;
     }
     // x / 255, rounded, on 16-bit lanes holding at most 255 * 255: (x + 128) * 257 / 65536,
     // which is Mul255's (x + 128 + (x + 128) / 256) / 256 over that whole range.
