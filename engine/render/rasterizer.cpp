@@ -258,7 +258,9 @@ private:
         }
 
         // A picture drawn larger or smaller along a row: read and blended in one pass.
-        if (sampling == 2 && dY == 0 && avx2_ && !stencil_ && ColumnBlend8(X, Y, dX, s.count, px)) return true;
+        if (sampling == 2 && dY == 0 && avx2_ && !stencil_ &&
+            ((dX == 65536 && UnitRow8(X, Y, s.count, px)) || ColumnBlend8(X, Y, dX, s.count, px)))
+            return true;
 
         alignas(32) std::uint32_t texels[kChunk + 8];
         for (int n0 = 0; n0 < s.count; n0 += kChunk) {
@@ -484,6 +486,51 @@ private:
         return t;
     }
 
+    // A row of one texel per pixel along a pair of texture rows, off the texel grid (the glyphs
+    // of a text at their own size, say): the row's columns are weighed from the texture with no
+    // sampling tables, every pixel weighs its two alike, and the row is too short to look for
+    // its transparent ends. False when the row is longer than that or reads outside the texture.
+    static constexpr int kMaxUnitRow = 64;
+    BW_AVX2 bool UnitRow8(std::int64_t X, std::int64_t Y, int count, Color32* px) {
+        const int w = tex_.w, first = int(X >> 16), iy = int(Y >> 16);
+        if (count > kMaxUnitRow || first < 0 || first + count + 1 > w || iy < 0 || iy + 1 >= tex_.h) return false;
+        const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);
+        const Color32* top = tex_.px + std::size_t(iy) * std::size_t(w) + first;
+        const Color32* bottom = top + w;
+        alignas(32) std::int16_t columns[(kMaxUnitRow + 16) * 4];
+        const int n = count + 1, inside = w - first;  // columns; texels left in the rows
+        const __m128i ay1 = _mm_set1_epi16(short(128 - wy)), by1 = _mm_set1_epi16(short(wy));
+        auto column = [&](int k) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[k]), zero);
+            const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[k]), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4),
+                             _mm_add_epi16(_mm_mullo_epi16(t, ay1), _mm_mullo_epi16(b, by1)));
+        };
+        int k = 0;
+        if (wy != 0) {
+            // As for a scaled row: byte products summed in pairs, eight columns per step.
+            const __m256i weights = _mm256_set1_epi16(short((wy << 8) | (128 - wy)));
+            for (; k < n && k + 8 <= inside; k += 8) {
+                const __m256i t = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + k)), 0xd8);
+                const __m256i b = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + k)), 0xd8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
+                                    _mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + (k + 4) * 4),
+                                    _mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights));
+            }
+        } else {
+            // On a texel row's centre: the top row alone, times 128.
+            for (; k < n && k + 4 <= inside; k += 4) {
+                const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4), _mm256_slli_epi16(t, 7));
+            }
+        }
+        for (; k < n; ++k) column(k);
+        touched += BlendUnitColumns8(columns, wx, count, px);
+        return true;
+    }
+
     // Bilinear reads along one pair of rows fused with the blend, eight pixels per step, with
     // no stencil: the two rows are weighted once per texel column (the wrap mode applied to
     // the columns and rows the span reaches outside the texture), then each pixel weighs its
@@ -586,31 +633,59 @@ private:
     // so the loop has the registers to itself.
     BW_AVX2 __attribute__((noinline)) std::uint64_t BlendColumns8(const std::int16_t* columns, const RowSampling& rs,
                                                                   int from, int to, Color32* px) const {
-        const __m256i factor = _mm256_broadcastsi128_si256(factor_);
         const __m256i round = _mm256_set1_epi32(8192);
+        auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
+        // Four pixels' texels from pixel g (a multiple of four): 0 and 1 in the low half, 2 and
+        // 3 in the high one, the frame's order.
+        return BlendTexels8(
+            [&](int g) __attribute__((always_inline)) BW_AVX2 {
+                const std::int32_t* o = rs.offset + g;
+                const __m256i* wp = reinterpret_cast<const __m256i*>(rs.weights + g * 4);
+                const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[0])), at(o[2]), 1);
+                const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[1])), at(o[3]), 1);
+                const __m256i sumA = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_srli_si256(a, 8)), _mm256_load_si256(wp));
+                const __m256i sumB = _mm256_madd_epi16(_mm256_unpacklo_epi16(b, _mm256_srli_si256(b, 8)), _mm256_load_si256(wp + 1));
+                return _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(sumA, round), 14),
+                                          _mm256_srli_epi32(_mm256_add_epi32(sumB, round), 14));
+            },
+            from, to, px);
+    }
+
+    // The same for a row of one texel per pixel, pixel i reading columns i and i + 1 with the
+    // row's one weight across.
+    BW_AVX2 __attribute__((noinline)) std::uint64_t BlendUnitColumns8(const std::int16_t* columns, int wx, int count,
+                                                                      Color32* px) const {
+        const __m256i round = _mm256_set1_epi32(8192);
+        const __m256i across = _mm256_set1_epi32((wx << 16) | (128 - wx));
+        return BlendTexels8(
+            [&](int g) __attribute__((always_inline)) BW_AVX2 {
+                // Columns g to g + 3, and g + 1 to g + 4: interleaved, pixels g and g + 2 from
+                // the low words of each half, g + 1 and g + 3 from the high ones.
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + g * 4));
+                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (g + 1) * 4));
+                const __m256i even = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), across);
+                const __m256i odd = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), across);
+                return _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(even, round), 14),
+                                          _mm256_srli_epi32(_mm256_add_epi32(odd, round), 14));
+            },
+            0, count, px);
+    }
+
+    // Pixels [from, to) of a row (from a multiple of four) from a source of four pixels'
+    // bilinear texels at a time, tinted and blended; the pixels drawn.
+    template <class Texels>
+    BW_AVX2 std::uint64_t BlendTexels8(const Texels& texels, int from, int to, Color32* px) const {
+        const __m256i factor = _mm256_broadcastsi128_si256(factor_);
         const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
         // The colour lanes: a pixel not drawn, and every pixel's alpha, blend by nothing, which
         // leaves the frame's value as it was.
         const __m256i colourLanes = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const bool writeColor = state_.writeColor;
-        auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
-        // Four pixels' tinted texels from pixel g (a multiple of four): 0 and 1 in the low half,
-        // 2 and 3 in the high one, the frame's order.
-        auto tinted = [&](int g) BW_AVX2 {
-            const std::int32_t* o = rs.offset + g;
-            const __m256i* wp = reinterpret_cast<const __m256i*>(rs.weights + g * 4);
-            const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[0])), at(o[2]), 1);
-            const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[1])), at(o[3]), 1);
-            const __m256i sumA = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_srli_si256(a, 8)), _mm256_load_si256(wp));
-            const __m256i sumB = _mm256_madd_epi16(_mm256_unpacklo_epi16(b, _mm256_srli_si256(b, 8)), _mm256_load_si256(wp + 1));
-            const __m256i texel = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(sumA, round), 14),
-                                                     _mm256_srli_epi32(_mm256_add_epi32(sumB, round), 14));
-            return Div255x8(_mm256_mullo_epi16(texel, factor));
-        };
+        auto tinted = [&](int g) __attribute__((always_inline)) BW_AVX2 { return Div255x8(_mm256_mullo_epi16(texels(g), factor)); };
         std::uint64_t drawnCount = 0;
         // Eight pixels, the first k of them in the run (k < 8 at the end of the row only).
-        auto step = [&](int i, int k) BW_AVX2 {
+        auto step = [&](int i, int k) __attribute__((always_inline)) BW_AVX2 {
             const __m256i src0 = tinted(i), src1 = tinted(i + 4);
             const __m256i alpha0 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src0, 0xff), 0xff);
             const __m256i alpha1 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src1, 0xff), 0xff);
