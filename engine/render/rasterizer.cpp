@@ -190,6 +190,21 @@ public:
         }
     }
 
+    // The rows iy0 to iy1 of a rectangle: `span` as for each of them but for y and v, the row's
+    // v from vOf(iy). A scaled picture's rows share what depends on the colour and on u, so
+    // that is worked out once.
+    template <class RowV>
+    void DrawRows(Span span, int iy0, int iy1, const RowV& vOf) {
+#if defined(__SSE2__)
+        if (span.constantColor && span.dv == 0 && avx2_ && !stencil_) iy0 = ScaledRows(span, iy0, iy1, vOf);
+#endif
+        for (int iy = iy0; iy <= iy1; ++iy) {
+            span.y = iy;
+            span.v = vOf(iy);
+            Draw(span);
+        }
+    }
+
     std::uint64_t touched = 0;
 
 private:
@@ -214,25 +229,10 @@ private:
     };
 
     bool DrawWide(const Span& s) {
-        if (!colourValid_ || s.c[0] != colour_[0] || s.c[1] != colour_[1] || s.c[2] != colour_[2] ||
-            s.c[3] != colour_[3]) {
-            const int f[4] = {ToFactor(s.c[0]), ToFactor(s.c[1]), ToFactor(s.c[2]), ToFactor(s.c[3])};
-            std::copy(s.c, s.c + 4, colour_);
-            colourValid_ = true;
-            wide_ = f[0] <= 255 && f[1] <= 255 && f[2] <= 255 && f[3] <= 255;
-            factor_ = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
-                                     short(f[2]), short(f[3]));
-        }
-        if (!wide_) return false;
+        if (!WideColour(s)) return false;
         int sampling = 0;  // no texture, 1 point, 2 bilinear
         if (!tex_.white && tex_.bilinear) {
-            if (!acrossValid_ || s.u != acrossU_ || s.du != acrossDu_) {
-                acrossValid_ = true;
-                acrossU_ = s.u;
-                acrossDu_ = s.du;
-                across_ = AlignedAcross(s);
-            }
-            sampling = across_ && AlignedDown(s) ? 1 : 2;
+            sampling = OnTexelsAcross(s) && AlignedDown(s) ? 1 : 2;
         } else if (!tex_.white) {
             sampling = 1;
         }
@@ -283,6 +283,62 @@ private:
             Blend(texels, px + n0, st ? st + n0 : nullptr, n1 - n0);
         }
         return true;
+    }
+
+    // The rows of DrawRows drawn here, by the bilinear row paths, while the picture is drawn off
+    // its texel grid (every row then samples alike); returns the first row left to draw.
+    template <class RowV>
+    int ScaledRows(Span& span, int iy0, int iy1, const RowV& vOf) {
+        span.y = iy0;
+        span.v = vOf(iy0);
+        if (!tex_.bilinear || tex_.white || !DrawWideRow(span)) return iy0;
+        const Columns& cols = columns_;
+        const std::int64_t X = cols.X, dX = cols.dX;
+        const RowSampling* rs = dX == 65536 ? nullptr : ColumnsFit(X, dX, span.count);
+        if (dX != 65536 && !rs) return iy0;
+        for (int iy = iy0; iy <= iy1; ++iy) {
+            const std::int64_t Y = ToFixed(vOf(iy) * float(tex_.h) - 0.5f);
+            Color32* px = pixels_ + std::size_t(iy) * std::size_t(width_) + span.x0;
+            if (rs)
+                ColumnRow8(*rs, X, Y, dX, span.count, px);
+            else if (!UnitRow8(X, Y, span.count, px))
+                return iy;
+        }
+        return iy1 + 1;
+    }
+
+    // Sets up DrawWide's colour and column state for the span; true when its rows are drawn
+    // by the bilinear row paths (a colour within 0..1, off the texel grid across).
+    bool DrawWideRow(const Span& s) {
+        if (!WideColour(s) || OnTexelsAcross(s)) return false;
+        ColumnsOf(s, 2);
+        return true;
+    }
+
+    // The tint factors of the span's colour (kept from one span to the next); false when the
+    // colour brightens (a factor above 255), which the wide paths do not take.
+    bool WideColour(const Span& s) {
+        if (!colourValid_ || s.c[0] != colour_[0] || s.c[1] != colour_[1] || s.c[2] != colour_[2] ||
+            s.c[3] != colour_[3]) {
+            const int f[4] = {ToFactor(s.c[0]), ToFactor(s.c[1]), ToFactor(s.c[2]), ToFactor(s.c[3])};
+            std::copy(s.c, s.c + 4, colour_);
+            colourValid_ = true;
+            wide_ = f[0] <= 255 && f[1] <= 255 && f[2] <= 255 && f[3] <= 255;
+            factor_ = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
+                                     short(f[2]), short(f[3]));
+        }
+        if (!wide_) return false;
+        return true;
+    }
+    // Whether the span's texel columns fall on its pixels (kept from one span to the next).
+    bool OnTexelsAcross(const Span& s) {
+        if (!acrossValid_ || s.u != acrossU_ || s.du != acrossDu_) {
+            acrossValid_ = true;
+            acrossU_ = s.u;
+            acrossDu_ = s.du;
+            across_ = AlignedAcross(s);
+        }
+        return across_;
     }
 
     const Columns& ColumnsOf(const Span& s, int sampling) {
@@ -537,13 +593,20 @@ private:
     // two columns by the row's sampling, and its texel stays in registers up to the blend.
     // False when the span's columns or pixels do not fit the buffers.
     BW_AVX2 bool ColumnBlend8(std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
-        if (count > kMaxRowPixels) return false;
-        {
-            const std::int64_t last = X + std::int64_t(count - 1) * dX;
-            const std::int64_t lo = std::min(X, last) >> 16, hi = (std::max(X, last) >> 16) + 2;  // columns [lo, hi)
-            if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return false;
-        }
-        const RowSampling& rs = RowSamplingOf(X, dX, count);
+        const RowSampling* rs = ColumnsFit(X, dX, count);
+        if (!rs) return false;
+        ColumnRow8(*rs, X, Y, dX, count, px);
+        return true;
+    }
+    // The row sampling of a span, or null when its columns or pixels do not fit the buffers.
+    static const RowSampling* ColumnsFit(std::int64_t X, std::int64_t dX, int count) {
+        if (count > kMaxRowPixels) return nullptr;
+        const std::int64_t last = X + std::int64_t(count - 1) * dX;
+        const std::int64_t lo = std::min(X, last) >> 16, hi = (std::max(X, last) >> 16) + 2;  // columns [lo, hi)
+        if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return nullptr;
+        return &RowSamplingOf(X, dX, count);
+    }
+    BW_AVX2 void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
         const int first = rs.first, n = rs.n;
         const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
         const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
@@ -604,7 +667,7 @@ private:
                 break;
             }
         while (opaque0 < n && columns[opaque0 * 4 + 3] == 0) ++opaque0;
-        if (opaque0 == n) return true;
+        if (opaque0 == n) return;
         for (; opaque1 - 3 > opaque0; opaque1 -= 4)
             if (const unsigned m = opaqueBits(opaque1 - 3)) {
                 opaque1 = opaque1 - 3 + (31 - __builtin_clz(m)) / 8;
@@ -618,14 +681,13 @@ private:
         } else {
             WithinRun(X - (std::int64_t(first) << 16), dX, opaque0 - 1, opaque1, count, from, to);
         }
-        if (to <= from) return true;
+        if (to <= from) return;
         // Whole steps of eight from the span's start: the pixels before `from` come out dropped.
         from &= ~7;
         // The rows of a picture come one after the other: the frame's next row is fetched
         // while this one is blended.
         for (int i = from; i < to; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
         touched += BlendColumns8(columns, rs, from, to, px);
-        return true;
     }
 
     // Pixels [from, to) of a row (from a multiple of four) from its weighed columns and the
@@ -1155,12 +1217,9 @@ bool Rasterizer::DrawAxisAlignedQuad(const RasterVertex* q, const DrawState& sta
     span.c[1] = c.g;
     span.c[2] = c.b;
     span.c[3] = c.a;
-    for (int iy = iy0; iy <= iy1; ++iy) {
-        span.y = iy;
-        span.u = u0;
-        span.v = float(va + dvdy * (iy + 0.5 - fy0));
-        shader.Draw(span);
-    }
+    span.u = u0;
+    span.dv = 0;
+    shader.DrawRows(span, iy0, iy1, [&](int iy) { return float(va + dvdy * (iy + 0.5 - fy0)); });
     touched_ += shader.touched;
     return true;
 }
