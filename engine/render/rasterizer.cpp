@@ -542,47 +542,70 @@ private:
         return t;
     }
 
-    // A row of one texel per pixel along a pair of texture rows, off the texel grid (the glyphs
-    // of a text at their own size, say): the row's columns are weighed from the texture with no
-    // sampling tables, every pixel weighs its two alike, and the row is too short to look for
-    // its transparent ends. False when the row is longer than that or reads outside the texture.
-    static constexpr int kMaxUnitRow = 64;
-    BW_AVX2 bool UnitRow8(std::int64_t X, std::int64_t Y, int count, Color32* px) {
-        const int w = tex_.w, first = int(X >> 16), iy = int(Y >> 16);
-        if (count > kMaxUnitRow || first < 0 || first + count + 1 > w || iy < 0 || iy + 1 >= tex_.h) return false;
-        const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);
-        const Color32* top = tex_.px + std::size_t(iy) * std::size_t(w) + first;
-        const Color32* bottom = top + w;
-        alignas(32) std::int16_t columns[(kMaxUnitRow + 16) * 4];
-        const int n = count + 1, inside = w - first;  // columns; texels left in the rows
+    // Weighs the columns [0, n) of a row reading texel columns first + k of the rows `top` and
+    // `bottom` by the vertical weight wy: column k holds each channel's top * (128 - wy) +
+    // bottom * wy. Columns inside the texture are weighed eight or four at a time, the few
+    // outside it one by one through the wrap mode.
+    BW_AVX2 void WeighColumns(const Color32* top, const Color32* bottom, int first, int n, int wy,
+                              std::int16_t* columns) const {
+        const int w = tex_.w;
+        const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
         const __m128i ay1 = _mm_set1_epi16(short(128 - wy)), by1 = _mm_set1_epi16(short(wy));
         auto column = [&](int k) {
+            const int j = k >= in0 && k < in1 ? first + k : Wrap(first + k, w, tex_.repeat);
             const __m128i zero = _mm_setzero_si128();
-            const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[k]), zero);
-            const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[k]), zero);
+            const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[j]), zero);
+            const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[j]), zero);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4),
                              _mm_add_epi16(_mm_mullo_epi16(t, ay1), _mm_mullo_epi16(b, by1)));
         };
         int k = 0;
-        if (wy != 0) {
-            // As for a scaled row: byte products summed in pairs, eight columns per step.
+        for (; k < in0; ++k) column(k);
+        if (wy != 0 && in1 - k >= 8) {
+            // Byte products summed in pairs (top, bottom), which takes a top weight below 128
+            // (any row but one on a texel centre); the last step ends at in1, over columns
+            // already weighed.
             const __m256i weights = _mm256_set1_epi16(short((wy << 8) | (128 - wy)));
-            for (; k < n && k + 8 <= inside; k += 8) {
-                const __m256i t = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + k)), 0xd8);
-                const __m256i b = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + k)), 0xd8);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
+            auto eight = [&](int j) BW_AVX2 {
+                // Texels 0 1 4 5 in the low half, 2 3 6 7 in the high one, so the interleaving
+                // below yields columns 0 to 3, then 4 to 7.
+                const __m256i t = _mm256_permute4x64_epi64(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + j)), 0xd8);
+                const __m256i b = _mm256_permute4x64_epi64(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + j)), 0xd8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + j * 4),
                                     _mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + (k + 4) * 4),
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + (j + 4) * 4),
                                     _mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights));
-            }
-        } else {
-            // On a texel row's centre: the top row alone, times 128.
-            for (; k < n && k + 4 <= inside; k += 4) {
-                const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + k)));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4), _mm256_slli_epi16(t, 7));
-            }
+            };
+            for (; k + 8 <= in1; k += 8) eight(k);
+            if (k < in1) eight(in1 - 8);
+            k = in1;
+        }
+        const __m256i ay = _mm256_set1_epi16(short(128 - wy)), by = _mm256_set1_epi16(short(wy));
+        for (; k + 4 <= in1; k += 4) {
+            const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + first + k)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + first + k)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
+                                _mm256_add_epi16(_mm256_mullo_epi16(t, ay), _mm256_mullo_epi16(b, by)));
         }
         for (; k < n; ++k) column(k);
+    }
+
+    // A row of one texel per pixel along a pair of texture rows, off the texel grid (the glyphs
+    // of a text at their own size, say): the row's columns are weighed from the texture with no
+    // sampling tables (the wrap mode applied to the few outside it), every pixel weighs its two
+    // alike, and the row is too short to look for its transparent ends. False when the row is
+    // longer than that.
+    static constexpr int kMaxUnitRow = 64;
+    BW_AVX2 bool UnitRow8(std::int64_t X, std::int64_t Y, int count, Color32* px) {
+        if (count > kMaxUnitRow) return false;
+        const int w = tex_.w, h = tex_.h, first = int(X >> 16), iy = int(Y >> 16);
+        const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);
+        const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
+        const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
+        alignas(32) std::int16_t columns[(kMaxUnitRow + 16) * 4];
+        WeighColumns(top, bottom, first, count + 1, wy, columns);
         touched += BlendUnitColumns8(columns, wx, count, px);
         return true;
     }
@@ -612,47 +635,7 @@ private:
         const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
         const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
         alignas(32) std::int16_t columns[(kMaxColumns + 4) * 4];
-        {
-            const __m256i ay = _mm256_set1_epi16(short(128 - wy)), by = _mm256_set1_epi16(short(wy));
-            const __m128i ay1 = _mm_set1_epi16(short(128 - wy)), by1 = _mm_set1_epi16(short(wy));
-            auto column = [&](int j) {  // j from 0, a texel column of the texture
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[j]), zero);
-                const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[j]), zero);
-                return _mm_add_epi16(_mm_mullo_epi16(t, ay1), _mm_mullo_epi16(b, by1));
-            };
-            // Columns inside the texture four at a time, the rest one by one through the wrap.
-            const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
-            int k = 0;
-            for (; k < in0; ++k)
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4), column(Wrap(first + k, w, tex_.repeat)));
-            // Eight columns per step as byte products summed in pairs (top, bottom), when the
-            // top weight fits a signed byte (below 128: any row but one on a texel centre).
-            if (wy != 0) {
-                const __m256i weights = _mm256_set1_epi16(short((wy << 8) | (128 - wy)));
-                for (; k + 8 <= in1; k += 8) {
-                    // Texels 0 1 4 5 in the low half, 2 3 6 7 in the high one, so the
-                    // interleaving below yields columns 0 to 3, then 4 to 7.
-                    const __m256i t = _mm256_permute4x64_epi64(
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k)), 0xd8);
-                    const __m256i b = _mm256_permute4x64_epi64(
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)), 0xd8);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
-                                        _mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights));
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + (k + 4) * 4),
-                                        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights));
-                }
-            }
-            for (; k + 4 <= in1; k += 4) {
-                const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + first + k)));
-                const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + first + k)));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
-                                    _mm256_add_epi16(_mm256_mullo_epi16(t, ay), _mm256_mullo_epi16(b, by)));
-            }
-            for (; k < n; ++k)
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4),
-                                 column(k < in1 ? first + k : Wrap(first + k, w, tex_.repeat)));
-        }
+        WeighColumns(top, bottom, first, n, wy, columns);
         // Pixels whose two columns are both fully transparent come out dropped: only the run
         // between the first and the last column with any alpha is drawn. Four columns are
         // looked at a time (bit 6 of each column's eight bytes: its alpha's low byte).
