@@ -294,15 +294,16 @@ private:
         if (!tex_.bilinear || tex_.white || !DrawWideRow(span)) return iy0;
         const Columns& cols = columns_;
         const std::int64_t X = cols.X, dX = cols.dX;
-        const RowSampling* rs = dX == 65536 ? nullptr : ColumnsFit(X, dX, span.count);
-        if (dX != 65536 && !rs) return iy0;
+        const bool unit = dX == 65536 && span.count <= kMaxUnitRow;
+        const RowSampling* rs = unit ? nullptr : ColumnsFit(X, dX, span.count);
+        if (!unit && !rs) return iy0;
         for (int iy = iy0; iy <= iy1; ++iy) {
             const std::int64_t Y = ToFixed(vOf(iy) * float(tex_.h) - 0.5f);
             Color32* px = pixels_ + std::size_t(iy) * std::size_t(width_) + span.x0;
-            if (rs)
+            if (unit)
+                UnitRow8(X, Y, span.count, px);
+            else
                 ColumnRow8(*rs, X, Y, dX, span.count, px);
-            else if (!UnitRow8(X, Y, span.count, px))
-                return iy;
         }
         return iy1 + 1;
     }
