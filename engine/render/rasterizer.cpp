@@ -723,9 +723,10 @@ private:
     BW_AVX2 std::uint64_t BlendTexels8(const Texels& texels, int from, int to, Color32* px) const {
         const __m256i factor = _mm256_broadcastsi128_si256(factor_);
         const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
-        // The colour lanes: a pixel not drawn, and every pixel's alpha, blend by nothing, which
-        // leaves the frame's value as it was.
-        const __m256i colourLanes = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+        // Each pixel's alpha in its colour lanes and nothing in its alpha lane: a pixel not
+        // drawn, and every pixel's alpha, blend by nothing, which leaves the frame's value.
+        const __m256i alphaOverColour = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6,
+                                                         7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const bool writeColor = state_.writeColor;
         auto tinted = [&](int g) __attribute__((always_inline)) BW_AVX2 { return Div255x8(_mm256_mullo_epi16(texels(g), factor)); };
@@ -733,8 +734,8 @@ private:
         // Eight pixels, the first k of them in the run (k < 8 at the end of the row only).
         auto step = [&](int i, int k) __attribute__((always_inline)) BW_AVX2 {
             const __m256i src0 = tinted(i), src1 = tinted(i + 4);
-            const __m256i alpha0 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src0, 0xff), 0xff);
-            const __m256i alpha1 = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src1, 0xff), 0xff);
+            const __m256i alpha0 = _mm256_shuffle_epi8(src0, alphaOverColour);
+            const __m256i alpha1 = _mm256_shuffle_epi8(src1, alphaOverColour);
             __m256i drawn0 = _mm256_cmpgt_epi16(alpha0, minAlpha), drawn1 = _mm256_cmpgt_epi16(alpha1, minAlpha);
             __m256i inRun = _mm256_set1_epi32(-1);
             if (k < 8) {
@@ -742,17 +743,17 @@ private:
                 drawn0 = _mm256_and_si256(drawn0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(inRun)));
                 drawn1 = _mm256_and_si256(drawn1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(inRun, 1)));
             }
-            // Four bits per pixel drawn.
-            const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(drawn0, drawn1)));
+            // A bit per pixel drawn (its red lane's, the first of its four bytes).
+            const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(drawn0, drawn1))) & 0x11111111u;
             if (!mask) return;
-            drawnCount += unsigned(_mm_popcnt_u32(mask)) / 4;
+            drawnCount += unsigned(_mm_popcnt_u32(mask));
             if (!writeColor) return;
             int* d = reinterpret_cast<int*>(px + i);
             const __m256i d8 = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)) : _mm256_maskload_epi32(d, inRun);
             const __m256i dst0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d8));
             const __m256i dst1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d8, 1));
-            const __m256i out0 = BlendOver8(src0, _mm256_and_si256(alpha0, _mm256_and_si256(colourLanes, drawn0)), dst0);
-            const __m256i out1 = BlendOver8(src1, _mm256_and_si256(alpha1, _mm256_and_si256(colourLanes, drawn1)), dst1);
+            const __m256i out0 = BlendOver8(src0, _mm256_and_si256(alpha0, drawn0), dst0);
+            const __m256i out1 = BlendOver8(src1, _mm256_and_si256(alpha1, drawn1), dst1);
             // The packing interleaves the halves: pixels 0 1 4 5 2 3 6 7, put back in order.
             const __m256i result = _mm256_permute4x64_epi64(_mm256_packus_epi16(out0, out1), 0xd8);
             if (k == 8)
