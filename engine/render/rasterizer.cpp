@@ -328,8 +328,7 @@ private:
             factor_ = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
                                      short(f[2]), short(f[3]));
         }
-        if (!wide_) return false;
-        return true;
+        return wide_;
     }
     // Whether the span's texel columns fall on its pixels (kept from one span to the next).
     bool OnTexelsAcross(const Span& s) {
