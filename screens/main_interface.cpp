@@ -3,6 +3,7 @@
 #include "screens/interface_parts.h"
 #include "screens/main_pages.h"
 
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/scene/animation.h"
 #include "engine/scene/camera.h"
@@ -241,23 +242,34 @@ void BuildBanner(const Ref<RectTransform>& canvas, Objects& made) {
 }
 
 // The top bar on the scene's HUD panel (the HUD locator's object): the coin counter and its
-// suffix, the rate, and the premium balance, which opens the store when pressed.
+// suffix, the rate, and the premium balance, which opens the store when pressed. The
+// counters' icons are the scene's, where the flying coins and gems land.
 void BuildTopBar(Objects& made) {
     // The scene's locator, found by type: the scene's objects wake once it is built.
     auto locator = engine::Object::FindObjectOfType<HudLocator>();
     if (!locator) return;
     HudLocator& hud = *locator;
-    auto panel = hud.GetComponent<RectTransform>();
+    // Laid out in design units: on a canvas that counts in pixels (no scaler of its own) the
+    // bar is scaled to the screen's width.
+    auto panel = Node("TopBar", hud.GetComponent<RectTransform>());
+    auto canvas = hud.GetComponentInParent<engine::Canvas>();
+    if (canvas && !canvas->GetComponent<engine::CanvasScaler>()) {
+        const float scale = float(engine::Screen::width()) / DesignWidth;
+        panel->set_localScale({scale, scale, 1.0f});
+    }
+    // Right of the coin counter's icon (the coins fly there) and of the premium one.
     hud.coinNumberText = Label("CoinNumber", panel, 52, Color::white());
-    Place(hud.coinNumberText->rectTransform(), {0.5f, 0.5f}, {-220.0f, 14.0f}, {260.0f, 64.0f});
+    Place(hud.coinNumberText->rectTransform(), {0.5f, 0.5f}, {-140.0f, 14.0f}, {200.0f, 64.0f});
     hud.coinSuffixText = Label("CoinSuffix", panel, 40, Color(1.0f, 0.8f, 0.25f));
-    Place(hud.coinSuffixText->rectTransform(), {0.5f, 0.5f}, {-50.0f, 14.0f}, {80.0f, 64.0f});
+    Place(hud.coinSuffixText->rectTransform(), {0.5f, 0.5f}, {-10.0f, 14.0f}, {70.0f, 64.0f});
     hud.rateText = Label("Rate", panel, 26, Color(0.86f, 0.67f, 1.0f));
-    Place(hud.rateText->rectTransform(), {0.5f, 0.5f}, {-180.0f, -36.0f}, {340.0f, 36.0f});
-    auto premium = Picture("Premium", panel, Art::PremiumIcon);
-    Place(premium->rectTransform(), {0.5f, 0.5f}, {170.0f, 0.0f}, {64.0f, 64.0f});
+    Place(hud.rateText->rectTransform(), {0.5f, 0.5f}, {-110.0f, -36.0f}, {300.0f, 36.0f});
     hud.premiumText = Label("PremiumBalance", panel, 44, Color::white());
-    Place(hud.premiumText->rectTransform(), {0.5f, 0.5f}, {300.0f, 0.0f}, {180.0f, 64.0f});
+    Place(hud.premiumText->rectTransform(), {0.5f, 0.5f}, {370.0f, 0.0f}, {150.0f, 64.0f});
+    // The premium counter, pressed, opens the store.
+    auto premium = Node("PremiumButton", panel);
+    Place(premium, {0.5f, 0.5f}, {320.0f, 0.0f}, {260.0f, 110.0f});
+    premium->gameObject()->AddComponent<Image>()->set_color(Color(1.0f, 1.0f, 1.0f, 0.0f));
     auto bar = hud.gameObject()->AddComponent<HudTopBar>();
     premium->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(bar, "OpenStore");
     made.topBar = bar;

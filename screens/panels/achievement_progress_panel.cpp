@@ -26,7 +26,7 @@ void AchievementProgressPanel::Refresh() {
     const double percent = Percent(unlocked, total);
     progressLabel->set_text(engine::Format("{0}{1}{2}{3}{4}{5}{6}", Opening, unlocked, Separator, total, Middle, percent,
                                            Closing));
-    fillImage->set_fillAmount(float(percent / 100.0));
+    fillImage->set_fillAmount(Fill(percent));
 }
 
 void AchievementProgressPanel::OnLanguageChanged() {

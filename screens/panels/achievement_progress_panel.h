@@ -44,6 +44,8 @@ public:
 
     // The percentage `unlocked` of `total` make, to one decimal; 0 for a total of 0.
     static double Percent(int unlocked, int total);
+    // The fill of a percentage.
+    static float Fill(double percent) { return float(percent / 100.0); }
 
 private:
     ChangeCallback languageHandler_;

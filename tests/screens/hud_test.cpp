@@ -102,6 +102,7 @@ TEST_F(Hud, OpenPopupQueuesAForOneAndBForFourOnly) {
 }
 
 TEST_F(Hud, TheRestartOfferCarriesTheMultiplierNowAndAfter) {
+    StartEconomy();  // the texts
     struct Case {
         int restarts;
         const char* now;

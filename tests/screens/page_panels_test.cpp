@@ -29,11 +29,14 @@ TEST(AchievementPercent, OneDecimalOfTheUnlockedShareAndNoneOfNothing) {
     struct Case {
         int unlocked, total;
         double percent;
-    } cases[] = {{3, 7, 42.9}, {0, 7, 0.0}, {7, 7, 100.0}, {1, 3, 33.3}, {2, 3, 66.7}, {0, 0, 0.0}, {1, 0, 0.0}};
+        float fill;
+    } cases[] = {{3, 7, 42.9, 0.429f},   {0, 7, 0.0, 0.0f},     {7, 7, 100.0, 1.0f}, {1, 3, 33.3, 0.333f},
+                 {2, 3, 66.7, 0.667f},   {0, 0, 0.0, 0.0f},     {1, 0, 0.0, 0.0f}};
     for (const Case& c : cases) {
         const double percent = AchievementProgressPanel::Percent(c.unlocked, c.total);
         EXPECT_FALSE(std::isnan(percent));
         EXPECT_DOUBLE_EQ(percent, c.percent) << c.unlocked << " of " << c.total;
+        EXPECT_FLOAT_EQ(AchievementProgressPanel::Fill(percent), c.fill) << c.unlocked << " of " << c.total;
     }
 }
 
@@ -118,7 +121,7 @@ TEST_F(PagePanels, TheProgressLineAndFillShowTheUnlockedShare) {
               0u)
         << label;
     EXPECT_NE(label.find(engine::Format("{0}", percent)), std::string::npos) << label;
-    EXPECT_FLOAT_EQ(ui.achievementPanel->fillImage->fillAmount(), float(percent / 100.0));
+    EXPECT_FLOAT_EQ(ui.achievementPanel->fillImage->fillAmount(), AchievementProgressPanel::Fill(percent));
 }
 
 TEST_F(PagePanels, TheShopShowsEachItemsStateAndAPurchaseRestartsTheFills) {
