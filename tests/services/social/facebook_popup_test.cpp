@@ -170,6 +170,7 @@ TEST_F(FacebookPopupTest, ThePopupTakesTheAspectsHeightAndScale) {
         EXPECT_FLOAT_EQ(popup->transform()->localScale().x, row.expectedScale);
         EXPECT_FLOAT_EQ(RectTransformExtensions::GetHeight(popup->panel), row.expectedHeight);
         EXPECT_FLOAT_EQ(popup->header->localPosition().y, row.expectedHeight * 0.5f - 50.0f);
+        EXPECT_FLOAT_EQ(popup->footer->localPosition().y, -(row.expectedHeight * 0.5f - 50.0f));
     }
     engine::Screen::SetResolution(640, 1136);
 }
