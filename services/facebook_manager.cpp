@@ -79,7 +79,7 @@ void FacebookManager::InitOrActivate() {
 
 void FacebookManager::Init() {
     engine::Debug::Log("Social kit: initialising");
-    SocialKit::Init({this, &FacebookManager::OnInitComplete}, {this, &FacebookManager::OnHideUnity});
+    SocialKit::Init({this, &FacebookManager::OnInitComplete}, {this, &FacebookManager::OnHideGame});
 }
 
 void FacebookManager::OnInitComplete() {
