@@ -39,11 +39,13 @@
 #include "services/game_center_stats.h"
 #include "services/purchase_event_handler.h"
 #include "screens/dialogs/dialog_prefabs.h"
+#include "screens/interface_parts.h"
 #include "services/social/social_prefabs.h"
 #include "screens/main_interface.h"
 #include "services/sdk_manager.h"
 #include "ui/ambient/idle_particle_emitters.h"
 #include "ui/ambient/ambient_scene_controller.h"
+#include "ui/art/interface_sprites.h"
 #include "ui/effects/floating_text_spawner.h"
 #include "ui/locators/hud_locator.h"
 #include "ui/popup_manager.h"
@@ -79,12 +81,25 @@ std::shared_ptr<engine::Texture2D> DefaultSongArtwork() {
     return texture;
 }
 
-engine::Ref<engine::Transform> Counter(const char* name, const engine::Ref<engine::RectTransform>& panel, float x) {
+// A counter of the HUD panel: where the floating texts fly to, showing its currency's icon.
+engine::Ref<engine::RectTransform> Counter(const char* name, const engine::Ref<engine::RectTransform>& panel, float x,
+                                           const char* icon) {
     auto go = engine::GameObject::Create<engine::RectTransform>(name);
     auto rect = go->GetComponent<engine::RectTransform>();
     rect->SetParent(panel, false);
     rect->set_anchoredPosition({x, 0.0f});
+    MainInterface::Picture("Icon", rect, icon)->set_raycastTarget(false);
     return rect;
+}
+
+// The coin counter's glow, behind its icon: clear until coins arrive.
+engine::Ref<engine::Graphic> CounterGlow(const engine::Ref<engine::RectTransform>& counter) {
+    auto glow = MainInterface::Picture("Glow", counter, InterfaceSprites::Sparkle);
+    glow->rectTransform()->set_sizeDelta({140.0f, 140.0f});
+    glow->rectTransform()->SetAsFirstSibling();
+    glow->set_raycastTarget(false);
+    glow->set_color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+    return glow;
 }
 
 // The restart offer: a button on the HUD panel, shown from the tenth wheel item on.
@@ -182,9 +197,11 @@ void RegisterScenes() {
         auto hudCanvas = hudCanvasGo->GetComponent<engine::RectTransform>();
         auto hud = SlidingPanel<HudLocator>("HudPanel", hudCanvas, {0.5f, 1.0f}, {0.0f, -200.0f, 0.0f});
         auto locator = hud->gameObject()->GetComponent<HudLocator>();
-        locator->coinCounter = Counter("Coins", hud, -160.0f);
-        locator->secondCounter = Counter("Premium", hud, 160.0f);
-        locator->coinCounterPart = locator->coinCounter;
+        auto coins = Counter("Coins", hud, -160.0f, InterfaceSprites::CoinIcon);
+        locator->coinCounter = coins;
+        locator->secondCounter = Counter("Premium", hud, 160.0f, InterfaceSprites::PremiumIcon);
+        locator->coinCounterPart = coins;
+        locator->glowGraphic = CounterGlow(coins);
         auto boost = SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
         boost->set_anchoredPosition({0.0f, MainInterface::BarHeight * float(engine::Screen::width()) / MainInterface::DesignWidth});
         WheelStage::BuildFloatingTexts(hudCanvas);

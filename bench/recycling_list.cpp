@@ -1,7 +1,8 @@
 // One frame of a recycling list scrolling 37 units a frame (the list's update and its layout,
 // the canvas layout included) in a 640 x 1136 viewport, with rows of 50 units carrying a text,
 // at 100, 10,000 and 100,000 items. Only the rows in view exist, so the frame should cost the
-// same at every count; "rows_made" counts rows created after warm-up (it should stay 0).
+// same at every count (within 1.1x of 100 rows); "rows_made" counts rows created after warm-up
+// (it should stay 0).
 #include "engine/core/player_loop.h"
 #include "engine/testing/world.h"
 #include "engine/ui/canvas.h"
@@ -13,13 +14,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 class TextRow : public RecyclingListItem {
     BW_OBJECT(TextRow, RecyclingListItem)
 public:
     engine::Ref<engine::Text> label;
-    void SetIndex(int index) override { label->set_text("Row " + std::to_string(index)); }
+    // Six digits at every count, so each row's text costs the same to lay out whatever the
+    // number of items (a longer number is more glyphs to place, not more list work).
+    void SetIndex(int index) override {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "Row %06d", index);
+        label->set_text(digits);
+    }
 };
 
 class BenchSource : public engine::MonoBehaviour, public IRecyclingListSource {
@@ -65,21 +74,21 @@ void ScrollFrame(benchmark::State& state) {
     source->count = static_cast<int>(state.range(0));
     list->set_DataSource(source.get());
     world.Step();
-    float offset = 0.0f;
-    const float end = list->GetItemOffset(source->count - 1, true);
+    // Back and forth between the top and the furthest offset that still fills the view, so
+    // every frame shows a full screen of rows and only moves its edges, at every count (a
+    // wrap to the top would be a jump, relaid in full, far more often with few rows).
+    const float end = list->GetMaxScrollOffset();
+    float offset = 0.0f, step = 37.0f;
+    auto frame = [&] {
+        if (offset + step > end || offset + step < 0.0f) step = -step;
+        offset += step;
+        list->SetScrollOffset(offset);
+        world.Step();
+    };
     // Warm-up: one screen of scrolling, so the pool holds what the view needs.
-    for (int i = 0; i < 60; ++i) {
-        offset += 37.0f;
-        list->SetScrollOffset(offset);
-        world.Step();
-    }
+    for (int i = 0; i < 60; ++i) frame();
     const int warm = source->made;
-    for (auto _ : state) {
-        offset += 37.0f;
-        if (offset >= end) offset = 0.0f;
-        list->SetScrollOffset(offset);
-        world.Step();
-    }
+    for (auto _ : state) frame();
     state.counters["rows_made"] = source->made - warm;
 }
 

@@ -42,6 +42,10 @@ inline constexpr const char* StoreRestoreDone = "store.restore.done";
 inline constexpr const char* BoostIdleTitle = "boost.idle.title";
 inline constexpr const char* BoostTapTitle = "boost.tap.title";
 inline constexpr const char* HudPerSecond = "hud.per_second";
+// The unit of the stage's tap income; a stage skin's required level ({0}) and choose button.
+inline constexpr const char* UpgradePerTap = "upgrade.per_tap";
+inline constexpr const char* SkinRequired = "skin.required";
+inline constexpr const char* SkinChoose = "skin.choose";
 
 // ---- The navigator's pages, by screen id ----
 inline constexpr const char* PageTitles[] = {"page.items", "page.upgrades", "page.gifts", "page.store",
@@ -58,9 +62,51 @@ inline constexpr const char* VideoThanks = "video.thanks";
 inline constexpr const char* VideoFailed = "video.failed";
 inline constexpr const char* GiftTitle = "gift.title";
 inline constexpr const char* GiftContentsTitle = "gift.contents.title";
+// The free-gift page's three buttons.
+inline constexpr const char* GiftFree = "gift.free";
+inline constexpr const char* GiftPremium = "gift.premium";
+inline constexpr const char* GiftBuy = "gift.buy";
 inline constexpr const char* SocialLogin = "social.login";
 inline constexpr const char* SocialLogout = "social.logout";
 inline constexpr const char* SocialGift = "social.gift";
+
+// ---- The reward pick's three choices: a good card's, a penalty's ----
+inline constexpr const char* PickTake = "pick.take";
+inline constexpr const char* PickPay = "pick.pay";
+inline constexpr const char* PickWatch = "pick.watch";
+inline constexpr const char* PickAccept = "pick.accept";
+inline constexpr const char* PickCancelPay = "pick.cancel_pay";
+inline constexpr const char* PickCancelWatch = "pick.cancel_watch";
+
+// ---- Settings, song lists, song info, missions, offline earnings, gift box ----
+inline constexpr const char* SettingsTitle = "settings.title";
+inline constexpr const char* SettingsMusic = "settings.music";
+inline constexpr const char* SettingsSound = "settings.sound";
+inline constexpr const char* SettingsNotifications = "settings.notifications";
+inline constexpr const char* SettingsLanguage = "settings.language";
+inline constexpr const char* SettingsMore = "settings.more";
+inline constexpr const char* SettingsLeaderboard = "settings.leaderboard";
+inline constexpr const char* SettingsLinkA = "settings.link_a";
+inline constexpr const char* SettingsLinkB = "settings.link_b";
+inline constexpr const char* SettingsLinkC = "settings.link_c";
+inline constexpr const char* SocialInvite = "social.invite";
+inline constexpr const char* SocialShare = "social.share";
+inline constexpr const char* SongsTitle = "songs.title";
+inline constexpr const char* SongsMine = "songs.mine";
+inline constexpr const char* SongsCatalogue = "songs.catalogue";
+inline constexpr const char* SongsSearch = "songs.search";
+inline constexpr const char* SongsReload = "songs.reload";
+inline constexpr const char* SongInfoStop = "song_info.stop";
+inline constexpr const char* SongInfoStore = "song_info.store";
+inline constexpr const char* SongInfoBack = "song_info.back";
+inline constexpr const char* SongInfoPlay = "song_info.play";
+inline constexpr const char* MissionTitle = "mission.title";
+inline constexpr const char* MissionReward = "mission.reward";
+inline constexpr const char* OfflineTitle = "offline.title";
+inline constexpr const char* OfflineMessage = "offline.message";
+inline constexpr const char* GiftRewardTitle = "gift.reward.title";
+inline constexpr const char* GiftOpen = "gift.open";
+inline constexpr const char* GiftCollect = "gift.collect";
 
 // ---- Reminders ----
 inline constexpr const char* NotifyTitle = "notify.title";
@@ -81,12 +127,19 @@ inline constexpr const char* All[] = {
     "popup.open_link.title", "popup.open_link.message", "store.exchange.title",
     "store.exchange.message", "store.purchase.title", "store.purchase.success",
     "store.purchase.failed", "store.restore.title", "store.restore.done", "boost.idle.title",
-    "boost.tap.title", "hud.per_second", "restart.title", "restart.message", "video.title",
-    "video.caption", "video.thanks", "video.failed", "gift.title", "gift.contents.title",
-    "social.login", "social.logout", "social.gift", "notify.title", "notify.one_hour",
-    "notify.gift", "notify.offline_full", "tip.0", "tip.1", "tip.2", "tip.3", "tip.4", "tip.5",
-    "tip.6", "tip.7", "tip.8", "tip.9", "tip.10", "tip.11", "tip.12", "tip.13", "tip.14", "tip.15",
-    "tip.16", "tip.17", "page.items", "page.upgrades", "page.gifts", "page.store", "page.achievements",
+    "boost.tap.title", "hud.per_second", "upgrade.per_tap", "skin.required", "skin.choose", "restart.title", "restart.message", "video.title",
+    "video.caption", "video.thanks", "video.failed", "gift.title", "gift.contents.title", "gift.free", "gift.premium", "gift.buy",
+    "social.login", "social.logout", "social.gift", "pick.take", "pick.pay", "pick.watch",
+    "pick.accept", "pick.cancel_pay", "pick.cancel_watch", "settings.title", "settings.music",
+    "settings.sound", "settings.notifications", "settings.language", "settings.more",
+    "settings.leaderboard", "settings.link_a", "settings.link_b", "settings.link_c",
+    "social.invite", "social.share", "songs.title", "songs.mine", "songs.catalogue", "songs.search",
+    "songs.reload", "song_info.stop", "song_info.store", "song_info.back", "song_info.play",
+    "mission.title", "mission.reward", "offline.title", "offline.message", "gift.reward.title",
+    "gift.open", "gift.collect", "notify.title", "notify.one_hour", "notify.gift",
+    "notify.offline_full", "tip.0", "tip.1", "tip.2", "tip.3", "tip.4", "tip.5", "tip.6", "tip.7",
+    "tip.8", "tip.9", "tip.10", "tip.11", "tip.12", "tip.13", "tip.14", "tip.15", "tip.16",
+    "tip.17", "page.items", "page.upgrades", "page.gifts", "page.store", "page.achievements",
 };
 
 }  // namespace L10nKeys

@@ -99,6 +99,12 @@ std::string NumberUtil::FormatShort(int digits, double x) {
     return mantissa + SuffixSeparator + suffix;
 }
 
+std::string NumberUtil::ShortJoined(int digits, double x) {
+    std::string suffix;
+    std::string number = SplitShort(suffix, digits, x);
+    return number + suffix;
+}
+
 std::string NumberUtil::SplitShort(std::string& suffix, int digits, double x) {
     suffix.clear();
     if (StaysWhole(x)) return WholeText(x);

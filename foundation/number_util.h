@@ -44,6 +44,8 @@ public:
     static std::string FormatShort(int digits, double x);
     // As FormatShort, with the suffix given through `suffix` (empty for x <= 1000) and no separator.
     static std::string SplitShort(std::string& suffix, int digits, double x);
+    // SplitShort's number followed directly by its suffix ("1.50K").
+    static std::string ShortJoined(int digits, double x);
     // As FormatShort, with always `digits` decimals ("1.500 K").
     static std::string FormatShortPadded(int digits, double x);
     static std::string SplitShortPadded(std::string& suffix, int digits, double x);

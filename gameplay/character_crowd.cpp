@@ -62,6 +62,7 @@ CharacterCrowd::CharacterCrowd(const CharacterCrowd& other)
       scaleCurve(other.scaleCurve),
       scaleInCurve(other.scaleInCurve),
       itemFlyEffect(other.itemFlyEffect),
+      itemFlySpritePrefab(other.itemFlySpritePrefab),
       burstPrefab(other.burstPrefab),
       idlePeriod(other.idlePeriod),
       idleCountdown(other.idleCountdown),
@@ -94,6 +95,7 @@ void CharacterCrowd::Initialize() {
 }
 
 void CharacterCrowd::Build() {
+    if (itemFlyEffect && itemFlySpritePrefab) itemFlyEffect->SetItems({});
     characters.clear();
     skeletons.clear();
     renderers.clear();
@@ -162,7 +164,15 @@ int CharacterCrowd::AddCharacter(int id, const char* skinPrefix) {
     restingHeights.push_back(skeleton->transform()->localPosition().y);
     actions.push_back(0);
     directions.push_back(0);
-    return static_cast<int>(characters.size()) - 1;
+    const int index = static_cast<int>(characters.size()) - 1;
+    if (itemFlyEffect && itemFlySpritePrefab) {
+        // Made under the character, so they turn with it (and go with it).
+        auto source = std::make_shared<ItemFlySource>();
+        source->spritePrefab = itemFlySpritePrefab;
+        source->Init(skeleton->transform(), skeleton->transform(), character, index);
+        itemFlyEffect->AddSource(std::move(source));
+    }
+    return index;
 }
 
 void CharacterCrowd::SpawnCharacter(int tier, bool alternate, float angle) {

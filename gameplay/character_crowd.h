@@ -102,6 +102,10 @@ public:
     // The vertical stretch of the tap squash over its progress: none unless the scene sets one.
     engine::AnimationCurve scaleInCurve = engine::AnimationCurve({engine::Keyframe(0.0f, 0.0f)});
     engine::Ref<ItemFlyEffect> itemFlyEffect;
+    // With it, every character added is a source of the item fly effect (its sprites pop up
+    // over that character, the source's item id being the character's index, so a character
+    // that is away gets none); a rebuild of the crowd drops the sources of the old one.
+    std::shared_ptr<engine::Prefab> itemFlySpritePrefab;
     // Shown where a character arrives; made under the crowd on first use.
     std::shared_ptr<engine::Prefab> burstPrefab;
 

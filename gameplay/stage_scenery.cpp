@@ -11,7 +11,10 @@
 #include "engine/ui/text.h"
 #include "gameplay/character_crowd.h"
 #include "platform/kits/skeleton_animation.h"
+#include "screens/interface_parts.h"
+#include "ui/art/interface_sprites.h"
 #include "ui/effects/item_fly_effect.h"
+#include "ui/sorting_order_setter.h"
 
 #include <cmath>
 #include <string>
@@ -75,6 +78,25 @@ Ref<GameObject> CharacterBurst() {
     return go;
 }
 
+// A sprite that pops up over a character: a sparkle or a star (one of them shown per flight),
+// each on a part of its own that the flight raises. Both start clear: a flight colours only
+// the one it shows.
+Ref<GameObject> ItemFlySpriteFigure() {
+    auto go = GameObject::Create("ItemFlySprite");
+    auto sprite = go->AddComponent<ItemFlySprite>();
+    for (const char* name : {InterfaceSprites::Sparkle, InterfaceSprites::BurstStar}) {
+        auto part = GameObject::Create(name);
+        part->transform()->SetParent(go->transform(), false);
+        auto renderer = part->AddComponent<engine::SpriteRenderer>();
+        renderer->set_sprite(MainInterface::SpriteNamed(name));
+        renderer->set_color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
+        SortingOrderSetter::Apply(renderer, CharacterCrowd::SortingLayerName, StageScenery::ItemFlyOrder);
+        sprite->renderers.push_back(renderer);
+        sprite->parts.push_back(part->transform());
+    }
+    return go;
+}
+
 // Puts the scene's crowd on the stage and gives it its parts.
 void PlaceCrowd(const Ref<engine::Transform>& stageRoot, const Ref<engine::Transform>& dressing) {
     auto crowd = engine::Object::FindObjectOfType<CharacterCrowd>();
@@ -91,6 +113,14 @@ void PlaceCrowd(const Ref<engine::Transform>& stageRoot, const Ref<engine::Trans
     auto fly = GameObject::Create("ItemFlyEffect");
     fly->transform()->SetParent(dressing, false);
     crowd->itemFlyEffect = fly->AddComponent<ItemFlyEffect>();
+    crowd->itemFlySpritePrefab = engine::Prefabs::Find(StageScenery::ItemFlySpritePrefab);
+    // Out fast and slowing, widening as it rises; the fade follows the time.
+    ItemFlyEffect& effect = *crowd->itemFlyEffect;
+    effect.progressCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f, 0.0f, 2.0f), engine::Keyframe(1.0f, 1.0f, 0.0f, 0.0f)});
+    effect.riseCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.5f);
+    effect.widthCurve = engine::AnimationCurve::Linear(0.0f, 0.6f, 1.0f, 1.2f);
+    effect.riseBase = {0.0f, 1.6f, 0.0f};
 }
 
 }  // namespace
@@ -109,6 +139,7 @@ void RegisterPrefabs() {
     });
     engine::Prefabs::Register(std::string(CharacterPrefab), CharacterFigure);
     engine::Prefabs::Register(std::string(CharacterBurstPrefab), CharacterBurst);
+    engine::Prefabs::Register(std::string(ItemFlySpritePrefab), ItemFlySpriteFigure);
 }
 
 Objects Build(const Ref<engine::Transform>& stageRoot) {
@@ -127,9 +158,16 @@ Objects Build(const Ref<engine::Transform>& stageRoot) {
     // The banner: one line near the top of the screen, over the stage.
     auto canvasGo = GameObject::Create<engine::RectTransform, engine::Canvas>("ToastCanvas");
     canvasGo->GetComponent<engine::Canvas>()->set_sortingOrder(5);
+    // The banner turns as a whole; the line inside it is what shows and hides.
+    auto bannerGo = GameObject::Create<engine::RectTransform>("ToastBanner");
+    auto banner = bannerGo->GetComponent<engine::RectTransform>();
+    banner->SetParent(canvasGo->GetComponent<engine::RectTransform>(), false);
+    banner->set_anchorMin({0.0f, 0.0f});
+    banner->set_anchorMax({1.0f, 1.0f});
+    banner->set_sizeDelta({0.0f, 0.0f});
     auto lineGo = GameObject::Create<engine::RectTransform>("ToastLine");
     auto line = lineGo->GetComponent<engine::RectTransform>();
-    line->SetParent(canvasGo->GetComponent<engine::RectTransform>(), false);
+    line->SetParent(banner, false);
     line->set_anchorMin({0.0f, 1.0f});
     line->set_anchorMax({1.0f, 1.0f});
     line->set_pivot({0.5f, 1.0f});
@@ -143,7 +181,8 @@ Objects Build(const Ref<engine::Transform>& stageRoot) {
     text->set_raycastTarget(false);
     text->set_color(engine::Color32(159, 137, 198, 255));
     lineGo->SetActive(false);
-    made.toast = canvasGo->AddComponent<ToastBanner>();
+    made.toast = bannerGo->AddComponent<ToastBanner>();
+    bannerGo->AddComponent<TipTicker>();
     made.toast->text = text;
 
     PlaceCrowd(stageRoot, dressing->transform());

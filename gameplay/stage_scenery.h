@@ -11,7 +11,9 @@
 // scaled by CrowdScale so its rings stand on the floor ring; its character prefab
 // (CharacterPrefab) is a root turned about the wheel's centre, a skeleton child at the outer
 // ring's height and the skeleton's figure below that; its burst (CharacterBurstPrefab) emits
-// at the outer ring. Without a crowd in the scene only that part is left out.
+// at the outer ring. Its item fly effect's sprites (ItemFlySpritePrefab: a sparkle or a star)
+// pop up over every character the crowd adds, on each tap. Without a crowd in the scene only
+// that part is left out.
 //
 // The floor ring's quarter piece is a prefab (QuarterPiecePrefab) whose sprite is the first
 // quarter-piece skin; its four copies lie around the wheel's centre, under the stage root.
@@ -31,12 +33,15 @@ namespace StageScenery {
 inline constexpr std::string_view QuarterPiecePrefab = "Stage/QuarterPiece";
 inline constexpr std::string_view CharacterPrefab = "Stage/Character";
 inline constexpr std::string_view CharacterBurstPrefab = "Stage/CharacterBurst";
+inline constexpr std::string_view ItemFlySpritePrefab = "Stage/ItemFlySprite";
 // The crowd's rings (about 6 units) on the floor ring (about 3 units from the centre).
 inline constexpr float CrowdScale = 0.48f;
 // Sorting orders of the stage's own sprites (the wheel's backdrop draws at 0).
 inline constexpr int BackSpriteOrder = -3;
 inline constexpr int GlowSpriteOrder = -2;
 inline constexpr int PieceOrder = 1;  // over the backdrop; the ring lies outside the wheel
+// The item fly sprites' order on the crowd's sorting layer, over every character.
+inline constexpr int ItemFlyOrder = 3;
 
 struct Objects {
     engine::Ref<StageController> stage;

@@ -17,6 +17,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "gameplay/rhythm/beat_marker.h"
+#include "screens/interface_parts.h"
+#include "ui/art/interface_sprites.h"
 #include "ui/locators/prefab_spawner.h"
 #include "ui/shared_highlight.h"
 
@@ -184,6 +186,37 @@ Ref<GameObject> BurstEffect() {
     return go;
 }
 
+// One particle system of a hit effect: a short puff of `sprite` particles in a cone along
+// the object's forward axis (the spawner turns its instances to point it up the screen),
+// drawn over the wheel.
+Ref<engine::ParticleSystem> HitParticles(const Ref<GameObject>& go, const char* sprite, float speed, float size,
+                                         int count) {
+    auto particles = go->AddComponent<engine::ParticleSystem>();
+    particles->set_playOnAwake(false);
+    particles->set_loop(false);
+    particles->set_duration(WheelStage::HitEffectSeconds);
+    particles->set_emissionRate(static_cast<float>(count) / WheelStage::HitEffectSeconds);
+    particles->set_startLifetime(0.5f);
+    particles->set_startSpeed(speed);
+    particles->set_startSize(size);
+    particles->set_shapeType(engine::ParticleSystemShapeType::Cone);
+    particles->set_shapeAngle(35.0f);
+    particles->set_shapeRadius(0.3f);
+    particles->set_sprite(MainInterface::SpriteNamed(sprite));
+    // Its renderer only sorts the particles (it has no sprite of its own).
+    go->AddComponent<engine::SpriteRenderer>()->set_sortingOrder(WheelStage::HitEffectOrder);
+    return particles;
+}
+
+// A hit effect: dots with sparkles among them, both tinted by the colour setter.
+Ref<GameObject> HitEffect() {
+    auto go = GameObject::Create("HitEffect");
+    auto setter = go->AddComponent<ParticleColorSetter>();
+    setter->firstSystem = HitParticles(go, InterfaceSprites::ParticleDot, 6.0f, 0.18f, 24);
+    setter->secondSystem = HitParticles(Child("Sparkles", go), InterfaceSprites::Sparkle, 3.5f, 0.45f, 6);
+    return go;
+}
+
 // An icon with its amount beside it, as a canvas item.
 Ref<GameObject> FloatingTextItem() {
     auto go = GameObject::Create<engine::RectTransform>("FloatingText");
@@ -194,13 +227,27 @@ Ref<GameObject> FloatingTextItem() {
     icon->GetComponent<engine::Image>()->set_raycastTarget(false);
     auto label = GameObject::Create<engine::RectTransform, engine::Text>("Amount");
     label->transform()->SetParent(go->transform(), false);
+    // Its left edge at the text offset, right of the icon.
     label->GetComponent<engine::RectTransform>()->set_sizeDelta({200.0f, 40.0f});
+    label->GetComponent<engine::RectTransform>()->set_pivot({0.0f, 0.5f});
     label->GetComponent<engine::Text>()->set_fontSize(28);
+    label->GetComponent<engine::Text>()->set_alignment(engine::TextAnchor::MiddleLeft);
     label->GetComponent<engine::Text>()->set_raycastTarget(false);
     text->iconObject = icon;
     text->textObject = label;
-    text->iconSprites = {Disc(Color(1.0f, 0.82f, 0.2f))};
-    text->textOffset = {40.0f, 0.0f, 0.0f};
+    text->iconSprites = {MainInterface::SpriteNamed(InterfaceSprites::CoinIcon)};
+    text->plainIcon = MainInterface::SpriteNamed(InterfaceSprites::PremiumIcon);
+    // Up and over on the way (the arc adds to x in canvas units), quick at the start, and
+    // fading out over the last quarter.
+    text->arcCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f), engine::Keyframe(0.5f, 40.0f), engine::Keyframe(1.0f, 0.0f)});
+    text->progressCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f, 0.0f, 2.0f), engine::Keyframe(1.0f, 1.0f, 0.0f, 0.0f)});
+    text->alphaCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 1.0f), engine::Keyframe(0.75f, 1.0f), engine::Keyframe(1.0f, 0.0f)});
+    text->textOffset = {26.0f, 0.0f, 0.0f};
+    // The amount and the coin both take this colour: a pale gold keeps the coin's own.
+    text->textColor = {255, 236, 150, 255};
     icon->SetActive(false);
     label->SetActive(false);
     return go;
@@ -252,6 +299,7 @@ void RegisterPrefabs() {
     engine::Prefabs::Register(std::string(BeatRingPrefab), BeatRing);
     engine::Prefabs::Register(std::string(BurstPrefab), BurstEffect);
     engine::Prefabs::Register(std::string(FloatingTextPrefab), FloatingTextItem);
+    engine::Prefabs::Register(std::string(HitEffectPrefab), HitEffect);
     StageScenery::RegisterPrefabs();
 }
 
@@ -340,7 +388,10 @@ Objects Build() {
     auto multiplierText = Label("Multiplier", comboCanvas, {0.0f, 260.0f}, 36);
     auto popups = UiChild("Judgements", comboCanvas);
 
-    made.hitEffects = GameObject::Create("HitEffects")->AddComponent<HitEffectSpawner>();
+    // The hit effects rise from the wheel's centre; their instances copy the prefab's tree.
+    auto hitEffects = Child("HitEffects", stage);
+    made.hitEffects = hitEffects->AddComponent<HitEffectSpawner>();
+    if (auto prefab = engine::Prefabs::Find(HitEffectPrefab)) made.hitEffects->effectPrefab = prefab->gameObject();
 
     auto judgeGo = GameObject::Create("RhythmJudge");
     made.judge = judgeGo->AddComponent<RhythmJudge>();

@@ -14,7 +14,8 @@
 //
 // Build makes: a main camera, the backdrop, the wheel (its body, the slot parent turning with
 // it, its spin and pulse curves, the burst prefab), the combo display and pop-up parent, the
-// hit effects, the judge, an event system, an overlay canvas whose full-screen, invisible
+// hit effects (at the wheel's centre; their instances are copies of HitEffectPrefab, dots and
+// sparkles that its ParticleColorSetter tints), the judge, an event system, an overlay canvas whose full-screen, invisible
 // image carries the wheel input, and the stage's dressing (StageScenery: the palettes'
 // sprites and floor ring, the stage controller, the toast banner, the crowd's place). The
 // burst flashes for BurstSeconds, then rests in ItemWheel::BurstDoneState, whose first frame
@@ -22,7 +23,8 @@
 //
 // BuildFloatingTexts makes the spawner of the taps' floating texts: under a HUD canvas (or at
 // the scene root), with one tap source at the middle of each third of the screen's width near
-// its bottom, its items from FloatingTextPrefab (an icon and a text).
+// its bottom, its items from FloatingTextPrefab (the coin icon and its amount, rising in an
+// arc as they fly and fading at the end; the plain icon is the premium currency's).
 #pragma once
 
 #include "engine/core/game_object.h"
@@ -45,6 +47,10 @@ inline constexpr std::string_view JudgementPopupPrefab = "Rhythm/Judgement";
 inline constexpr std::string_view BeatRingPrefab = "Rhythm/BeatRing";
 inline constexpr std::string_view BurstPrefab = "Wheel/Burst";
 inline constexpr std::string_view FloatingTextPrefab = "Effects/FloatingText";
+inline constexpr std::string_view HitEffectPrefab = "Effects/HitEffect";
+// A hit effect emits for this long; its particles sort at this order, over the wheel.
+inline constexpr float HitEffectSeconds = 0.15f;
+inline constexpr int HitEffectOrder = 6;
 inline constexpr float BurstSeconds = 0.5f;
 // The tap sources' height, as a share of the screen's height from its bottom.
 inline constexpr float TapSourceHeight = 0.2f;

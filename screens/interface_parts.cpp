@@ -2,6 +2,9 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/scroll_rect.h"
 #include "foundation/localized_label.h"
 #include "screens/main_interface.h"
 #include "ui/art/sprite_registry.h"
@@ -86,6 +89,28 @@ Ref<RectTransform> Canvas(const std::string& name, int sortingOrder) {
     scaler->set_referenceResolution({DesignWidth, DesignHeight});
     scaler->set_matchWidthOrHeight(0.0f);
     return go->GetComponent<RectTransform>();
+}
+
+Ref<RecyclingListView> ScrollList(const std::string& name, const Ref<RectTransform>& parent, Vector2 size,
+                                  float spacing) {
+    auto view = Node(name, parent);
+    Place(view, {0.5f, 1.0f}, {0.0f, 0.0f}, size, {0.5f, 1.0f});
+    auto go = view->gameObject();
+    // The mask's graphic, not drawn itself; it also takes the drags.
+    go->AddComponent<Image>();
+    go->AddComponent<engine::Mask>()->set_showMaskGraphic(false);
+    auto content = Node("Content", view);
+    content->set_anchorMin({0.0f, 1.0f});
+    content->set_anchorMax({1.0f, 1.0f});
+    content->set_pivot({0.5f, 1.0f});
+    content->set_sizeDelta({0.0f, 0.0f});
+    auto layout = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    layout->set_spacing(spacing);
+    layout->set_childForceExpandHeight(false);
+    auto scroll = go->AddComponent<engine::ScrollRect>();
+    scroll->set_content(content);
+    scroll->set_horizontal(false);
+    return go->AddComponent<RecyclingListView>();
 }
 
 }  // namespace MainInterface

@@ -1,6 +1,6 @@
 // The small pieces every interface built in code is made of: the build's sprites by name,
-// rect-transform nodes placed at an anchor, pictures, labels and root canvases scaled from the
-// design size. The main interface, the bonus events' parts and the dialogs share them.
+// rect-transform nodes placed at an anchor, pictures, labels, scroll lists and root canvases
+// scaled from the design size. The main interface, the bonus events' parts and the dialogs share them.
 //
 //   auto panel = MainInterface::Picture("Panel", canvas, InterfaceSprites::Panel)->rectTransform();
 //   MainInterface::Place(panel, {0.5f, 0.5f}, {0.0f, 0.0f}, {800.0f, 600.0f});
@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "ui/lists/recycling_list_view.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,10 @@ engine::Ref<engine::Text> Label(const std::string& name, const engine::Ref<engin
 // A label showing the localised text of `key`, following the language.
 engine::Ref<engine::Text> KeyedLabel(const std::string& name, const engine::Ref<engine::RectTransform>& parent,
                                      int size, engine::Color colour, const char* key);
+// A vertical scroll list of `size` at the top centre of `parent`: a masked scroll view whose
+// content stacks its rows `spacing` apart, with the recycling list view on it.
+engine::Ref<RecyclingListView> ScrollList(const std::string& name, const engine::Ref<engine::RectTransform>& parent,
+                                          engine::Vector2 size, float spacing);
 // A root canvas scaling the design width to the screen's.
 engine::Ref<engine::RectTransform> Canvas(const std::string& name, int sortingOrder);
 

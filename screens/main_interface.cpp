@@ -1,7 +1,9 @@
 #include "screens/main_interface.h"
 
 #include "screens/interface_parts.h"
+#include "screens/main_pages.h"
 
+#include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/scene/animation.h"
 #include "engine/scene/camera.h"
@@ -12,9 +14,15 @@
 #include "foundation/localization.h"
 #include "foundation/localization_keys.h"
 #include "foundation/localized_label.h"
+#include "screens/hud/hud_top_bar.h"
+#include "screens/lists/income_table_list.h"
+#include "screens/lists/list_row_prefabs.h"
+#include "screens/lists/premium_pack_list.h"
+#include "screens/lists/store_item_list.h"
 #include "screens/pages/main_page.h"
 #include "screens/panels/level_upgrade_panel.h"
 #include "ui/art/interface_sprites.h"
+#include "ui/locators/hud_locator.h"
 #include "ui/locators/navigator_slots.h"
 #include "ui/locators/prefab_spawner.h"
 #include "ui/tweens/curve_mover.h"
@@ -93,7 +101,6 @@ Ref<MainPage> BuildPage(int screen, const Ref<RectTransform>& parent, Objects& m
         default: {
             auto stage = holder->AddComponent<StageLocator>();
             stage->entry = entry;
-            stage->stagePanel = content->gameObject()->AddComponent<LevelUpgradePanel>();
         }
     }
     made.pages[std::size_t(screen)] = controller;
@@ -101,7 +108,7 @@ Ref<MainPage> BuildPage(int screen, const Ref<RectTransform>& parent, Objects& m
     return controller;
 }
 
-// The store page's content: three tabs over three sub-pages.
+// The store page's content: three tabs over three sub-pages, each a list of the store's rows.
 void BuildStore(const Ref<MainPage>& page, Objects& made) {
     auto content = page->GetComponent<ScreenEntry>()->content;
     // The controller sits on the pages' holder, awake while its page waits inactive.
@@ -125,14 +132,11 @@ void BuildStore(const Ref<MainPage>& page, Objects& made) {
         store->tabHighlights.push_back(lit->gameObject());
 
         auto root = Node("StorePage" + std::to_string(i), content);
-        Place(root, {0.5f, 1.0f}, {0.0f, -140.0f}, {PageWidth - 60.0f, 1100.0f});
-        for (int row = 0; row < 4; ++row) {
-            auto frame = Picture("Row" + std::to_string(row), root, Art::Panel)->rectTransform();
-            Place(frame, {0.5f, 1.0f}, {0.0f, -float(row) * 170.0f}, {PageWidth - 80.0f, 150.0f});
-            auto rowIcon = Picture("Icon", frame, Icons[i])->rectTransform();
-            Place(rowIcon, {0.0f, 0.5f}, {30.0f, 0.0f}, rowIcon->sizeDelta());
-            auto buy = Picture("Buy", frame, Art::Button)->rectTransform();
-            Place(buy, {1.0f, 0.5f}, {-30.0f, 0.0f}, {220.0f, 96.0f});
+        Place(root, {0.5f, 1.0f}, {0.0f, -140.0f}, {PageWidth - 60.0f, StoreListHeight});
+        switch (i) {
+            case 0: made.packList = TableList<PremiumPackList, PremiumPackRow>(root, ListRowPrefabs::PremiumPack); break;
+            case 1: made.incomeList = TableList<IncomeTableList, IncomeTableRow>(root, ListRowPrefabs::IncomeTable); break;
+            default: made.storeItemList = TableList<StoreItemList, StoreItemRow>(root, ListRowPrefabs::StoreItem);
         }
         root->gameObject()->SetActive(i == 0);
         store->pageRoots.push_back(root->gameObject());
@@ -228,11 +232,66 @@ void BuildBanner(const Ref<RectTransform>& canvas, Objects& made) {
     Place(banner->firstLabel->rectTransform(), {0.5f, 0.0f}, {-60.0f, 10.0f}, {300.0f, 50.0f});
     banner->secondLabel = Label("Suffix", root, 32, Color::white());
     Place(banner->secondLabel->rectTransform(), {0.5f, 0.0f}, {130.0f, 10.0f}, {120.0f, 50.0f});
+    banner->rateLabel = Label("Rate", root, 26, Color(0.86f, 0.67f, 1.0f));
+    Place(banner->rateLabel->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 36.0f});
     auto bar = Picture("Bar", root, Art::Fill)->rectTransform();
     Place(bar, {0.0f, 0.0f}, {0.0f, 0.0f}, {600.0f, 8.0f}, {0.0f, 0.0f});
     banner->slideGraphic = bar->gameObject()->GetComponent<Image>();
     root->gameObject()->SetActive(false);
     made.banner = banner;
+}
+
+// The top bar on the scene's HUD panel (the HUD locator's object): the coin counter and its
+// suffix, the rate, and the premium balance, which opens the store when pressed. The
+// counters' icons are the scene's, where the flying coins and gems land.
+void BuildTopBar(Objects& made) {
+    // The scene's locator, found by type: the scene's objects wake once it is built.
+    auto locator = engine::Object::FindObjectOfType<HudLocator>();
+    if (!locator) return;
+    HudLocator& hud = *locator;
+    // Laid out in design units: on a canvas that counts in pixels (no scaler of its own) the
+    // bar is scaled to the screen's width.
+    auto panel = Node("TopBar", hud.GetComponent<RectTransform>());
+    auto canvas = hud.GetComponentInParent<engine::Canvas>();
+    if (canvas && !canvas->GetComponent<engine::CanvasScaler>()) {
+        const float scale = float(engine::Screen::width()) / DesignWidth;
+        panel->set_localScale({scale, scale, 1.0f});
+    }
+    // Right of the coin counter's icon (the coins fly there) and of the premium one.
+    hud.coinNumberText = Label("CoinNumber", panel, 52, Color::white());
+    Place(hud.coinNumberText->rectTransform(), {0.5f, 0.5f}, {-140.0f, 14.0f}, {200.0f, 64.0f});
+    hud.coinSuffixText = Label("CoinSuffix", panel, 40, Color(1.0f, 0.8f, 0.25f));
+    Place(hud.coinSuffixText->rectTransform(), {0.5f, 0.5f}, {-10.0f, 14.0f}, {70.0f, 64.0f});
+    hud.rateText = Label("Rate", panel, 26, Color(0.86f, 0.67f, 1.0f));
+    Place(hud.rateText->rectTransform(), {0.5f, 0.5f}, {-110.0f, -36.0f}, {300.0f, 36.0f});
+    hud.premiumText = Label("PremiumBalance", panel, 44, Color::white());
+    Place(hud.premiumText->rectTransform(), {0.5f, 0.5f}, {370.0f, 0.0f}, {150.0f, 64.0f});
+    // The premium counter, pressed, opens the store.
+    auto premium = Node("PremiumButton", panel);
+    Place(premium, {0.5f, 0.5f}, {320.0f, 0.0f}, {260.0f, 110.0f});
+    premium->gameObject()->AddComponent<Image>()->set_color(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    auto bar = hud.gameObject()->AddComponent<HudTopBar>();
+    premium->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(bar, "OpenStore");
+    made.topBar = bar;
+}
+
+// The statistics block in the menu panel: the exact balance, the rates and premium balance.
+void BuildStats(Objects& made) {
+    auto panel = made.menu->GetComponent<RectTransform>();
+    auto block = Node("Stats", panel);
+    Place(block, {0.5f, 0.0f}, {0.0f, -10.0f}, {340.0f, 150.0f}, {0.5f, 1.0f});
+    auto stats = block->gameObject()->AddComponent<PlayerStatsText>();
+    const auto line = [&](const char* name, float x, float y, float width) {
+        auto text = Label(name, block, 26, Color::white());
+        Place(text->rectTransform(), {0.0f, 1.0f}, {x, y}, {width, 34.0f}, {0.0f, 1.0f});
+        return text;
+    };
+    stats->coinNumberText = line("Coins", 10.0f, 0.0f, 200.0f);
+    stats->coinSuffixText = line("Suffix", 210.0f, 0.0f, 100.0f);
+    stats->rateText = line("Rate", 10.0f, -38.0f, 320.0f);
+    stats->tapsText = line("Taps", 10.0f, -76.0f, 320.0f);
+    stats->premiumText = line("Premium", 10.0f, -114.0f, 320.0f);
+    made.stats = stats;
 }
 
 // The bar: five tabs and the store button on a canvas of their own, kept across level loads.
@@ -362,6 +421,7 @@ void RegisterPrefabs() {
     engine::Prefabs::Register(ReloadViewPrefab, ReloadView);
     engine::Prefabs::Register(ReloadPanelPrefab, ReloadPanelPrefabObject);
     engine::Prefabs::Register(CelebrationPrefab, Celebration);
+    ListRowPrefabs::RegisterPrefabs();
 }
 
 Objects Build() {
@@ -390,8 +450,14 @@ Objects Build() {
         pager->pages.push_back(page->GetComponent<RectTransform>());
     }
     BuildStore(made.pages[ScreenNavigator::Store], made);
+    BuildShopPage(made.pages[ScreenNavigator::Items], made);
+    BuildUpgradePage(made.pages[ScreenNavigator::Upgrades], made);
+    BuildGiftPage(made.pages[ScreenNavigator::Gifts], made);
+    BuildAchievementPage(made.pages[ScreenNavigator::Achievements], made);
 
     BuildMenu(canvas, made);
+    BuildStats(made);
+    BuildTopBar(made);
     BuildBoostPanels(canvas, made);
     BuildBanner(canvas, made);
     BuildReloadScreen(made);

@@ -28,7 +28,19 @@
 
 #include <array>
 
+class AchievementList;
+class AchievementProgressPanel;
+class FreeGiftCountdownPanel;
+class HudTopBar;
+class IncomeTableList;
+class LevelUpgradePanel;
 class MainPage;
+class PlayerStatsText;
+class PremiumPackList;
+class StageSkinList;
+class StoreItemList;
+class WheelItemList;
+class WheelItemShopPanel;
 
 namespace MainInterface {
 
@@ -48,6 +60,8 @@ inline constexpr float PageSlideSeconds = 0.3f;
 inline constexpr float TitleLabelWidth = 260.0f;
 // The store's sub-pages: the premium packs, the coin offers, the store items.
 inline constexpr int StorePageCount = 3;
+// The height of a store sub-page's list.
+inline constexpr float StoreListHeight = 1100.0f;
 
 struct Objects {
     engine::Ref<AppState> state;
@@ -63,9 +77,21 @@ struct Objects {
     std::array<engine::Ref<MainPage>, 5> pages;
     engine::Ref<StoreController> store;
     std::array<engine::Ref<engine::Button>, StorePageCount> storeTabs;
+    engine::Ref<PremiumPackList> packList;
+    engine::Ref<IncomeTableList> incomeList;
+    engine::Ref<StoreItemList> storeItemList;
+    engine::Ref<WheelItemShopPanel> shop;
+    engine::Ref<WheelItemList> itemList;
+    engine::Ref<LevelUpgradePanel> upgradePanel;
+    engine::Ref<StageSkinList> skinList;
+    engine::Ref<FreeGiftCountdownPanel> giftPanel;
+    engine::Ref<AchievementProgressPanel> achievementPanel;
+    engine::Ref<AchievementList> achievementList;
     engine::Ref<SlidingMenuPanels> boostPanels;
     engine::Ref<BoostCountdownBanner> banner;
     engine::Ref<LevelReloadScreen> reload;
+    engine::Ref<HudTopBar> topBar;
+    engine::Ref<PlayerStatsText> stats;
 };
 
 void RegisterPrefabs();

@@ -15,6 +15,7 @@
 #include "music/sound_effect_manager.h"
 #include "music/sound_effect_names.h"
 #include "screens/hud/restart_offer_panel.h"
+#include "screens/lists/store_item_list.h"
 #include "screens/panels/level_upgrade_panel.h"
 #include "services/sdk_manager.h"
 #include "ui/effects/floating_text_spawner.h"
@@ -272,6 +273,7 @@ void EconomyManager::UnlockStoreItem(int rewardId) {
     RewardManager::GrantReward(rewardId, false);
     if (rewardId == IncomeDoublingRewardId) SdkManager::Instance->LogEvent(IncomeDoublingBoughtEvent);
     if (rewardId == CapacityRewardId) SdkManager::Instance->LogEvent(CapacityBoughtEvent);
+    if (StoreItemList::Instance) StoreItemList::Instance->RefreshList();
     HideLoadingPopup();
 }
 

@@ -1,6 +1,8 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine::render {
 
@@ -28,12 +30,38 @@ void DrawList::ClearStencil() {
     if (usesStencil_) commands_.push_back(Command{Kind::ClearStencil, {}, {}, bounds()});
 }
 
+namespace {
+
+constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+
+// Whether vertices lie wholly above or below the band's rows, a pixel to spare either way
+// (a row is covered when its centre is inside).
+bool OutsideRows(float yMin, float yMax, const PixelRect& band) {
+    return yMax < float(band.yMin) - 1.0f || yMin > float(band.yMax) + 1.0f;
+}
+
+}  // namespace
+
+void DrawList::Extend(Command& c, std::span<const RasterVertex> vertices) {
+    for (const RasterVertex& v : vertices) {
+        const float y = v.position.y;
+        if (std::isnan(y)) {
+            c.yMin = -kUnbounded;
+            c.yMax = kUnbounded;
+            return;
+        }
+        c.yMin = std::min(c.yMin, y);
+        c.yMax = std::max(c.yMax, y);
+    }
+}
+
 void DrawList::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
                             const DrawState& state) {
-    Command cmd{Kind::Triangles, state, {}, {}, std::uint32_t(vertices_.size()), 3};
+    Command cmd{Kind::Triangles, state, {}, {}, std::uint32_t(vertices_.size()), 3, kUnbounded, -kUnbounded};
     vertices_.push_back(a);
     vertices_.push_back(b);
     vertices_.push_back(c);
+    Extend(cmd, std::span<const RasterVertex>(vertices_).last(3));
     usesStencil_ = usesStencil_ || state.stencilTest || state.stencilWrite;
     commands_.push_back(cmd);
 }
@@ -57,11 +85,13 @@ void DrawList::DrawQuads(std::span<const RasterVertex> vertices, const DrawState
             last.state.stencilValue == state.stencilValue) {
             vertices_.insert(vertices_.end(), vertices.begin(), vertices.begin() + std::ptrdiff_t(n));
             last.count += std::uint32_t(n);
+            Extend(last, vertices.first(n));
             return;
         }
     }
-    Command cmd{Kind::Quads, state, {}, {}, std::uint32_t(vertices_.size()), std::uint32_t(n)};
+    Command cmd{Kind::Quads, state, {}, {}, std::uint32_t(vertices_.size()), std::uint32_t(n), kUnbounded, -kUnbounded};
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.begin() + std::ptrdiff_t(n));
+    Extend(cmd, vertices.first(n));
     usesStencil_ = usesStencil_ || state.stencilTest || state.stencilWrite;
     commands_.push_back(cmd);
 }
@@ -80,12 +110,24 @@ std::uint64_t DrawList::Execute(FrameBuffer& frame, const PixelRect& band) const
             case Kind::Quads: {
                 DrawState s = c.state;
                 s.clip = s.clip.Intersect(band);
-                if (s.clip.empty()) break;
+                if (s.clip.empty() || OutsideRows(c.yMin, c.yMax, band)) break;
                 std::span<const RasterVertex> v(vertices_.data() + c.first, c.count);
-                if (c.kind == Kind::Quads)
-                    raster.DrawQuads(v, s);
-                else
+                if (c.kind == Kind::Triangles) {
                     raster.DrawTriangles(v, s);
+                    break;
+                }
+                // Quads in a run of many (the glyphs of a text) are skipped one by one when
+                // outside the band; the rest go to the rasteriser in runs.
+                std::size_t run = 0;
+                for (std::size_t q = 0; q < v.size(); q += 4) {
+                    const float y0 = v[q].position.y, y1 = v[q + 1].position.y, y2 = v[q + 2].position.y,
+                                y3 = v[q + 3].position.y;
+                    if (OutsideRows(std::min({y0, y1, y2, y3}), std::max({y0, y1, y2, y3}), band)) {
+                        if (q > run) raster.DrawQuads(v.subspan(run, q - run), s);
+                        run = q + 4;
+                    }
+                }
+                if (v.size() > run) raster.DrawQuads(v.subspan(run), s);
                 break;
             }
         }

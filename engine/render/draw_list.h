@@ -53,7 +53,12 @@ private:
         PixelRect area;
         std::uint32_t first = 0;
         std::uint32_t count = 0;
+        // The lowest and highest y of the vertices, so a band skips what lies outside it.
+        float yMin = 0, yMax = 0;
     };
+    // Widens the command's y range by the vertices (a coordinate that is not a number makes
+    // it unbounded: such vertices are the rasteriser's to refuse).
+    static void Extend(Command& c, std::span<const RasterVertex> vertices);
 
     int width_ = 0;
     int height_ = 0;

@@ -139,10 +139,13 @@ struct TexView {
 BW_AVX2 inline __m256i Div255x8(__m256i x) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
-BW_AVX2 inline __m256i BlendPairs8(__m256i src, __m256i dst) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
+// src over dst by a, the source alpha in every lane of its pixel.
+BW_AVX2 inline __m256i BlendOver8(__m256i src, __m256i a, __m256i dst) {
     return Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(src, a),
                                      _mm256_mullo_epi16(dst, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+BW_AVX2 inline __m256i BlendPairs8(__m256i src, __m256i dst) {
+    return BlendOver8(src, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff), dst);
 }
 #endif
 
@@ -187,6 +190,21 @@ public:
         }
     }
 
+    // The rows iy0 to iy1 of a rectangle: `span` as for each of them but for y and v, the row's
+    // v from vOf(iy). A scaled picture's rows share what depends on the colour and on u, so
+    // that is worked out once.
+    template <class RowV>
+    void DrawRows(Span span, int iy0, int iy1, const RowV& vOf) {
+#if defined(__SSE2__)
+        if (span.constantColor && span.dv == 0 && avx2_ && !stencil_) iy0 = ScaledRows(span, iy0, iy1, vOf);
+#endif
+        for (int iy = iy0; iy <= iy1; ++iy) {
+            span.y = iy;
+            span.v = vOf(iy);
+            Draw(span);
+        }
+    }
+
     std::uint64_t touched = 0;
 
 private:
@@ -211,25 +229,10 @@ private:
     };
 
     bool DrawWide(const Span& s) {
-        if (!colourValid_ || s.c[0] != colour_[0] || s.c[1] != colour_[1] || s.c[2] != colour_[2] ||
-            s.c[3] != colour_[3]) {
-            const int f[4] = {ToFactor(s.c[0]), ToFactor(s.c[1]), ToFactor(s.c[2]), ToFactor(s.c[3])};
-            std::copy(s.c, s.c + 4, colour_);
-            colourValid_ = true;
-            wide_ = f[0] <= 255 && f[1] <= 255 && f[2] <= 255 && f[3] <= 255;
-            factor_ = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
-                                     short(f[2]), short(f[3]));
-        }
-        if (!wide_) return false;
+        if (!WideColour(s)) return false;
         int sampling = 0;  // no texture, 1 point, 2 bilinear
         if (!tex_.white && tex_.bilinear) {
-            if (!acrossValid_ || s.u != acrossU_ || s.du != acrossDu_) {
-                acrossValid_ = true;
-                acrossU_ = s.u;
-                acrossDu_ = s.du;
-                across_ = AlignedAcross(s);
-            }
-            sampling = across_ && AlignedDown(s) ? 1 : 2;
+            sampling = OnTexelsAcross(s) && AlignedDown(s) ? 1 : 2;
         } else if (!tex_.white) {
             sampling = 1;
         }
@@ -255,7 +258,9 @@ private:
         }
 
         // A picture drawn larger or smaller along a row: read and blended in one pass.
-        if (sampling == 2 && dY == 0 && avx2_ && !stencil_ && ColumnBlend8(X, Y, dX, s.count, px)) return true;
+        if (sampling == 2 && dY == 0 && avx2_ && !stencil_ &&
+            ((dX == 65536 && UnitRow8(X, Y, s.count, px)) || ColumnBlend8(X, Y, dX, s.count, px)))
+            return true;
 
         alignas(32) std::uint32_t texels[kChunk + 8];
         for (int n0 = 0; n0 < s.count; n0 += kChunk) {
@@ -278,6 +283,62 @@ private:
             Blend(texels, px + n0, st ? st + n0 : nullptr, n1 - n0);
         }
         return true;
+    }
+
+    // The rows of DrawRows drawn here, by the bilinear row paths, while the picture is drawn off
+    // its texel grid (every row then samples alike); returns the first row left to draw.
+    template <class RowV>
+    int ScaledRows(Span& span, int iy0, int iy1, const RowV& vOf) {
+        span.y = iy0;
+        span.v = vOf(iy0);
+        if (!tex_.bilinear || tex_.white || !DrawWideRow(span)) return iy0;
+        const Columns& cols = columns_;
+        const std::int64_t X = cols.X, dX = cols.dX;
+        const bool unit = dX == 65536 && span.count <= kMaxUnitRow;
+        const RowSampling* rs = unit ? nullptr : ColumnsFit(X, dX, span.count);
+        if (!unit && !rs) return iy0;
+        for (int iy = iy0; iy <= iy1; ++iy) {
+            const std::int64_t Y = ToFixed(vOf(iy) * float(tex_.h) - 0.5f);
+            Color32* px = pixels_ + std::size_t(iy) * std::size_t(width_) + span.x0;
+            if (unit)
+                UnitRow8(X, Y, span.count, px);
+            else
+                ColumnRow8(*rs, X, Y, dX, span.count, px);
+        }
+        return iy1 + 1;
+    }
+
+    // Sets up DrawWide's colour and column state for the span; true when its rows are drawn
+    // by the bilinear row paths (a colour within 0..1, off the texel grid across).
+    bool DrawWideRow(const Span& s) {
+        if (!WideColour(s) || OnTexelsAcross(s)) return false;
+        ColumnsOf(s, 2);
+        return true;
+    }
+
+    // The tint factors of the span's colour (kept from one span to the next); false when the
+    // colour brightens (a factor above 255), which the wide paths do not take.
+    bool WideColour(const Span& s) {
+        if (!colourValid_ || s.c[0] != colour_[0] || s.c[1] != colour_[1] || s.c[2] != colour_[2] ||
+            s.c[3] != colour_[3]) {
+            const int f[4] = {ToFactor(s.c[0]), ToFactor(s.c[1]), ToFactor(s.c[2]), ToFactor(s.c[3])};
+            std::copy(s.c, s.c + 4, colour_);
+            colourValid_ = true;
+            wide_ = f[0] <= 255 && f[1] <= 255 && f[2] <= 255 && f[3] <= 255;
+            factor_ = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
+                                     short(f[2]), short(f[3]));
+        }
+        return wide_;
+    }
+    // Whether the span's texel columns fall on its pixels (kept from one span to the next).
+    bool OnTexelsAcross(const Span& s) {
+        if (!acrossValid_ || s.u != acrossU_ || s.du != acrossDu_) {
+            acrossValid_ = true;
+            acrossU_ = s.u;
+            acrossDu_ = s.du;
+            across_ = AlignedAcross(s);
+        }
+        return across_;
     }
 
     const Columns& ColumnsOf(const Span& s, int sampling) {
@@ -430,115 +491,280 @@ private:
         return true;
     }
 
-    // Bilinear reads along one pair of rows fused with the blend, four pixels per step, with
+    // The horizontal sampling of a row of a picture drawn larger or smaller: for each pixel,
+    // where its first texel column sits in the row's column buffer and its weights across.
+    // The rows of a rectangle share it (they differ only in Y), so it is worked out once per
+    // start, step and length, and kept per thread.
+    static constexpr int kMaxRowPixels = 2048;
+    struct RowSampling {
+        bool valid = false;
+        std::int64_t X = 0, dX = 0;
+        int count = 0;
+        int first = 0, n = 0;  // the texel columns [first, first + n) the row reads
+        // Per pixel, the offset of its first column in int16s (columns of four channels).
+        alignas(32) std::int32_t offset[kMaxRowPixels + 8];
+        // Per four pixels, two vectors of weight pairs (128 - wx, wx): pixels 0 and 2, then
+        // 1 and 3, each pair four times (the order in which the reads take them).
+        alignas(32) std::int32_t weights[(kMaxRowPixels + 8) * 4];
+        // With a step forward, the first pixel whose first column is at least c, for c in
+        // 0..n (count when none is): the pixels reading a run of columns, without a division.
+        std::int16_t firstReading[kMaxColumns + 2];
+    };
+    static RowSampling& RowSamplingOf(std::int64_t X, std::int64_t dX, int count) {
+        thread_local RowSampling t;
+        if (t.valid && t.X == X && t.dX == dX && t.count == count) return t;
+        t.valid = true;
+        t.X = X;
+        t.dX = dX;
+        t.count = count;
+        const std::int64_t last = X + std::int64_t(count - 1) * dX;
+        const std::int64_t lo = std::min(X, last) >> 16;
+        t.first = int(lo);
+        t.n = int((std::max(X, last) >> 16) + 2 - lo);
+        // Pixels past the end (up to a whole step of eight) read the buffer's last columns.
+        const int padded = (count + 7) & ~7;
+        for (int i = 0; i < padded; ++i) {
+            const std::int64_t x = X + std::int64_t(i) * dX - (lo << 16);
+            t.offset[i] = std::clamp(int(x >> 16), 0, t.n - 2) * 4;
+            const int wx = int((x >> 9) & 127);
+            const std::int32_t pair = (wx << 16) | (128 - wx);
+            // Pixel i sits in the group i / 4, in the first vector when even, as its i % 4 / 2
+            // half.
+            std::int32_t* group = t.weights + (i & ~3) * 4 + (i & 1) * 8 + (i & 2) * 2;
+            for (int k = 0; k < 4; ++k) group[k] = pair;
+        }
+        if (dX > 0) {
+            int c = 0;
+            for (int i = 0; i < count; ++i)
+                for (const int o = t.offset[i] / 4; c <= o; ++c) t.firstReading[c] = std::int16_t(i);
+            while (c <= t.n) t.firstReading[c++] = std::int16_t(count);
+        }
+        return t;
+    }
+
+    // Weighs the columns [0, n) of a row reading texel columns first + k of the rows `top` and
+    // `bottom` by the vertical weight wy: column k holds each channel's top * (128 - wy) +
+    // bottom * wy. Columns inside the texture are weighed eight or four at a time, the few
+    // outside it one by one through the wrap mode.
+    BW_AVX2 void WeighColumns(const Color32* top, const Color32* bottom, int first, int n, int wy,
+                              std::int16_t* columns) const {
+        const int w = tex_.w;
+        const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
+        const __m128i ay1 = _mm_set1_epi16(short(128 - wy)), by1 = _mm_set1_epi16(short(wy));
+        auto column = [&](int k) {
+            const int j = k >= in0 && k < in1 ? first + k : Wrap(first + k, w, tex_.repeat);
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[j]), zero);
+            const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[j]), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4),
+                             _mm_add_epi16(_mm_mullo_epi16(t, ay1), _mm_mullo_epi16(b, by1)));
+        };
+        int k = 0;
+        for (; k < in0; ++k) column(k);
+        if (wy != 0 && in1 - k >= 8) {
+            // Byte products summed in pairs (top, bottom), which takes a top weight below 128
+            // (any row but one on a texel centre); the last step ends at in1, over columns
+            // already weighed.
+            const __m256i weights = _mm256_set1_epi16(short((wy << 8) | (128 - wy)));
+            auto eight = [&](int j) BW_AVX2 {
+                // Texels 0 1 4 5 in the low half, 2 3 6 7 in the high one, so the interleaving
+                // below yields columns 0 to 3, then 4 to 7.
+                const __m256i t = _mm256_permute4x64_epi64(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + j)), 0xd8);
+                const __m256i b = _mm256_permute4x64_epi64(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + j)), 0xd8);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + j * 4),
+                                    _mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + (j + 4) * 4),
+                                    _mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights));
+            };
+            for (; k + 8 <= in1; k += 8) eight(k);
+            if (k < in1) eight(in1 - 8);
+            k = in1;
+        }
+        const __m256i ay = _mm256_set1_epi16(short(128 - wy)), by = _mm256_set1_epi16(short(wy));
+        for (; k + 4 <= in1; k += 4) {
+            const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + first + k)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + first + k)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
+                                _mm256_add_epi16(_mm256_mullo_epi16(t, ay), _mm256_mullo_epi16(b, by)));
+        }
+        for (; k < n; ++k) column(k);
+    }
+
+    // A row of one texel per pixel along a pair of texture rows, off the texel grid (the glyphs
+    // of a text at their own size, say): the row's columns are weighed from the texture with no
+    // sampling tables (the wrap mode applied to the few outside it), every pixel weighs its two
+    // alike, and the row is too short to look for its transparent ends. False when the row is
+    // longer than that.
+    static constexpr int kMaxUnitRow = 64;
+    BW_AVX2 bool UnitRow8(std::int64_t X, std::int64_t Y, int count, Color32* px) {
+        if (count > kMaxUnitRow) return false;
+        const int w = tex_.w, h = tex_.h, first = int(X >> 16), iy = int(Y >> 16);
+        const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);
+        const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
+        const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
+        alignas(32) std::int16_t columns[(kMaxUnitRow + 16) * 4];
+        WeighColumns(top, bottom, first, count + 1, wy, columns);
+        touched += BlendUnitColumns8(columns, wx, count, px);
+        return true;
+    }
+
+    // Bilinear reads along one pair of rows fused with the blend, eight pixels per step, with
     // no stencil: the two rows are weighted once per texel column (the wrap mode applied to
     // the columns and rows the span reaches outside the texture), then each pixel weighs its
-    // two columns, and its texel stays in registers up to the blend. False when the span's
-    // columns do not fit the buffer.
+    // two columns by the row's sampling, and its texel stays in registers up to the blend.
+    // False when the span's columns or pixels do not fit the buffers.
     BW_AVX2 bool ColumnBlend8(std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
+        const RowSampling* rs = ColumnsFit(X, dX, count);
+        if (!rs) return false;
+        ColumnRow8(*rs, X, Y, dX, count, px);
+        return true;
+    }
+    // The row sampling of a span, or null when its columns or pixels do not fit the buffers.
+    static const RowSampling* ColumnsFit(std::int64_t X, std::int64_t dX, int count) {
+        if (count > kMaxRowPixels) return nullptr;
         const std::int64_t last = X + std::int64_t(count - 1) * dX;
         const std::int64_t lo = std::min(X, last) >> 16, hi = (std::max(X, last) >> 16) + 2;  // columns [lo, hi)
-        if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return false;
-        const int first = int(lo), n = int(hi - lo);
+        if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return nullptr;
+        return &RowSamplingOf(X, dX, count);
+    }
+    BW_AVX2 void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
+        const int first = rs.first, n = rs.n;
         const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
         const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
         const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
         alignas(32) std::int16_t columns[(kMaxColumns + 4) * 4];
-        {
-            const __m256i ay = _mm256_set1_epi16(short(128 - wy)), by = _mm256_set1_epi16(short(wy));
-            const __m128i ay1 = _mm_set1_epi16(short(128 - wy)), by1 = _mm_set1_epi16(short(wy));
-            auto column = [&](int j) {  // j from 0, a texel column of the texture
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[j]), zero);
-                const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[j]), zero);
-                return _mm_add_epi16(_mm_mullo_epi16(t, ay1), _mm_mullo_epi16(b, by1));
-            };
-            // Columns inside the texture four at a time, the rest one by one through the wrap.
-            const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
-            int k = 0;
-            for (; k < in0; ++k)
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4), column(Wrap(first + k, w, tex_.repeat)));
-            for (; k + 4 <= in1; k += 4) {
-                const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + first + k)));
-                const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + first + k)));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
-                                    _mm256_add_epi16(_mm256_mullo_epi16(t, ay), _mm256_mullo_epi16(b, by)));
-            }
-            for (; k < n; ++k)
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4),
-                                 column(k < in1 ? first + k : Wrap(first + k, w, tex_.repeat)));
-        }
+        WeighColumns(top, bottom, first, n, wy, columns);
         // Pixels whose two columns are both fully transparent come out dropped: only the run
-        // between the first and the last column with any alpha is drawn.
+        // between the first and the last column with any alpha is drawn. Four columns are
+        // looked at a time (bit 6 of each column's eight bytes: its alpha's low byte).
+        auto opaqueBits = [&](int k) BW_AVX2 {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + k * 4));
+            return ~unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, _mm256_setzero_si256()))) & 0x40404040u;
+        };
         int opaque0 = 0, opaque1 = n - 1;
+        for (; opaque0 + 4 <= n; opaque0 += 4)
+            if (const unsigned m = opaqueBits(opaque0)) {
+                opaque0 += __builtin_ctz(m) / 8;
+                break;
+            }
         while (opaque0 < n && columns[opaque0 * 4 + 3] == 0) ++opaque0;
+        if (opaque0 == n) return;
+        for (; opaque1 - 3 > opaque0; opaque1 -= 4)
+            if (const unsigned m = opaqueBits(opaque1 - 3)) {
+                opaque1 = opaque1 - 3 + (31 - __builtin_clz(m)) / 8;
+                break;
+            }
         while (opaque1 > opaque0 && columns[opaque1 * 4 + 3] == 0) --opaque1;
-        if (opaque0 == n) return true;
-        {
-            int from = 0, to = count;
-            WithinRun(X - (lo << 16), dX, opaque0 - 1, opaque1, count, from, to);
-            if (to <= from) return true;
-            X += std::int64_t(from) * dX;
-            px += from;
-            count = to - from;
+        int from = 0, to = count;
+        if (dX > 0) {
+            from = rs.firstReading[std::max(opaque0 - 1, 0)];
+            to = rs.firstReading[opaque1 + 1];
+        } else {
+            WithinRun(X - (std::int64_t(first) << 16), dX, opaque0 - 1, opaque1, count, from, to);
         }
+        if (to <= from) return;
+        // Whole steps of eight from the span's start: the pixels before `from` come out dropped.
+        from &= ~7;
         // The rows of a picture come one after the other: the frame's next row is fetched
         // while this one is blended.
-        for (int i = 0; i < count; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
-        // Positions relative to the first column fit 32 bits here.
-        const int x0 = int(X - (lo << 16)), dx = int(dX);
-        __m128i xs = _mm_add_epi32(_mm_set1_epi32(x0), _mm_mullo_epi32(_mm_set1_epi32(dx), _mm_setr_epi32(0, 1, 2, 3)));
-        const __m128i step = _mm_set1_epi32(4 * dx), lastColumn = _mm_set1_epi32((n - 2) * 4);
-        const __m256i factor = _mm256_broadcastsi128_si256(factor_);
-        const __m256i round = _mm256_set1_epi32(8192);
-        const __m256i even = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2), odd = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
-        const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
-        const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-        const bool writeColor = state_.writeColor;
-        std::uint64_t drawnCount = 0;
-        for (int i = 0; i < count; i += 4, xs = _mm_add_epi32(xs, step)) {
-            // Offsets of the pixels' first columns in int16s (past the end of the span, kept
-            // inside the buffer).
-            const __m128i c = _mm_min_epi32(_mm_slli_epi32(_mm_srli_epi32(xs, 16), 2), lastColumn);
-            const __m128i wx = _mm_and_si128(_mm_srli_epi32(xs, 9), _mm_set1_epi32(127));
-            const __m256i weights =
-                _mm256_castsi128_si256(_mm_or_si128(_mm_slli_epi32(wx, 16), _mm_sub_epi32(_mm_set1_epi32(128), wx)));
-            auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
-            const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(at(_mm_cvtsi128_si32(c))), at(_mm_extract_epi32(c, 2)), 1);
-            const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(at(_mm_extract_epi32(c, 1))), at(_mm_extract_epi32(c, 3)), 1);
-            const __m256i sumA = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_srli_si256(a, 8)),
-                                                   _mm256_permutevar8x32_epi32(weights, even));
-            const __m256i sumB = _mm256_madd_epi16(_mm256_unpacklo_epi16(b, _mm256_srli_si256(b, 8)),
-                                                   _mm256_permutevar8x32_epi32(weights, odd));
-            // Pixels 0 and 1 in the low half, 2 and 3 in the high one: the frame's order.
-            const __m256i texel = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(sumA, round), 14),
-                                                     _mm256_srli_epi32(_mm256_add_epi32(sumB, round), 14));
-            const __m256i src = Div255x8(_mm256_mullo_epi16(texel, factor));
-            const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff);
-            __m256i drawn = _mm256_cmpgt_epi16(alpha, _mm256_set1_epi16(2));
-            const int k = std::min(4, count - i);
-            __m128i inSpan = _mm_set1_epi32(-1);
-            if (k < 4) {
-                inSpan = _mm_cmpgt_epi32(_mm_set1_epi32(k), lanes);
-                drawn = _mm256_and_si256(drawn, _mm256_cvtepi32_epi64(inSpan));
-            }
-            const unsigned mask = unsigned(_mm256_movemask_epi8(drawn));
-            drawnCount += unsigned(_mm_popcnt_u32(mask)) / 8;
-            if (!mask || !writeColor) continue;
-            int* d = reinterpret_cast<int*>(px + i);
-            const __m128i d4 = k == 4 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)) : _mm_maskload_epi32(d, inSpan);
-            const __m256i dst = _mm256_cvtepu8_epi16(d4);
-            const __m256i out = _mm256_blendv_epi8(dst, BlendPairs8(src, dst), _mm256_andnot_si256(alphaLanes, drawn));
-            const __m128i result = _mm_packus_epi16(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
-            if (k == 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), result);
-            else
-                _mm_maskstore_epi32(d, inSpan, result);
-        }
-        touched += drawnCount;
-        return true;
+        for (int i = from; i < to; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
+        touched += BlendColumns8(columns, rs, from, to, px);
     }
 
+    // Pixels [from, to) of a row (from a multiple of four) from its weighed columns and the
+    // row's sampling, tinted and blended; the pixels drawn. Kept apart from the columns' work
+    // so the loop has the registers to itself.
+    BW_AVX2 __attribute__((noinline)) std::uint64_t BlendColumns8(const std::int16_t* columns, const RowSampling& rs,
+                                                                  int from, int to, Color32* px) const {
+        const __m256i round = _mm256_set1_epi32(8192);
+        auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
+        // Four pixels' texels from pixel g (a multiple of four): 0 and 1 in the low half, 2 and
+        // 3 in the high one, the frame's order.
+        return BlendTexels8(
+            [&](int g) __attribute__((always_inline)) BW_AVX2 {
+                const std::int32_t* o = rs.offset + g;
+                const __m256i* wp = reinterpret_cast<const __m256i*>(rs.weights + g * 4);
+                const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[0])), at(o[2]), 1);
+                const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[1])), at(o[3]), 1);
+                const __m256i sumA = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_srli_si256(a, 8)), _mm256_load_si256(wp));
+                const __m256i sumB = _mm256_madd_epi16(_mm256_unpacklo_epi16(b, _mm256_srli_si256(b, 8)), _mm256_load_si256(wp + 1));
+                return _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(sumA, round), 14),
+                                          _mm256_srli_epi32(_mm256_add_epi32(sumB, round), 14));
+            },
+            from, to, px);
+    }
+
+    // The same for a row of one texel per pixel, pixel i reading columns i and i + 1 with the
+    // row's one weight across.
+    BW_AVX2 __attribute__((noinline)) std::uint64_t BlendUnitColumns8(const std::int16_t* columns, int wx, int count,
+                                                                      Color32* px) const {
+        const __m256i round = _mm256_set1_epi32(8192);
+        const __m256i across = _mm256_set1_epi32((wx << 16) | (128 - wx));
+        return BlendTexels8(
+            [&](int g) __attribute__((always_inline)) BW_AVX2 {
+                // Columns g to g + 3, and g + 1 to g + 4: interleaved, pixels g and g + 2 from
+                // the low words of each half, g + 1 and g + 3 from the high ones.
+                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + g * 4));
+                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (g + 1) * 4));
+                const __m256i even = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), across);
+                const __m256i odd = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), across);
+                return _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(even, round), 14),
+                                          _mm256_srli_epi32(_mm256_add_epi32(odd, round), 14));
+            },
+            0, count, px);
+    }
+
+    // Pixels [from, to) of a row (from a multiple of four) from a source of four pixels'
+    // bilinear texels at a time, tinted and blended; the pixels drawn.
+    template <class Texels>
+    BW_AVX2 std::uint64_t BlendTexels8(const Texels& texels, int from, int to, Color32* px) const {
+        const __m256i factor = _mm256_broadcastsi128_si256(factor_);
+        const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
+        // Each pixel's alpha in its colour lanes and nothing in its alpha lane: a pixel not
+        // drawn, and every pixel's alpha, blend by nothing, which leaves the frame's value.
+        const __m256i alphaOverColour = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6,
+                                                         7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const bool writeColor = state_.writeColor;
+        auto tinted = [&](int g) __attribute__((always_inline)) BW_AVX2 { return Div255x8(_mm256_mullo_epi16(texels(g), factor)); };
+        std::uint64_t drawnCount = 0;
+        // Eight pixels, the first k of them in the run (k < 8 at the end of the row only).
+        auto step = [&](int i, int k) __attribute__((always_inline)) BW_AVX2 {
+            const __m256i src0 = tinted(i), src1 = tinted(i + 4);
+            const __m256i alpha0 = _mm256_shuffle_epi8(src0, alphaOverColour);
+            const __m256i alpha1 = _mm256_shuffle_epi8(src1, alphaOverColour);
+            __m256i drawn0 = _mm256_cmpgt_epi16(alpha0, minAlpha), drawn1 = _mm256_cmpgt_epi16(alpha1, minAlpha);
+            __m256i inRun = _mm256_set1_epi32(-1);
+            if (k < 8) {
+                inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lanes);
+                drawn0 = _mm256_and_si256(drawn0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(inRun)));
+                drawn1 = _mm256_and_si256(drawn1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(inRun, 1)));
+            }
+            // A bit per pixel drawn (its red lane's, the first of its four bytes).
+            const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(drawn0, drawn1))) & 0x11111111u;
+            if (!mask) return;
+            drawnCount += unsigned(_mm_popcnt_u32(mask));
+            if (!writeColor) return;
+            int* d = reinterpret_cast<int*>(px + i);
+            const __m256i d8 = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)) : _mm256_maskload_epi32(d, inRun);
+            const __m256i dst0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d8));
+            const __m256i dst1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d8, 1));
+            const __m256i out0 = BlendOver8(src0, _mm256_and_si256(alpha0, drawn0), dst0);
+            const __m256i out1 = BlendOver8(src1, _mm256_and_si256(alpha1, drawn1), dst1);
+            // The packing interleaves the halves: pixels 0 1 4 5 2 3 6 7, put back in order.
+            const __m256i result = _mm256_permute4x64_epi64(_mm256_packus_epi16(out0, out1), 0xd8);
+            if (k == 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), result);
+            else
+                _mm256_maskstore_epi32(d, inRun, result);
+        };
+        int i = from;
+        for (; i + 8 <= to; i += 8) step(i, 8);
+        if (i < to) step(i, to - i);
+        return drawnCount;
+    }
     // x / 255, rounded, on 16-bit lanes holding at most 255 * 255: (x + 128) * 257 / 65536,
     // which is Mul255's (x + 128 + (x + 128) / 256) / 256 over that whole range.
     static __m128i Div255(__m128i x) {
@@ -975,12 +1201,9 @@ bool Rasterizer::DrawAxisAlignedQuad(const RasterVertex* q, const DrawState& sta
     span.c[1] = c.g;
     span.c[2] = c.b;
     span.c[3] = c.a;
-    for (int iy = iy0; iy <= iy1; ++iy) {
-        span.y = iy;
-        span.u = u0;
-        span.v = float(va + dvdy * (iy + 0.5 - fy0));
-        shader.Draw(span);
-    }
+    span.u = u0;
+    span.dv = 0;
+    shader.DrawRows(span, iy0, iy1, [&](int iy) { return float(va + dvdy * (iy + 0.5 - fy0)); });
     touched_ += shader.touched;
     return true;
 }

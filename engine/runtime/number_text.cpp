@@ -274,8 +274,54 @@ std::optional<Status> FastInteger(std::string_view text, NumberStyles styles, co
     return Status::Ok;
 }
 
+// A plain-form text of at most kExactDigits significant digits whose power of ten is within
+// kExactPowers either way: the digits and the power are both exact doubles, so one product or
+// quotient rounds the value once, to the same double std::from_chars gives. False (for the
+// general reading) otherwise, and for zero, whose sign rules the grammar keeps.
+constexpr int kExactDigits = 15;
+constexpr int kExactPowers = 22;
+constexpr double kPowersOfTen[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool ExactShortDecimal(std::string_view text, double& result) {
+    const std::size_t n = text.size();
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    std::uint64_t digits = 0;
+    int significant = 0, power = 0;
+    auto take = [&](char c) {
+        if (digits == 0 && c == '0') return true;  // a leading zero
+        if (++significant > kExactDigits) return false;
+        digits = digits * 10 + std::uint64_t(c - '0');
+        return true;
+    };
+    for (; i < n && IsDigit(text[i]); ++i)
+        if (!take(text[i])) return false;
+    if (i < n && text[i] == '.')
+        for (++i; i < n && IsDigit(text[i]); ++i) {
+            if (!take(text[i])) return false;
+            --power;
+        }
+    if (i < n) {  // the exponent of the plain form
+        ++i;
+        bool negative = false;
+        if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+        int exponent = 0;
+        for (; i < n; ++i) {
+            exponent = exponent * 10 + (text[i] - '0');
+            if (exponent > 2 * kExactPowers + 2 * kExactDigits) return false;
+        }
+        power += negative ? -exponent : exponent;
+    }
+    if (digits == 0 || power < -kExactPowers || power > kExactPowers) return false;
+    const double v = power < 0 ? double(digits) / kPowersOfTen[-power] : double(digits) * kPowersOfTen[power];
+    result = text[0] == '-' ? -v : v;
+    return true;
+}
+
 bool FastDouble(std::string_view text, NumberStyles styles, const Culture& culture, double& result) {
     if (PlainForm(text, styles, culture) == Plain::No) return false;
+    if (ExactShortDecimal(text, result)) return true;
     double v = 0.0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v == 0.0 || !std::isfinite(v)) return false;

@@ -400,26 +400,50 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     return true;
 }
 
+bool TextGenerator::SizeQuery::Matches(std::string_view t, const TextGenerationSettings& s, int sz, float wrap) const {
+    return valid && size == sz && lineSpacing == s.lineSpacing && richText == s.richText && wrapWidth == wrap &&
+           text == t && font.lock() == s.font;
+}
+
+void TextGenerator::SizeQuery::Store(std::string_view t, const TextGenerationSettings& s, int sz, float wrap, float value) {
+    valid = true;
+    text.assign(t);
+    font = s.font;
+    size = sz;
+    lineSpacing = s.lineSpacing;
+    richText = s.richText;
+    wrapWidth = wrap;
+    answer = value;
+}
+
 float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& s) {
     if (!s.font) return 0.0f;
+    const int size = SizeOf(s);
+    if (widthQuery_.Matches(text, s, size, 0.0f)) return widthQuery_.answer;
     TextGenerationSettings unwrapped = s;
     unwrapped.horizontalOverflow = HorizontalWrapMode::Overflow;
     unwrapped.resizeTextForBestFit = false;
     Laid laid;
-    LayOut(ToCodePoints(text), unwrapped, 0.0f, SizeOf(s), laid);
+    LayOut(ToCodePoints(text), unwrapped, 0.0f, size, laid);
     float w = 0.0f;
     for (const Line& l : laid.lines) w = std::max(w, l.width);
+    widthQuery_.Store(text, s, size, 0.0f, w);
     return w;
 }
 
 float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& s) {
     if (!s.font) return 0.0f;
     if (text.empty()) return 0.0f;
+    const int size = SizeOf(s);
+    const float wrap = WrapWidth(s);
+    if (heightQuery_.Matches(text, s, size, wrap)) return heightQuery_.answer;
     TextGenerationSettings open = s;
     open.resizeTextForBestFit = false;
     Laid laid;
-    LayOut(ToCodePoints(text), open, WrapWidth(s), SizeOf(s), laid);
-    return BlockHeight(laid.lines, laid.lines.size());
+    LayOut(ToCodePoints(text), open, wrap, size, laid);
+    const float h = BlockHeight(laid.lines, laid.lines.size());
+    heightQuery_.Store(text, s, size, wrap, h);
+    return h;
 }
 
 }  // namespace engine

@@ -81,9 +81,30 @@ public:
     // The width of the widest line, unwrapped.
     float GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings);
     // The height of every line, wrapped at the settings' width, never truncated.
+    // Both remember their last question: asked again with the same text, font, size, line
+    // spacing, rich-text flag (and, for the height, wrap width), they answer without laying
+    // the text out again, as a layout pass asks every frame of every text it stacks.
     float GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings);
 
 private:
+    // One remembered size question and its answer. The font is held weakly: a font freed
+    // since never matches, even when a new one takes its address.
+    struct SizeQuery {
+        bool valid = false;
+        std::string text;
+        std::weak_ptr<Font> font;
+        int size = 0;
+        float lineSpacing = 0.0f;
+        bool richText = false;
+        float wrapWidth = 0.0f;
+        float answer = 0.0f;
+
+        bool Matches(std::string_view t, const TextGenerationSettings& s, int sz, float wrap) const;
+        void Store(std::string_view t, const TextGenerationSettings& s, int sz, float wrap, float value);
+    };
+    SizeQuery widthQuery_;
+    SizeQuery heightQuery_;
+
     std::vector<UIVertex> verts_;
     std::vector<UICharInfo> chars_;
     std::vector<UILineInfo> lines_;

@@ -43,7 +43,7 @@ Ref<engine::SpriteRenderer> Sprite(const Ref<GameObject>& go, const char* sprite
     return renderer;
 }
 
-Ref<engine::ParticleSystem> Burst(const Ref<GameObject>& go, Color colour) {
+Ref<engine::ParticleSystem> Burst(const Ref<GameObject>& go, Color colour, const char* sprite) {
     auto particles = go->AddComponent<engine::ParticleSystem>();
     particles->set_playOnAwake(false);
     particles->set_loop(false);
@@ -53,7 +53,25 @@ Ref<engine::ParticleSystem> Burst(const Ref<GameObject>& go, Color colour) {
     particles->set_startSpeed(1.5f);
     particles->set_startSize(0.15f);
     particles->set_startColor(colour);
+    particles->set_sprite(SpriteNamed(sprite));
+    // Sorted with the bonus's sprites (the renderer has no sprite of its own to draw).
+    go->AddComponent<engine::SpriteRenderer>()->set_sortingOrder(BonusSpriteOrder + 2);
     return particles;
+}
+
+// The celebration's stars: copies of an inactive star under the burst, starting one after
+// another, each growing from nothing and fading from white to clear gold.
+void CelebrationStars(RewardSpriteBurst& burst) {
+    auto star = Child("Star", burst.transform());
+    Sprite(star, Art::BurstStar, BonusSpriteOrder + 2);
+    star->SetActive(false);
+    burst.copyPrefab = star;
+    burst.startDelays = {0.0f, 0.08f, 0.16f, 0.24f};
+    burst.scale = 4.0f;
+    burst.fromColor = {255, 255, 255, 255};
+    burst.toColor = {255, 214, 64, 0};
+    burst.scaleCurve = engine::AnimationCurve(
+        {engine::Keyframe(0.0f, 0.0f, 0.0f, 2.0f), engine::Keyframe(1.0f, 1.0f, 0.0f, 0.0f)});
 }
 
 // The icon of each shipped reward row by its id, and the offer's rows in table order (the
@@ -149,10 +167,11 @@ Objects Build(const WheelStage::Objects& stage) {
 
     auto particles = GameObject::Create("RewardParticleBurst");
     made.particleBurst = particles->AddComponent<RewardParticleBurst>();
-    made.particleBurst->particles = Burst(particles, Color(1.0f, 0.8f, 0.25f));
+    made.particleBurst->particles = Burst(particles, Color(1.0f, 0.8f, 0.25f), Art::ParticleDot);
     auto celebration = GameObject::Create("RewardSpriteBurst");
     made.spriteBurst = celebration->AddComponent<RewardSpriteBurst>();
-    made.spriteBurst->extraParticles = Burst(celebration, Color(0.93f, 0.15f, 0.46f));
+    made.spriteBurst->extraParticles = Burst(celebration, Color(0.93f, 0.15f, 0.46f), Art::Sparkle);
+    CelebrationStars(*made.spriteBurst);
 
     // The offer: its badge button and its pick dialog over the interface.
     auto canvas = MainInterface::Canvas("BonusOffer", OfferCanvasOrder);
@@ -172,24 +191,37 @@ Objects Build(const WheelStage::Objects& stage) {
     auto title = MainInterface::KeyedLabel("Title", panel->rectTransform(), 44, Color::white(), L10nKeys::VideoTitle);
     MainInterface::Place(title->rectTransform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {820.0f, 70.0f});
     for (int slot = 0; slot < RewardPickDialog::CardCount; ++slot) {
-        auto card = MainInterface::Picture("Card" + std::to_string(slot), panel->rectTransform(), Art::FrameSelected);
+        // The card object's name is its reveal clip's.
+        auto card = MainInterface::Picture("PickCard" + std::to_string(slot), panel->rectTransform(), Art::FrameSelected);
         MainInterface::Place(card->rectTransform(), {0.5f, 0.5f}, {-270.0f + 270.0f * float(slot), 40.0f}, {220.0f, 300.0f});
         auto face = MainInterface::Picture("Face", card->rectTransform(), Art::LockedIcon);
         MainInterface::Place(face->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
         face->set_raycastTarget(false);
         made.pickDialog->cardImages.push_back(face);
-        auto button = card->gameObject()->AddComponent<engine::Button>();
-        button->onClick.AddListener(Callback(made.pickDialog.get(), [dialog = made.pickDialog, slot] { dialog->PickCard(slot); }));
+        made.pickDialog->cards.push_back(card->rectTransform());
+        made.pickDialog->cardObjects.push_back(card->gameObject());
+        auto button = card->gameObject()->AddComponent<RewardPickCardButton>();
+        button->slot = slot;
+        button->stateId = RewardPickDialog::FirstDragState + slot;
         made.cardButtons.push_back(button);
     }
     for (const std::string& name : icons.offer) made.pickDialog->cardSprites.push_back(SpriteNamed(name));
     made.pickDialog->rewardText = MainInterface::Label("Reward", panel->rectTransform(), 32, Color::white());
     MainInterface::Place(made.pickDialog->rewardText->rectTransform(), {0.5f, 0.0f}, {0.0f, 190.0f}, {820.0f, 80.0f});
-    auto take = MainInterface::Picture("Take", panel->rectTransform(), Art::Button);
-    MainInterface::Place(take->rectTransform(), {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 100.0f});
-    MainInterface::KeyedLabel("Caption", take->rectTransform(), 40, Color::white(), L10nKeys::ButtonClaim);
-    made.takeButton = take->gameObject()->AddComponent<engine::Button>();
-    made.takeButton->onClick.AddPersistentListener(made.pickDialog, "Decline");
+    // The three choices after a pick: take, pay, watch.
+    const auto choice = [&](const char* name, float x, const char* key, const char* method, std::size_t holder) {
+        auto image = MainInterface::Picture(name, panel->rectTransform(), Art::Button);
+        MainInterface::Place(image->rectTransform(), {0.5f, 0.0f}, {x, 80.0f}, {270.0f, 100.0f});
+        MainInterface::KeyedLabel("Caption", image->rectTransform(), 30, Color::white(), key);
+        auto button = image->gameObject()->AddComponent<engine::Button>();
+        button->onClick.AddPersistentListener(made.pickDialog, method);
+        made.pickDialog->captionHolders[holder] = image->gameObject();
+        return button;
+    };
+    made.takeButton = choice("Take", -290.0f, L10nKeys::PickTake, "Decline", 0);
+    made.payButton = choice("Pay", 0.0f, L10nKeys::PickPay, "PayForPick", 1);
+    made.watchButton = choice("Watch", 290.0f, L10nKeys::PickWatch, "WatchVideo", 2);
+    made.pickDialog->videoButton = made.watchButton->gameObject();
     panel->gameObject()->SetActive(false);
     made.offer->dialogObject = panel->gameObject();
 

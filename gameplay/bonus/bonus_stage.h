@@ -12,10 +12,12 @@
 //   icons (the icons of the reward rows 29 to 34);
 // - the touch raycaster on the stage camera;
 // - the screen badge near the top of the screen (a picture and two ripple rings per variant);
-// - the two reward bursts (particles at the collected reward, the celebration);
+// - the two reward bursts: dots at the collected reward; the celebration's sparkles and its
+//   stars, copies of an inactive star under it that grow and fade one after another;
 // - the reward offer with its badge button and its pick dialog, on a canvas of their own over
-//   the interface: the button calls the offer's Claim; the dialog's cards pick and its button
-//   takes the picked card (Decline);
+//   the interface: the button calls the offer's Claim; the dialog's cards are dragged up to be
+//   picked (RewardPickCardButton), and its three buttons take the picked card (Decline), pay
+//   for it (PayForPick) or watch a video for it (WatchVideo, shown while a video is ready);
 // and wires the spawner found in the scene to the flying bonus and the offer.
 #pragma once
 
@@ -46,8 +48,10 @@ struct Objects {
     engine::Ref<BonusOfferEvent> offer;
     engine::Ref<engine::Button> offerBadge;
     engine::Ref<RewardPickDialog> pickDialog;
-    std::vector<engine::Ref<engine::Button>> cardButtons;
+    std::vector<engine::Ref<RewardPickCardButton>> cardButtons;
     engine::Ref<engine::Button> takeButton;
+    engine::Ref<engine::Button> payButton;
+    engine::Ref<engine::Button> watchButton;
 };
 
 Objects Build(const WheelStage::Objects& stage);

@@ -98,20 +98,24 @@ void SongStoreLinkTile::OpenStorePage() {
         engine::Debug::LogWarning("Store link row: no song " + std::to_string(index) + " to open");
         return;
     }
+    OpenStorePageOf(*song, "Store link row");
+}
+
+void SongStoreLinkTile::OpenStorePageOf(const SongRecord& song, std::string_view caller) {
     const std::string& system = engine::SystemInfo::operatingSystem();
     const std::optional<int> major = MajorSystemVersion(system);
     if (!major) {
-        engine::Debug::LogError("Store link row: the system text \"" + system +
+        engine::Debug::LogError(std::string(caller) + ": the system text \"" + system +
                                 "\" holds no version number; no store page opens");
         return;
     }
     if (*major >= StoreSheetMajorVersion) {
         if (MusicPlayer::instance) MusicPlayer::instance->Pause();
         SKStoreProductViewControllerBridge::get_Instance()->_openStoreProductPage(
-            song->get_StoreItemId(), OnlineSongListManager::affiliateToken, OnlineSongListManager::campaignToken, "");
+            song.get_StoreItemId(), OnlineSongListManager::affiliateToken, OnlineSongListManager::campaignToken, "");
         return;
     }
-    engine::Application::OpenURL(song->get_StoreUrl().value_or("") + AffiliateParameter +
+    engine::Application::OpenURL(song.get_StoreUrl().value_or("") + AffiliateParameter +
                                  OnlineSongListManager::affiliateToken + CampaignParameter +
                                  OnlineSongListManager::campaignToken);
 }

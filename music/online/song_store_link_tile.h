@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -85,6 +86,8 @@ public:
     void OnClick();
     // The store button.
     void OpenStorePage();
+    // The store page of a record as above; `caller` names the logged error's source.
+    static void OpenStorePageOf(const SongRecord& song, std::string_view caller);
 
     static std::string CutTitle(const std::string& title);
     static std::string CutArtist(const std::string& artist, const std::string& title);

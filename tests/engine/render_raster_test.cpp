@@ -191,6 +191,68 @@ TEST(RenderRasterTest, SpansOfOneColourMatchThePixelByPixelPath) {
 #endif
 }
 
+// Rectangles of one colour drawn with AVX2 take their own row loops (a scaled picture's rows,
+// and rows of one texel per pixel off the texel grid, such as a text's glyphs); without it they
+// go through the span loops checked above. Both must give the same bytes and count, including
+// rows that read past the texture's edges and rows too long for the short-row loop.
+TEST(RenderRasterTest, RectanglesGiveTheSameBytesOnEitherInstructionSet) {
+    using engine::FilterMode;
+    using engine::TextureWrapMode;
+    auto picture = [](int w, int h, TextureWrapMode wrap) {
+        auto t = std::make_shared<Texture2D>(w, h);
+        std::uint32_t seed = 777;
+        auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int alphas[] = {0, 0, 2, 3, 255, int(next() & 255)};  // transparent runs too
+                t->SetPixel(x, y, Color32(std::uint8_t(next()), std::uint8_t(next()), std::uint8_t(next()),
+                                          std::uint8_t(alphas[next() % 6])));
+            }
+        t->set_filterMode(FilterMode::Bilinear);
+        t->set_wrapMode(wrap);
+        t->Apply();
+        return t;
+    };
+    const auto clamp = picture(70, 9, TextureWrapMode::Clamp);
+    const auto repeat = picture(11, 6, TextureWrapMode::Repeat);
+    struct Case {
+        const char* name;
+        const Texture2D* texture;
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+    };
+    // On a 96 x 24 frame; a texel per pixel is 1 / 70 of u and 1 / 9 of v on the clamped picture.
+    const Case cases[] = {
+        {"magnified", clamp.get(), 1.3f, 0.6f, 94.2f, 22.9f, 0, 0, 1, 1},
+        {"minified, mirrored", repeat.get(), 0.2f, 0.9f, 9.9f, 4.1f, 2.5f, -0.4f, -0.7f, 1.2f},
+        {"its own size off the grid", clamp.get(), 3.3f, 4.6f, 3.3f + 20, 4.6f + 8, 0.2f, 0, 0.2f + 20 / 70.0f, 8 / 9.0f},
+        {"its own size, 64 pixels a row", clamp.get(), 0.4f, 0.3f, 64.4f, 8.3f, 0, 0, 64 / 70.0f, 8 / 9.0f},
+        {"its own size, 65 pixels a row", clamp.get(), 0.4f, 0.3f, 65.4f, 8.3f, 0, 0, 65 / 70.0f, 8 / 9.0f},
+        {"its own size over the edges", clamp.get(), 10.6f, 2.7f, 10.6f + 70, 2.7f + 9, 0, 0, 1, 1},
+    };
+    const Color tints[] = {Color::white(), Color(200.25f / 255, 150.25f / 255, 90.25f / 255, 190.25f / 255)};
+    auto draw = [](const Case& c, Color tint, FrameBuffer& f) {
+        for (int i = 0; i < int(f.pixels().size()); ++i)
+            f.pixels()[std::size_t(i)] = Color32(std::uint8_t(i * 7), std::uint8_t(i * 13), std::uint8_t(i * 29), 255);
+        DrawState s;
+        s.texture = c.texture;
+        Rasterizer r(f);
+        r.DrawQuad(V(c.x0, c.y0, tint, c.u0, c.v0), V(c.x0, c.y1, tint, c.u0, c.v1), V(c.x1, c.y1, tint, c.u1, c.v1),
+                   V(c.x1, c.y0, tint, c.u1, c.v0), s);
+        return r.pixelsTouched();
+    };
+    for (const Case& c : cases)
+        for (Color tint : tints) {
+            FrameBuffer rows(96, 24), spans(96, 24);
+            AllowAvx2(true);
+            const std::uint64_t touched = draw(c, tint, rows);
+            AllowAvx2(false);
+            EXPECT_EQ(touched, draw(c, tint, spans)) << c.name;
+            EXPECT_GT(touched, 0u) << c.name;
+            EXPECT_TRUE(rows.pixels() == spans.pixels()) << c.name;
+        }
+    AllowAvx2(true);
+}
+
 TEST(RenderRasterTest, BlendsOnStoredValuesNotLinearLight) {
     struct Case {
         Color dst, src;

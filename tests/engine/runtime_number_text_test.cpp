@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -139,6 +141,30 @@ TEST(NumberText, ParsesDoubleInAnyStyle) {
     EXPECT_THROW(ParseDouble("abc"), FormatError);
     // A long run of digits is still read exactly.
     EXPECT_EQ(ParseDouble("0.1000000000000000055511151231257827021181583404541015625"), 0.1);
+}
+
+// Plain decimals give the correctly rounded double (the one std::from_chars reads) whether they
+// are read by the short exact path (at most 15 significant digits and a power of ten within 22
+// either way) or not: the rows one step past either limit are ones a single product or quotient
+// would round wrongly.
+TEST(NumberText, PlainDecimalsReadAsTheCorrectlyRoundedDouble) {
+    const char* texts[] = {
+        "549275180674701e22", "549275180674701e23",    // the power: at the limit, past it
+        "438889117692851e-22", "438889117692851e-23",
+        "904857971343121e6", "9048579713431219e6",     // 15 significant digits, 16
+        "0.0000904857971343121", "-904857971343.1219",  // leading zeros count for nothing
+        "1e22", "1e23", "1e-22", "1.7976931348623157e308",
+        "-0.3", "-2.5e-3", "0.1", "0.30000000000000004", "4.35", "123.456e-2", "1E+5", "7e-0",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string_view t(text);
+        double expected = 0;
+        std::from_chars(t.data(), t.data() + t.size(), expected);
+        double v = 0;
+        ASSERT_TRUE(TryParseDouble(t, v));
+        EXPECT_EQ(v, expected);
+    }
 }
 
 TEST(NumberText, ParsesFloatThroughDoubleWithRangeCheck) {

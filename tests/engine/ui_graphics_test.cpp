@@ -80,6 +80,43 @@ TEST_F(UIGraphicsTest, TextMakesFourVerticesPerCharacterFromTheFontsMetrics) {
     EXPECT_FLOAT_EQ(text->vertices()[12].position.y, baseline - 2.0f * font.lineHeight(20) + float(c.maxY));
 }
 
+// A generator remembers its last size question; every input of the measure must still count.
+TEST_F(UIGraphicsTest, RememberedPreferredSizesFollowEveryChangeOfTheirInputs) {
+    TextGenerator remembering;
+    TextGenerationSettings s;
+    s.font = Font::Default();
+    s.fontSize = 20;
+    s.generationExtents = {120.0f, 0.0f};
+    std::string text = "one two three four <size=40>five</size>";
+    auto other = Font::LoadResource(Font::kFallbackResource);
+    ASSERT_TRUE(other);
+    struct Step {
+        const char* change;
+        void (*apply)(std::string&, TextGenerationSettings&, const std::shared_ptr<Font>&);
+    };
+    const Step steps[] = {
+        {"the first question", [](std::string&, TextGenerationSettings&, const std::shared_ptr<Font>&) {}},
+        {"the text", [](std::string& t, TextGenerationSettings&, const std::shared_ptr<Font>&) { t += " six"; }},
+        {"the font size", [](std::string&, TextGenerationSettings& st, const std::shared_ptr<Font>&) { st.fontSize = 26; }},
+        {"the line spacing", [](std::string&, TextGenerationSettings& st, const std::shared_ptr<Font>&) { st.lineSpacing = 2.0f; }},
+        {"rich text off", [](std::string&, TextGenerationSettings& st, const std::shared_ptr<Font>&) { st.richText = false; }},
+        {"the wrap width", [](std::string&, TextGenerationSettings& st, const std::shared_ptr<Font>&) { st.generationExtents.x = 300.0f; }},
+        {"the font", [](std::string&, TextGenerationSettings& st, const std::shared_ptr<Font>& f) { st.font = f; }},
+    };
+    Vector2 last{-1.0f, -1.0f};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply(text, s, other);
+        TextGenerator fresh;
+        const Vector2 size{remembering.GetPreferredWidth(text, s), remembering.GetPreferredHeight(text, s)};
+        EXPECT_FLOAT_EQ(size.x, fresh.GetPreferredWidth(text, s));
+        EXPECT_FLOAT_EQ(size.y, fresh.GetPreferredHeight(text, s));
+        // Each change moves the measure, so a stale answer would show.
+        if (last.x >= 0.0f) EXPECT_NE(size, last);
+        last = size;
+    }
+}
+
 TEST_F(UIGraphicsTest, TextWrapsAtSpacesAndTruncatesLinesThatDoNotFit) {
     auto text = Make<Text>({0, 0});
     text->set_fontSize(20);

@@ -270,6 +270,37 @@ TEST_F(CharacterCrowdTest, ACalledBackCarryReturnsToWhereItStoodAndOneNotYetMovi
     EXPECT_EQ(carried, 0);
 }
 
+// Each character is a source of the item sprites by its index: a carried one gets none, and
+// one spawned later gets its own.
+TEST_F(CharacterCrowdTest, TheItemSpritesPopUpOverEveryCharacterButOneThatIsAway) {
+    Own(1, 1);
+    Start();
+    const auto& sources = crowd->itemFlyEffect->sources;
+    ASSERT_EQ(sources.size(), 2u);
+    auto busy = [&] {
+        std::vector<int> which;
+        for (const auto& source : sources)
+            for (const auto& sprite : source->spritePool)
+                if (sprite->isBusy) which.push_back(source->itemId);
+        return which;
+    };
+    crowd->PickCarrier();
+    crowd->StartCarryRoutine(Callback([] {}), 12.0f, 40.0f);
+    world.RunFor(2.1f, Step);
+    ASSERT_TRUE(crowd->IsOwned(1));
+    crowd->PlayAppear();
+    EXPECT_EQ(busy(), std::vector<int>{0});
+    EXPECT_EQ(sources[0]->spritePool[0]->transform()->parent(), crowd->characters[0]);
+    world.RunFor(1.0f, Step);
+    EXPECT_TRUE(busy().empty());
+
+    crowd->SpawnCharacter(1, false, 90.0f);
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[2]->itemId, 2);
+    crowd->PlayAppear();
+    EXPECT_EQ(busy(), (std::vector<int>{0, 2}));
+}
+
 // ---- squash and poses ------------------------------------------------------------------------
 
 TEST_F(CharacterCrowdTest, EveryTapLaunchesTheFlyEffectAndASecondTapRestartsTheSquashFromItsMiddle) {

@@ -76,7 +76,8 @@ TEST_F(InterfaceScene, ATabSlidesItsPageInAndTheSameTabSlidesItOut) {
 
 TEST_F(InterfaceScene, OneTransitionShowsItsPageAndHidesTheFourOthers) {
     StartInterface();
-    // Each other page has a fill routine running on the routine runner; hiding stops it.
+    // Each page has a fill routine running on the routine runner; hiding stops those of the
+    // pages with fill bars (the item shop and the upgrades), the others run on.
     auto runner = PanelRoutineRunner::Instance;
     auto idle = [](float seconds) -> engine::Coroutine { co_yield engine::WaitForSeconds(seconds); };
     for (int i = 0; i < 5; ++i) {
@@ -93,9 +94,9 @@ TEST_F(InterfaceScene, OneTransitionShowsItsPageAndHidesTheFourOthers) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(ui.pages[std::size_t(i)]->firstShow) << i;
         EXPECT_FALSE(ui.pages[std::size_t(i)]->gameObject()->activeSelf()) << i;
-        EXPECT_FALSE(ui.pages[std::size_t(i)]->fillRoutine) << i;
+        EXPECT_EQ(bool(ui.pages[std::size_t(i)]->fillRoutine), i >= 2) << i;
     }
-    EXPECT_EQ(runner->fillRoutines.size(), 1u);
+    EXPECT_EQ(runner->fillRoutines.size(), 3u);
 }
 
 TEST_F(InterfaceScene, GoingToTheCurrentScreenDoesNothingTogglingItGoesHome) {

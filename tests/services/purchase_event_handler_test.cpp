@@ -29,25 +29,28 @@ protected:
         GiftBoxDialog::set_IsWaiting(false);
         EconomyTest::TearDown();
     }
+    // The main scene started on the store page, whose first sub-page lists the premium packs.
     void StartStore() {
         StartEconomy();
-        packs = engine::GameObject::Create<PremiumPackList>("PremiumPackList")->GetComponent<PremiumPackList>();
-        world.Step();
+        ui.navigator->GoToScreen(3);
+        world.RunFor(0.5f);
+    }
+    // The price shown on the pack's row.
+    std::string PackPrice(int pack) const {
+        auto* row = dynamic_cast<PremiumPackRow*>(ui.packList->listView->GetVisibleCell(pack));
+        return row ? row->priceText->text() : "(not shown)";
     }
     void BuyGiftBox() {
         StoreKit::PurchaseProduct(GameDataTables::GiftBoxProductId, 1);
         world.Step();
     }
-    engine::Ref<PremiumPackList> packs;
 };
 
 TEST_F(PurchaseEventHandlerTest, ASecondProductListOverwritesThePricesAndRefreshesThePacks) {
-    StartStore();  // the first product list came before the list existed
+    StartStore();
     StoreKit::RequestProductData({"com.beatwheel.gems.1", "com.beatwheel.gems.2"});
     world.Step();
-    ASSERT_EQ(packs->get_Refreshes(), 1);
-    ASSERT_FALSE(packs->get_PriceLabels().empty());
-    EXPECT_EQ(packs->get_PriceLabels()[0], "$0.99");
+    EXPECT_EQ(PackPrice(0), "$0.99");
 
     std::filesystem::create_directories(dir.path() / "res");
     std::ofstream(dir.path() / "res" / "store_products.json")
@@ -57,9 +60,8 @@ TEST_F(PurchaseEventHandlerTest, ASecondProductListOverwritesThePricesAndRefresh
     engine::Resources::set_roots(roots);
     StoreKit::RequestProductData({"com.beatwheel.gems.1"});
     world.Step();
-    EXPECT_EQ(packs->get_Refreshes(), 2);
-    EXPECT_EQ(packs->get_PriceLabels()[0], "EUR 1,09");
-    EXPECT_EQ(packs->get_PriceLabels()[1], "$4.99");  // an earlier label stays until replaced
+    EXPECT_EQ(PackPrice(0), "EUR 1,09");
+    EXPECT_EQ(PackPrice(1), "$4.99");  // an earlier label stays until replaced
 }
 
 TEST_F(PurchaseEventHandlerTest, AGiftBoxPaidDuringAWaitOnlySetsTheResult) {

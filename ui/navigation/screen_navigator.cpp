@@ -24,7 +24,7 @@ const char* ScreenNavigator::ScreenName(int screen) {
 }
 
 float ScreenNavigator::PageOffset(int width, int height) {
-    return (WideAspect - float(height) / float(width)) * OffsetSlope + OffsetAt16By9;
+    return AspectGap(width, height) * OffsetSlope + OffsetAt16By9;
 }
 
 bool ScreenNavigator::CheckScreen(int screen, const char* operation) {

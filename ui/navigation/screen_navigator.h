@@ -104,6 +104,9 @@ public:
     static const char* ScreenName(int screen);
     // The offset of the pages on a screen of that size.
     static float PageOffset(int width, int height);
+    // How much wider than 16:9 portrait a screen of that size is (16/9 - height / width, in
+    // single precision): 0 on 16:9, about 0.44 on 4:3. The pages' panels move by multiples.
+    static float AspectGap(int width, int height) { return WideAspect - float(height) / float(width); }
 
     void Awake() override { Instance = this; }
     void Start() override;

@@ -1,7 +1,8 @@
 // BoostCountdownBanner: the banner that shows while a boost runs: its title, the running total
-// of what the boost has earned (firstLabel, the number; secondLabel, its suffix) and a bar
-// that slides with the countdown. The boost logic of the reward manager writes the labels and
-// `elapsed`; its end plays the end clip (EndClip) of the legacy animation on `root`.
+// of what the boost has earned (firstLabel, the number; secondLabel, its suffix), the boosted
+// rate (rateLabel) and a bar that slides with the countdown. The boost logic of the reward
+// manager writes `elapsed` and the bar, the HUD's top bar the labels; the boost's end plays
+// the end clip (EndClip) of the legacy animation on `root`.
 //
 //   BoostCountdownBanner::instance->SetVisible(true);
 //   BoostCountdownBanner::instance->PlayEndClip();   // the boost is over; hidden 2 s later
@@ -27,6 +28,8 @@ public:
     engine::Ref<engine::Text> titleLabel;
     engine::Ref<engine::Text> firstLabel;
     engine::Ref<engine::Text> secondLabel;
+    // The boosted rate, written by the HUD's top bar while the tap boost runs.
+    engine::Ref<engine::Text> rateLabel;
     engine::Ref<engine::Graphic> slideGraphic;
     // The running total of the boost's earnings.
     double elapsed = 0.0;

@@ -3,6 +3,7 @@
 // badge and bursts, the offer with its badge button and pick dialog, wired to the spawner.
 #pragma once
 
+#include "engine/input/input.h"
 #include "engine/random/random.h"
 #include "gameplay/bonus/bonus_stage.h"
 #include "services/economy_fixture.h"
@@ -60,6 +61,21 @@ protected:
         parts.spriteBurst->extraParticles->Clear(true);
     }
     bool Celebrated() const { return parts.spriteBurst->extraParticles->isPlaying(); }
+
+    // The pointer's height in the interface canvas's units: screen pixels over the canvas's scale.
+    engine::Vector2 CanvasPointer(float units) const {
+        const float scale = AppState::instance->ownComponent->transform()->lossyScale().y;
+        return {300.0f, 300.0f + units * scale};
+    }
+    // Card `slot` pressed, lifted by `units` of the canvas and released over a frame each.
+    void DragCard(int slot, float units = 200.0f) {
+        engine::InputFeed::MouseMove(CanvasPointer(0.0f));
+        world.Step();
+        parts.pickDialog->BeginDrag(slot);
+        engine::InputFeed::MouseMove(CanvasPointer(units));
+        world.Step();
+        parts.pickDialog->PickCard(slot);
+    }
 
     BonusStage::Objects parts;
     engine::Ref<FlyingBonus> flying;

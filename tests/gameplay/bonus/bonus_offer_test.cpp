@@ -95,7 +95,7 @@ TEST_F(BonusOffer, OneOfferIsTakenOnce) {
     EXPECT_EQ(AnalyticsEvents().back(), BonusOfferEvent::TakenEvent);
     offer->Claim();  // a second press
     parts.pickDialog->SetCardReward(0, 1);
-    parts.pickDialog->PickCard(0);
+    DragCard(0);
     tables->coins = 0.0;
     parts.pickDialog->Decline();
     world.RunFor(1.5f);
@@ -124,7 +124,7 @@ TEST_F(BonusOffer, ThePickedCardIsTakenPlainlyOrGrantedDoubledAndAPenaltyIsCance
         offer->Claim();
         ASSERT_TRUE(DialogOpen());
         parts.pickDialog->SetCardReward(1, c.card);
-        parts.pickDialog->PickCard(1);
+        DragCard(1);
         EXPECT_EQ(offer->get_PendingRewardId(), c.card);
         tables->coins = 1000.0;
         ClearCelebration();
