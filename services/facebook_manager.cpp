@@ -79,7 +79,7 @@ void FacebookManager::InitOrActivate() {
 
 void FacebookManager::Init() {
     engine::Debug::Log("Social kit: initialising");
-    SocialKit::Init({this, &FacebookManager::OnInitComplete}, {this, &FacebookManager::OnHideUnity});
+    SocialKit::Init({this, &FacebookManager::OnInitComplete}, {this, &FacebookManager::OnHideGame});
 }
 
 void FacebookManager::OnInitComplete() {
@@ -120,6 +120,7 @@ void FacebookManager::set_WasLoggedIn(bool value) { engine::PlayerPrefs::SetInt(
 
 void FacebookManager::ShowFacebookPopup() {
     if (SoundEffectManager::instance) SoundEffectManager::instance->Play(SoundEffects::Click, false);
+    if (!PopupManager::instance) return;
     auto options = std::make_shared<PopupOptions>();
     options->prefab = popupPrefab;
     PopupManager::instance->EnqueuePopup(options);

@@ -109,7 +109,8 @@ public:
     // The kit's initialisation, answered by OnInitComplete.
     void Init();
     void OnInitComplete();
-    void OnHideUnity(bool shown) { (void)shown; }
+    // The kit's notice that it covers the game, or no longer does: nothing to do.
+    void OnHideGame(bool shown) { (void)shown; }
 
     void Login();
     // The login with the wider permissions, answered to `target`.

@@ -81,6 +81,7 @@ void Transform::SetParent(const Ref<Transform>& parentRef, bool worldPositionSta
         Debug::LogError("cannot parent '" + name() + "' across a prefab template and the scene");
         return;
     }
+    OnParentChanging();
     Vector3 worldPos{}, worldScale{};
     Quaternion worldRot{};
     if (worldPositionStays) {

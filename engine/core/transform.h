@@ -92,7 +92,8 @@ public:
     void set_hasChanged(bool value) { hasChanged_ = value; }
 
 protected:
-    // Called after the parent changed (RectTransform uses it).
+    // Called just before the parent changes and after it changed (RectTransform uses them).
+    virtual void OnParentChanging() {}
     virtual void OnParentChanged(bool worldPositionStays) { (void)worldPositionStays; }
 
 private:

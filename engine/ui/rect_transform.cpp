@@ -116,6 +116,13 @@ void RectTransform::ParentRectChanged(Vector2 oldParentSize) {
     }
 }
 
+void RectTransform::OnParentChanging() {
+    // Local positions set directly since the last read are taken into the anchored positions
+    // against the rects they were set in, before the new parent moves them.
+    Sync();
+    PrepareChildren();
+}
+
 void RectTransform::OnParentChanged(bool worldPositionStays) {
     // SetParent kept the local values: keep the anchored position against the new parent.
     // Otherwise the world position was kept: read the anchored position back from it.

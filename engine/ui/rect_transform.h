@@ -118,6 +118,7 @@ public:
     void NotifyDimensionsChanged();
 
 protected:
+    void OnParentChanging() override;
     void OnParentChanged(bool worldPositionStays) override;
 
 private:

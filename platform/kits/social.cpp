@@ -168,8 +168,8 @@ bool SocialKit::get_IsLoggedIn() {
     return it != file.end() && it->is_boolean() && it->get<bool>();
 }
 
-void SocialKit::Init(InitCallback onInitComplete, HideCallback onHideUnity, std::optional<std::string> authResponse) {
-    (void)onHideUnity;  // nothing is ever shown over the game
+void SocialKit::Init(InitCallback onInitComplete, HideCallback onHideGame, std::optional<std::string> authResponse) {
+    (void)onHideGame;  // nothing is ever shown over the game
     Record("init", {{"auth_response", authResponse ? "given" : "none"}});
     KitLog::AnswerNextFrame([done = std::move(onInitComplete)] {
         S().initialized = true;

@@ -1,7 +1,7 @@
 // The social service's client kit, as a local stand-in: initialisation, the login, service
 // requests by path, the invite and feed dialogs.
 //
-//   SocialKit::Init({this, &Manager::OnInitComplete}, {this, &Manager::OnHideUnity});
+//   SocialKit::Init({this, &Manager::OnInitComplete}, {this, &Manager::OnHideGame});
 //   SocialKit::Login("public_profile", {this, &Manager::OnLoginResult});
 //   SocialKit::API("player", SocialKit::HttpMethod::GET, {this, &Manager::OnPlayer}, {{"fields", "all"}});
 //   SocialKit::API("player/photos", SocialKit::HttpMethod::POST, {this, &Manager::OnShared}, form);
@@ -73,7 +73,7 @@ public:
     static bool get_IsInitialized();
     static bool get_IsLoggedIn();
 
-    static void Init(InitCallback onInitComplete, HideCallback onHideUnity,
+    static void Init(InitCallback onInitComplete, HideCallback onHideGame,
                      std::optional<std::string> authResponse = std::nullopt);
     static void ActivateApp();
     static void Login(std::string_view permissions, ResultCallback done);

@@ -22,7 +22,11 @@ namespace {
 namespace Art = InterfaceSprites;
 using namespace MainInterface;
 
-constexpr float ScrollHeight = 560.0f;
+// The scroll view's margins on the panel: the header's gift above, the footer's button below.
+constexpr float ScrollInset = 30.0f;
+constexpr float ScrollTop = 130.0f;
+constexpr float ScrollBottom = 110.0f;
+constexpr float ScrollHeight = FacebookPopup::DefaultTallHeight - ScrollTop - ScrollBottom;
 
 Ref<GameObject> Row() {
     auto root = Node("FacebookFriendRow", {});
@@ -38,13 +42,13 @@ Ref<GameObject> Row() {
     Place(row->positionText->rectTransform(), {0.0f, 0.5f}, {50.0f, 0.0f}, {80.0f, 100.0f});
     row->defaultPicture = SpriteNamed(Art::SocialFriend);
     row->picture = Picture("Picture", root, Art::SocialFriend);
-    Place(row->picture->rectTransform(), {0.0f, 0.5f}, {155.0f, 0.0f}, {100.0f, 100.0f});
+    Place(row->picture->rectTransform(), {0.0f, 0.5f}, {140.0f, 0.0f}, {100.0f, 100.0f});
     row->nameText = Label("Name", root, 36, Color::white());
-    Place(row->nameText->rectTransform(), {0.0f, 0.5f}, {360.0f, 10.0f}, {280.0f, 60.0f});
+    Place(row->nameText->rectTransform(), {0.0f, 0.5f}, {265.0f, 14.0f}, {300.0f, 60.0f});
     row->belowText = Label("Below", root, 24, Color(0.8f, 0.7f, 1.0f, 1.0f));
-    Place(row->belowText->rectTransform(), {0.0f, 0.5f}, {360.0f, -34.0f}, {280.0f, 36.0f});
+    Place(row->belowText->rectTransform(), {0.0f, 0.5f}, {265.0f, -32.0f}, {300.0f, 36.0f});
     row->scoreText = Label("Score", root, 40, Color(1.0f, 0.8f, 0.25f, 1.0f));
-    Place(row->scoreText->rectTransform(), {1.0f, 0.5f}, {-110.0f, 0.0f}, {200.0f, 100.0f});
+    Place(row->scoreText->rectTransform(), {1.0f, 0.5f}, {-30.0f, 0.0f}, {160.0f, 100.0f});
     return root->gameObject();
 }
 
@@ -70,11 +74,15 @@ Ref<GameObject> Popup() {
     giftImage->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(gift, "OnClick");
     popup->giftButton = gift;
 
-    // The leaderboard: rows and the action button inside the scrolled content.
-    auto scroll = Node("Scroll", root);
-    Place(scroll, {0.5f, 0.5f}, {0.0f, -30.0f}, {RowWidth + 40.0f, ScrollHeight});
-    scroll->gameObject()->AddComponent<engine::Image>()->set_color(Color(0.0f, 0.0f, 0.0f, 0.01f));
-    scroll->gameObject()->AddComponent<engine::Mask>();
+    // The leaderboard: rows and the action button inside the scrolled content, on the panel
+    // between the header and the footer whatever height the panel is given.
+    auto scroll = Node("Scroll", back->rectTransform());
+    scroll->set_anchorMin({0.0f, 0.0f});
+    scroll->set_anchorMax({1.0f, 1.0f});
+    scroll->set_offsetMin({ScrollInset, ScrollBottom});
+    scroll->set_offsetMax({-ScrollInset, -ScrollTop});
+    scroll->gameObject()->AddComponent<engine::Image>()->set_color(Color(0.0f, 0.0f, 0.0f, 0.01f));  // takes the drags
+    scroll->gameObject()->AddComponent<engine::RectMask2D>();
     auto content = Node("Content", scroll);
     Place(content, {0.5f, 1.0f}, {0.0f, 0.0f}, {RowWidth, ScrollHeight}, {0.5f, 1.0f});
     auto scrollRect = scroll->gameObject()->AddComponent<engine::ScrollRect>();
@@ -98,7 +106,7 @@ Ref<GameObject> Popup() {
     Place(footer, {0.5f, 0.5f}, {0.0f, 0.0f}, {PopupWidth, 10.0f});
     popup->footer = footer;
     auto close = Picture("Close", footer, Art::Button);
-    Place(close->rectTransform(), {0.5f, 0.5f}, {0.0f, 30.0f}, {300.0f, 80.0f});
+    Place(close->rectTransform(), {0.5f, 0.5f}, {0.0f, 10.0f}, {300.0f, 80.0f});
     KeyedLabel("Caption", close->rectTransform(), 36, Color::white(), L10nKeys::ButtonClose);
     close->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(popup, "OnCloseClicked");
     return root->gameObject();

@@ -149,6 +149,16 @@ TEST_F(RectTransformTest, ReparentingKeepsAnchoredOrWorldPosition) {
     rt->set_localPosition({0, 0, 7});
     EXPECT_EQ(rt->anchoredPosition(), Vector2(200, 100));
     EXPECT_EQ(rt->anchoredPosition3D(), Vector3(200, 100, 7));
+
+    // Places given through the plain transform and never read back since count when the
+    // rect moves to another parent: its own anchored position, and its children's.
+    auto child = NewRect("Grandchild", rt);
+    child->set_anchoredPosition({5, 5});
+    child->set_localPosition({0, -30, 0});
+    rt->set_localPosition({10, 20, 0});
+    rt->SetParent(other, false);
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(210, 120));
+    EXPECT_EQ(Vector2(child->localPosition()), Vector2(0, -30));
 }
 
 TEST(CanvasTest, AnOverlayCanvasCoversTheScreenAtItsScale) {

@@ -170,6 +170,7 @@ TEST_F(FacebookPopupTest, ThePopupTakesTheAspectsHeightAndScale) {
         EXPECT_FLOAT_EQ(popup->transform()->localScale().x, row.expectedScale);
         EXPECT_FLOAT_EQ(RectTransformExtensions::GetHeight(popup->panel), row.expectedHeight);
         EXPECT_FLOAT_EQ(popup->header->localPosition().y, row.expectedHeight * 0.5f - 50.0f);
+        EXPECT_FLOAT_EQ(popup->footer->localPosition().y, -(row.expectedHeight * 0.5f - 50.0f));
     }
     engine::Screen::SetResolution(640, 1136);
 }
@@ -215,6 +216,9 @@ TEST_F(FacebookPopupTest, TheLeaderboardRanksByScoreReusesItsRowsAndStoresTheGif
     EXPECT_EQ(popup->get_Rows()[2]->background->sprite(), sprites[FacebookFriendRow::TopBackground]);
     EXPECT_EQ(popup->get_Rows()[3]->background->sprite(), sprites[FacebookFriendRow::FriendBackground]);
     EXPECT_EQ(popup->get_Rows()[4]->picture->sprite(), popup->get_Rows()[4]->defaultPicture);
+    // Bound by index, as a list binds its rows, a row shows that entry of the board.
+    popup->get_Rows()[4]->SetIndex(0);
+    EXPECT_EQ(RowText(popup->get_Rows()[4]), "1 Name me 90 below 4");
     EXPECT_FLOAT_EQ(popup->actionButton->localPosition().y, -20.0f - 5 * (SocialPrefabs::RowHeight + 15.0f));
 }
 
