@@ -4,7 +4,8 @@
 // value as text only) and JsonPendingNode, the placeholder handed out for a missing key or
 // index. Every operation is declared on the base with a harmless default, so a reader can
 // chain accesses (a key, then an index, then a typed read) without testing kinds; the typed
-// views convert the text on every read (a value's in place, without a copy) and never fail.
+// views convert the text (a value's in place, without a copy) and never fail. A value keeps
+// its integer and float views once read, until its text is written again.
 //
 // Nodes are held through JsonPtr<T>, a shared pointer that throws engine::NullReferenceError
 // when used while empty. Its comparison with nullptr is the model's own absent test: a
