@@ -107,8 +107,8 @@ void JsonObject::WriteBinary(engine::BinaryWriter& writer) const {
 }
 
 void JsonValue::WriteBinary(engine::BinaryWriter& writer) const {
-    if (!text_) throw engine::ArgumentError("Cannot write a JSON value whose text is absent");
-    const std::string& text = *text_;
+    if (!hasText_) throw engine::ArgumentError("Cannot write a JSON value whose text is absent");
+    const std::string& text = text_;
     // The first typed form whose setter gives back exactly this text.
     std::int32_t i = 0;
     if (!engine::TryParseInt32(text, i)) i = 0;

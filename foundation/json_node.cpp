@@ -418,9 +418,33 @@ std::unordered_map<std::string, std::int32_t> JsonObject::ToIntDictionary() cons
 
 // ---------------------------------------------------------------- JsonValue
 
-std::int32_t JsonValue::get_AsInt() { return IntOf(text()); }
+static_assert(sizeof(JsonValue) <= sizeof(JsonNode) + sizeof(std::string) + sizeof(void*),
+              "the kept numbers are meant to fit the value's padding");
+
+void JsonValue::set_Value(std::optional<std::string> value) {
+    hasText_ = value.has_value();
+    text_ = value ? std::move(*value) : std::string();
+    read_.store(0, std::memory_order_relaxed);
+}
+
+std::int32_t JsonValue::get_AsInt() {
+    if (read_.load(std::memory_order_acquire) & kIntRead) return std::atomic_ref<std::int32_t>(int_).load(std::memory_order_relaxed);
+    const std::int32_t v = IntOf(text());
+    std::atomic_ref<std::int32_t>(int_).store(v, std::memory_order_relaxed);
+    read_.fetch_or(kIntRead, std::memory_order_release);
+    return v;
+}
+
 std::int64_t JsonValue::get_AsLong() { return LongOf(text()); }
-float JsonValue::get_AsFloat() { return FloatOf(text()); }
+
+float JsonValue::get_AsFloat() {
+    if (read_.load(std::memory_order_acquire) & kFloatRead) return std::atomic_ref<float>(float_).load(std::memory_order_relaxed);
+    const float v = FloatOf(text());
+    std::atomic_ref<float>(float_).store(v, std::memory_order_relaxed);
+    read_.fetch_or(kFloatRead, std::memory_order_release);
+    return v;
+}
+
 double JsonValue::get_AsDouble() { return DoubleOf(text()); }
 bool JsonValue::get_AsBool() { return BoolOf(text()); }
 

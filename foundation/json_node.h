@@ -4,7 +4,8 @@
 // value as text only) and JsonPendingNode, the placeholder handed out for a missing key or
 // index. Every operation is declared on the base with a harmless default, so a reader can
 // chain accesses (a key, then an index, then a typed read) without testing kinds; the typed
-// views convert the text on every read (a value's in place, without a copy) and never fail.
+// views convert the text (a value's in place, without a copy) and never fail. A value keeps
+// its integer and float views once read, until its text is written again.
 //
 // Nodes are held through JsonPtr<T>, a shared pointer that throws engine::NullReferenceError
 // when used while empty. Its comparison with nullptr is the model's own absent test: a
@@ -21,6 +22,7 @@
 
 #include "engine/runtime/errors.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -351,18 +353,22 @@ private:
 
 class JsonValue : public JsonNode {
 public:
-    explicit JsonValue(std::optional<std::string> text) noexcept : JsonNode(Kind::Value), text_(std::move(text)) {}
-    explicit JsonValue(std::string text) noexcept : JsonNode(Kind::Value), text_(std::move(text)) {}
-    explicit JsonValue(const char* text)
-        : JsonNode(Kind::Value), text_(text ? std::optional<std::string>(text) : std::nullopt) {}
+    explicit JsonValue(std::optional<std::string> text) noexcept
+        : JsonNode(Kind::Value), hasText_(text.has_value()), text_(text ? std::move(*text) : std::string()) {}
+    explicit JsonValue(std::string text) noexcept : JsonNode(Kind::Value), hasText_(true), text_(std::move(text)) {}
+    explicit JsonValue(const char* text) : JsonNode(Kind::Value), hasText_(text != nullptr), text_(text ? text : "") {}
     explicit JsonValue(std::int32_t value);
     explicit JsonValue(double value);
     explicit JsonValue(float value);
     explicit JsonValue(bool value);
 
-    std::optional<std::string> get_Value() const override { return text_; }
-    void set_Value(std::optional<std::string> value) override { text_ = std::move(value); }
-    // The typed views read the text in place.
+    std::optional<std::string> get_Value() const override {
+        if (!hasText_) return std::nullopt;
+        return text_;
+    }
+    void set_Value(std::optional<std::string> value) override;
+    // The typed views read the text in place; AsInt and AsFloat keep what they read beside
+    // the text until it changes.
     std::int32_t get_AsInt() override;
     std::int64_t get_AsLong() override;
     float get_AsFloat() override;
@@ -371,14 +377,26 @@ public:
     void WriteBinary(engine::BinaryWriter& writer) const override;
 
     // The text without a copy (absent: nullptr).
-    const std::string* text() const noexcept { return text_ ? &*text_ : nullptr; }
+    const std::string* text() const noexcept { return hasText_ ? &text_ : nullptr; }
 
 protected:
     void AppendText(std::string& out) const override;
     void AppendIndentedText(std::string& out, std::string_view indent) const override;
 
 private:
-    std::optional<std::string> text_;
+    // Bits of read_: the integer view, the float view has been read and kept.
+    static constexpr std::uint8_t kIntRead = 1, kFloatRead = 2;
+
+    // The flags and the kept integer sit in the base's padding, so a value is no larger than
+    // when it kept its text in an optional. Several threads may read one value at once: the
+    // first read of a view stores it, then sets its bit (release); a read that sees the bit
+    // (acquire) takes the stored number. Writers clear the bits and are never concurrent
+    // with readers.
+    bool hasText_;
+    std::atomic<std::uint8_t> read_{0};
+    std::int32_t int_ = 0;
+    std::string text_;
+    float float_ = 0.0f;
 };
 
 // The placeholder for a missing key or index. It compares equal to absent, and the first

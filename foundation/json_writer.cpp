@@ -114,9 +114,9 @@ void JsonObject::AppendIndentedText(std::string& out, std::string_view indent) c
 }
 
 void JsonValue::AppendText(std::string& out) const {
-    if (!text_) throw engine::NullReferenceError("Cannot write a JSON value whose text is absent");
+    if (!hasText_) throw engine::NullReferenceError("Cannot write a JSON value whose text is absent");
     out += kQuote;
-    AppendEscaped(out, *text_);
+    AppendEscaped(out, text_);
     out += kQuote;
 }
 

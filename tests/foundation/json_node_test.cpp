@@ -448,6 +448,36 @@ TEST(JsonModel, TypedSettersWriteShortTexts) {
     EXPECT_EQ(MakeJson<JsonValue>(false)->get_AsBool(), false);
 }
 
+// The integer and float a value has been read as are kept beside its text: every write
+// must let the next reads see the new text, absent included.
+TEST(JsonModel, TypedReadsFollowEveryWriteOfTheText) {
+    auto v = MakeJson<JsonValue>("3");
+    struct {
+        std::function<void()> write;
+        std::int32_t asInt;
+        float asFloat;
+    } cases[] = {
+        {[&] { v->set_Value("7"); }, 7, 7.0f},
+        {[&] { v->set_AsFloat(2.5f); }, 0, 2.5f},
+        {[&] { v->set_AsInt(-4); }, -4, -4.0f},
+        {[&] { v->set_AsDouble(1e10); }, 0, 1e10f},
+        {[&] { v->set_AsLong(40000000000); }, 0, 4e10f},
+        {[&] { v->set_AsBool(true); }, 0, 0.0f},
+        {[&] { v->set_Value(std::nullopt); }, 0, 0.0f},
+        {[&] { v->set_Value("12"); }, 12, 12.0f},
+    };
+    EXPECT_EQ(v->get_AsInt(), 3);
+    EXPECT_EQ(v->get_AsFloat(), 3.0f);
+    for (auto& c : cases) {
+        c.write();
+        const std::string shown = v->get_Value().value_or("(absent)");
+        for (int pass = 0; pass < 2; ++pass) {  // the first read keeps, the second reads the kept
+            EXPECT_EQ(v->get_AsInt(), c.asInt) << shown;
+            EXPECT_EQ(v->get_AsFloat(), c.asFloat) << shown;
+        }
+    }
+}
+
 TEST(JsonModel, DictionariesAndEnumerationFollowMemberOrder) {
     auto obj = Obj();
     obj->Add("b", Val("2"));
