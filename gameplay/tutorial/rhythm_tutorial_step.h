@@ -1,36 +1,119 @@
-// RhythmTutorialStep: the tutorial step that teaches the rhythm. The rhythm judge hands it
-// every change of the combo while the tutorial runs; the step lights one lamp per hit in a row
-// until every lamp is lit, and the beat practice is then finished. This build keeps the
-// instance and the practice's count; the step's phases, texts and lamps' looks join it later.
+// RhythmTutorialStep: the tutorial step that teaches the rhythm. Beside the standard step
+// flow it runs a phase machine whose entry points its animator states and continue control
+// call (the step prefab says which):
+//
+//   OnCheckpoint      checkpoint stored, the target rect's overlay fades in and is pointed at,
+//                     continue enabled, phase 0
+//   AdvancePhase      phase 0: the top bar's popup B opens, the step waits for the music
+//                     control (a song list row) and points at it, phase 1; phase 1: phase 2;
+//                     phase 2: the metronome starts; phase 6: the main screen opens and the
+//                     step ends a second later; phases 3 to 5: nothing
+//   SetPhase, ShowPhaseText, NextPhaseText, PlayRestForPhase, DisableContinue,
+//   StartWaitForButton, StopLights (lamps stop blinking, phase 6), StartEmptyStage
+//
+// The rhythm judge hands it every change of the combo while the tutorial runs; the step
+// lights one lamp per hit in a row and, when the combo equals the lamp count, stops the
+// metronome, enables continue and sets all lamps blinking. A finished practice ignores later
+// combos. The static instance is the latest step woken, and is cleared when that step goes,
+// so the judge never reaches a replaced step.
 //
 //   if (GameConfig::get_TutorialActive() && RhythmTutorialStep::Instance)
 //       RhythmTutorialStep::Instance->OnCombo(combo);
 #pragma once
 
-#include "engine/script/mono_behaviour.h"
+#include "engine/core/behaviour.h"
+#include "engine/ui/button.h"
+#include "foundation/localized_label.h"
+#include "gameplay/tutorial/target_pulse.h"
+#include "gameplay/tutorial/tutorial_step.h"
+#include "ui/tweens/graphic_color_fade.h"
 
-class RhythmTutorialStep : public engine::MonoBehaviour {
-    BW_OBJECT(RhythmTutorialStep, engine::MonoBehaviour)
+#include <array>
+#include <functional>
+#include <vector>
+
+class RhythmTutorialStep : public TutorialStep {
+    BW_OBJECT(RhythmTutorialStep, TutorialStep)
 public:
     static constexpr int DefaultLampCount = 4;
+    static constexpr int LastPhase = 6;
+    // The scene object of the target rect and its overlay, and the music control waited for.
+    static constexpr const char* TargetRectName = "RhythmTargetRect";
+    static constexpr const char* MusicControlName = "SongListItem_0";
+    static constexpr float WaitForButtonPeriod = 1.2f;
+    static constexpr float EndDelay = 1.0f;
+    static constexpr engine::Vector2 DefaultHighlightMargin{10.0f, 10.0f};
+    // Animator states.
+    static constexpr const char* RestState = "Rest";
+    static constexpr const char* PhaseChangeState = "PhaseChange";
+    static constexpr const char* MetronomeState = "Metronome";
+    static constexpr const char* PracticeDoneState = "PracticeDone";
+    static constexpr std::array<const char*, LastPhase + 1> PhaseTexts = {
+        "TUT_RHYTHM_0", "TUT_RHYTHM_1", "TUT_RHYTHM_2", "TUT_RHYTHM_3",
+        "TUT_RHYTHM_4", "TUT_RHYTHM_5", "TUT_RHYTHM_6"};
 
     static engine::Ref<RhythmTutorialStep> Instance;
 
-    int lampCount = DefaultLampCount;
+    static void Methods(engine::MethodTable<RhythmTutorialStep>& t) {
+        t.Add("OnCheckpoint", &RhythmTutorialStep::OnCheckpoint);
+        t.Add("SetPhase", &RhythmTutorialStep::SetPhase);
+        t.Add("ShowPhaseText", &RhythmTutorialStep::ShowPhaseText);
+        t.Add("NextPhaseText", &RhythmTutorialStep::NextPhaseText);
+        t.Add("PlayRestForPhase", &RhythmTutorialStep::PlayRestForPhase);
+        t.Add("AdvancePhase", &RhythmTutorialStep::AdvancePhase);
+        t.Add("DisableContinue", &RhythmTutorialStep::DisableContinue);
+        t.Add("StartWaitForButton", &RhythmTutorialStep::StartWaitForButton);
+        t.Add("StopLights", &RhythmTutorialStep::StopLights);
+        t.Add("StartEmptyStage", &RhythmTutorialStep::StartEmptyStage);
+    }
 
-    RhythmTutorialStep() = default;
-    RhythmTutorialStep(const RhythmTutorialStep& other) : MonoBehaviour(other), lampCount(other.lampCount) {}
+    engine::Ref<engine::Button> highlightButton;
+    engine::Ref<engine::RectTransform> targetRect;
+    engine::Ref<GraphicColorFade> overlayFade;
+    engine::Ref<LocalizedLabel> firstPhaseLabel;
+    engine::Ref<engine::Behaviour> continueControl;
+    std::vector<engine::Ref<TargetPulse>> lamps;
+    engine::Ref<LocalizedLabel> secondPhaseLabel;
+
+    RhythmTutorialStep() { highlightMargin = DefaultHighlightMargin; }
+    RhythmTutorialStep(const RhythmTutorialStep& other) = default;
 
     void Awake() override;
+    void OnDestroy() override;
 
-    // Once the practice is finished nothing; otherwise the first min(combo, lamps) lamps are
-    // lit (a combo of 0 darkens them all), and a combo equal to the lamp count finishes it.
     void OnCombo(int combo);
 
-    int get_LitLamps() const { return litLamps_; }
+    void OnCheckpoint();
+    void SetPhase(int phase);
+    void ShowPhaseText();
+    void NextPhaseText();
+    void PlayRestForPhase();
+    void AdvancePhase();
+    void DisableContinue();
+    void StartWaitForButton();
+    void StopLights();
+    void StartEmptyStage();
+    void PointAtButton(const engine::Ref<engine::Button>& button);
+
+    int get_Phase() const { return phase_; }
+    int get_LitLamps() const;
     bool get_PracticeFinished() const { return practiceFinished_; }
+    const engine::Ref<engine::Button>& get_RhythmTarget() const { return rhythmTarget_; }
 
 private:
-    int litLamps_ = 0;
+    void PointAt(const engine::Ref<engine::RectTransform>& target, std::function<void()> onClick);
+    void HidePointer();
+    void FadeInOverlay();
+    void PointAtTargetRect();
+    void OnTargetRectClicked();
+    void FinishBeatPractice();
+    void EndAfterMainScreen();
+    void CrossFade(const char* state);
+    void ShowText(const engine::Ref<LocalizedLabel>& label);
+    engine::Coroutine WaitForButton();
+    engine::Coroutine AdvanceAfterDelay();
+
+    int phase_ = 0;
+    engine::Ref<engine::Button> rhythmTarget_;
     bool practiceFinished_ = false;
 };

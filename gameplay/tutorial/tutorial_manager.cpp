@@ -67,7 +67,7 @@ void TutorialManager::ShowCurrentStep() {
 
 void TutorialManager::ShowStep(int index) {
     JsonNodePtr descriptor = steps_[static_cast<size_t>(index)];
-    const std::string prefabName = descriptor->get_ItemByKey(TutorialEntry::PrefabKey)->get_Value().value_or("");
+    const std::string prefabName = PrefabName(descriptor);
     Ref<TutorialEntry> entry;
     if (prefabName.empty()) {
         if (currentStepObject_) entry = currentStepObject_->GetComponent<TutorialEntry>();
@@ -91,6 +91,29 @@ void TutorialManager::ShowStep(int index) {
     currentEntryObject_ = entry->gameObject();
     entry->set_Descriptor(descriptor);
     entry->Begin();
+}
+
+void TutorialManager::RaiseStepStarted(const Ref<TutorialEntry>& entry) { stepStarted_.Raise(entry); }
+void TutorialManager::RaiseStepTriggered(const Ref<TutorialEntry>& entry) { stepTriggered_.Raise(entry); }
+void TutorialManager::RaiseStepAdvanced(const Ref<TutorialEntry>& entry) { stepAdvanced_.Raise(entry); }
+
+void TutorialManager::RaiseStepCompleted(const Ref<TutorialEntry>& entry) {
+    stepCompleted_.Raise(entry);
+    NextStep();
+}
+
+void TutorialManager::RaiseStepConfirmed(const Ref<TutorialEntry>& entry) {
+    stepConfirmed_.Raise(entry);
+    if (entry) entry->Advance();
+}
+
+bool TutorialManager::StepUsesPrefab(int index) const {
+    if (index < 0 || index >= get_StepCount()) return false;
+    return !PrefabName(steps_[static_cast<size_t>(index)]).empty();
+}
+
+std::string TutorialManager::PrefabName(const JsonNodePtr& descriptor) {
+    return descriptor->get_ItemByKey(TutorialEntry::PrefabKey)->get_Value().value_or("");
 }
 
 void TutorialManager::FinishTutorial(const Ref<TutorialEntry>& entry) {

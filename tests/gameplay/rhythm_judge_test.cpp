@@ -185,6 +185,8 @@ TEST_F(RhythmJudgeTest, AJudgeThatGoesAwayStopsListeningToTheMusic) {
 TEST_F(RhythmJudgeTest, TheMetronomeFixesTheBeatAndAGrownRingEndsOnlyTheCombo) {
     GameConfig::set_TutorialActive(true);
     auto step = engine::GameObject::Create("RhythmStep")->AddComponent<RhythmTutorialStep>();
+    for (int i = 0; i < RhythmTutorialStep::DefaultLampCount; ++i)
+        step->lamps.push_back(engine::GameObject::Create<engine::Image, TargetPulse>("Lamp")->GetComponent<TargetPulse>());
     judge->StartMetronome();
     EXPECT_FLOAT_EQ(judge->get_ReferenceInterval(), RhythmJudge::BeatPeriod);
     world.Step();
