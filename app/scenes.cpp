@@ -1,5 +1,7 @@
 #include "app/scenes.h"
 
+#include "app/tutorial_prefabs.h"
+
 #include "devtools/dev_console.h"
 #include "devtools/dev_console_commands.h"
 #include "engine/audio/audio_source.h"
@@ -126,6 +128,7 @@ void RegisterScenes() {
     MainInterface::RegisterPrefabs();
     DialogPrefabs::RegisterPrefabs();
     SocialPrefabs::RegisterPrefabs();
+    TutorialPrefabs::RegisterPrefabs();
 
     // The loader: marks that it ran and loads the main scene.
     engine::Scenes::Register(kLoaderScene, [] { engine::GameObject::Create<SceneLoader>("SceneLoader"); });
@@ -183,7 +186,7 @@ void RegisterScenes() {
         engine::GameObject::Create<RewardManager>("RewardManager");
         engine::GameObject::Create<FacebookManager>("FacebookManager")->GetComponent<FacebookManager>()->popupPrefab =
             SocialPrefabs::PopupPrefab();
-        engine::GameObject::Create("TutorialRoot");  // where tutorial steps are placed
+        TutorialPrefabs::BuildSceneObjects();  // the step root and the rhythm target rect
 
         // The stage: the wheel, the rhythm judge and the wheel's input; the bonus events over
         // it (after the spawner, which they are wired to).

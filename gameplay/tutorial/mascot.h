@@ -31,7 +31,7 @@ inline constexpr float VoiceIntervalMin = 4.0f;
 inline constexpr float VoiceIntervalMax = 7.0f;
 // The name-confirm button of the name step (a child of the step, so it keeps its name).
 inline constexpr const char* NameConfirmButton = "NameConfirm";
-inline constexpr const char* NameFormatKey = "TUT_NAME_FORMAT";
+inline constexpr const char* NameFormatKey = "tutorial.name_format";
 
 float Scale();
 float DrawVoiceInterval();

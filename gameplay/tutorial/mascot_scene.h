@@ -28,7 +28,7 @@ public:
     static constexpr const char* ClosingState = "Closing";
     static constexpr const char* FarewellState = "Farewell";
     static constexpr const char* NameConfirmedState = "NameConfirmed";
-    static constexpr std::array<const char*, 3> MessageKeys = {"TUT_MASCOT_0", "TUT_MASCOT_1", "TUT_MASCOT_2"};
+    static constexpr std::array<const char*, 3> MessageKeys = {"tutorial.hello", "tutorial.ask_name", "tutorial.farewell"};
 
     static void Methods(engine::MethodTable<MascotScene>& t) {
         t.Add("Talk", &MascotScene::Talk);

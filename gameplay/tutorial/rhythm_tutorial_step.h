@@ -49,8 +49,8 @@ public:
     static constexpr const char* MetronomeState = "Metronome";
     static constexpr const char* PracticeDoneState = "PracticeDone";
     static constexpr std::array<const char*, LastPhase + 1> PhaseTexts = {
-        "TUT_RHYTHM_0", "TUT_RHYTHM_1", "TUT_RHYTHM_2", "TUT_RHYTHM_3",
-        "TUT_RHYTHM_4", "TUT_RHYTHM_5", "TUT_RHYTHM_6"};
+        "tutorial.rhythm.0", "tutorial.rhythm.1", "tutorial.rhythm.2", "tutorial.rhythm.3",
+        "tutorial.rhythm.4", "tutorial.rhythm.5", "tutorial.rhythm.6"};
 
     static engine::Ref<RhythmTutorialStep> Instance;
 

@@ -4,7 +4,7 @@
 // panel in; at step 14 it needs 200; elsewhere coin changes never end it. Either way the
 // player must have let the wheel rest (a combo of 0), so the end does not cut into a run.
 //
-//   {"prefab": "tutorial/steps/coin", "message": "TUT_COINS_50", "autoAdvance": false}
+//   {"prefab": "tutorial/steps/coin", "message": "tutorial.earn_50", "autoAdvance": false}
 #pragma once
 
 #include "engine/core/game_object.h"

@@ -5,7 +5,7 @@
 // confirmation) and a name is stored before the step is confirmed. The rest are entry points
 // for its animator states.
 //
-//   {"prefab": "tutorial/steps/mascot", "message": "TUT_HELLO", "mainScreen": "yes"}
+//   {"prefab": "tutorial/steps/mascot", "message": "tutorial.hello", "mainScreen": "yes"}
 #pragma once
 
 #include "engine/scene/text_mesh.h"

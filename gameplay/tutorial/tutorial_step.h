@@ -2,7 +2,7 @@
 // prefab carries it on its root with a backdrop graphic (the root's first Graphic), an
 // animator, a message text, a highlight frame and a pointing hand.
 //
-//   {"prefab": "tutorial/steps/standard", "message": "TUT_WHEEL", "sceneObject": "SpinButton",
+//   {"prefab": "tutorial/steps/standard", "message": "tutorial.wheel", "sceneObject": "SpinButton",
 //    "showPointer": true, "clickSound": "click", "introMode": "animate", "introState": "In"}
 //
 // Flow: Begin reports StepStarted, lets go of the old target, applies the backdrop, invokes

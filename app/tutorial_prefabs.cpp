@@ -1,0 +1,241 @@
+#include "app/tutorial_prefabs.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/animator.h"
+#include "engine/scene/text_mesh.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "foundation/localized_label.h"
+#include "gameplay/tutorial/mascot.h"
+#include "gameplay/tutorial/rhythm_tutorial_step.h"
+#include "gameplay/tutorial/tutorial_coin_step.h"
+#include "gameplay/tutorial/tutorial_manager.h"
+#include "gameplay/tutorial/tutorial_mascot_step.h"
+#include "platform/kits/skeleton_animation.h"
+#include "ui/tweens/graphic_color_fade.h"
+#include "ui/tweens/move_bounce_tween.h"
+
+#include <memory>
+#include <string>
+
+using engine::Ref;
+
+namespace TutorialPrefabs {
+
+namespace {
+
+constexpr float kIntroSeconds = 0.3f;
+constexpr float kOutroSeconds = 0.2f;
+
+Ref<engine::RectTransform> Stretch(const Ref<engine::GameObject>& go, const Ref<engine::Transform>& parent) {
+    auto rect = go->GetComponent<engine::RectTransform>();
+    if (parent) rect->SetParent(parent, false);
+    rect->set_anchorMin({0.0f, 0.0f});
+    rect->set_anchorMax({1.0f, 1.0f});
+    rect->set_sizeDelta({0.0f, 0.0f});
+    return rect;
+}
+
+Ref<engine::RectTransform> Box(const char* name, const Ref<engine::Transform>& parent, engine::Vector2 size,
+                               engine::Vector2 at, engine::Color color) {
+    auto go = engine::GameObject::Create<engine::RectTransform, engine::Image>(name);
+    auto rect = go->GetComponent<engine::RectTransform>();
+    rect->SetParent(parent, false);
+    rect->set_sizeDelta(size);
+    rect->set_anchoredPosition(at);
+    go->GetComponent<engine::Image>()->set_color(color);
+    return rect;
+}
+
+Ref<engine::Button> MakeButton(const char* name, const Ref<engine::Transform>& parent, engine::Vector2 size,
+                               engine::Vector2 at, engine::Color color) {
+    auto rect = Box(name, parent, size, at, color);
+    return rect->gameObject()->AddComponent<engine::Button>();
+}
+
+// The controller every step shares: "In" shows the message and triggers, "Out" completes,
+// "Rest" waits. Further states are added by the prefabs that need them.
+std::shared_ptr<engine::AnimatorController> StepController(const char* name) {
+    auto c = std::make_shared<engine::AnimatorController>(name);
+    c->AddState("Rest", 1.0f, true);
+    c->AddState("In", kIntroSeconds).AddEvent(0.0f, "SetText").AddEvent(kIntroSeconds, "Trigger");
+    c->AddState("Out", kOutroSeconds).AddEvent(kOutroSeconds, "Complete");
+    return c;
+}
+
+// The parts every step has, on a full-screen root whose image is the backdrop.
+template <class Step>
+Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController> controller) {
+    auto go = engine::GameObject::Create<engine::RectTransform, engine::Image, engine::Animator, Step>(name);
+    Stretch(go, nullptr);
+    go->template GetComponent<engine::Image>()->set_color(engine::Color(0.0f, 0.0f, 0.0f, 0.55f));
+    auto step = go->template GetComponent<Step>();
+    step->animator = go->template GetComponent<engine::Animator>();
+    step->animator->set_runtimeAnimatorController(std::move(controller));
+
+    // The continue target first, so the message, frame and hand lie over it.
+    auto next = MakeButton(ContinueButton, go->transform(), {0.0f, 0.0f}, {0.0f, 0.0f}, engine::Color(0, 0, 0, 0));
+    Stretch(next->gameObject(), go->transform());
+
+    auto textGo = engine::GameObject::Create<engine::RectTransform, engine::Text>("Message");
+    auto textRect = textGo->GetComponent<engine::RectTransform>();
+    textRect->SetParent(go->transform(), false);
+    textRect->set_sizeDelta({560.0f, 200.0f});
+    textRect->set_anchoredPosition({0.0f, -220.0f});
+    textGo->GetComponent<engine::Text>()->set_raycastTarget(false);
+    step->messageText = textGo->GetComponent<engine::Text>();
+
+    step->highlight = Box("Highlight", go->transform(), {100.0f, 100.0f}, {0.0f, 0.0f}, engine::Color(1.0f, 0.9f, 0.3f, 0.35f));
+    step->highlight->gameObject()->template GetComponent<engine::Image>()->set_raycastTarget(false);
+    step->highlightMargin = {16.0f, 16.0f};
+    step->hand = Box("Hand", go->transform(), {48.0f, 64.0f}, {0.0f, 74.0f}, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    step->hand->gameObject()->template GetComponent<engine::Image>()->set_raycastTarget(false);
+    step->handTween = step->hand->gameObject()->template AddComponent<MoveBounceTween>();
+    step->handTween->offset = {0.0f, 18.0f, 0.0f};
+    step->highlight->gameObject()->SetActive(false);
+    step->hand->gameObject()->SetActive(false);
+    return step;
+}
+
+// The mascot's states: "Name" shows the player's name and the characters cheer; "Wheel" points
+// at the wheel; "Panels" brings the main panels.
+std::shared_ptr<engine::AnimatorController> MascotController() {
+    auto c = StepController("TutorialMascot");
+    c->AddState("Greet", kIntroSeconds)
+        .AddEvent(0.0f, "SetText")
+        .AddEvent(0.0f, "SetMascotAnimation", engine::MethodArg(static_cast<int>(Mascot::Animation::Wave)))
+        .AddEvent(kIntroSeconds, "Trigger");
+    c->AddState("Name", kIntroSeconds)
+        .AddEvent(0.0f, "SetText")
+        .AddEvent(0.0f, "ShowPlayerName")
+        .AddEvent(0.0f, "CheerCharacters")
+        .AddEvent(kIntroSeconds, "Trigger");
+    c->AddState("Wheel", kIntroSeconds)
+        .AddEvent(0.0f, "SetText")
+        .AddEvent(0.0f, "SetMascotAnimation", engine::MethodArg(static_cast<int>(Mascot::Animation::Point)))
+        .AddEvent(0.0f, "AnimateWheel")
+        .AddEvent(kIntroSeconds, "Trigger");
+    c->AddState("Panels", kIntroSeconds)
+        .AddEvent(0.0f, "SetText")
+        .AddEvent(0.0f, "ShowMainPanels")
+        .AddEvent(kIntroSeconds, "Trigger");
+    return c;
+}
+
+Ref<engine::GameObject> BuildMascot(const char* name) {
+    auto step = StepPanel<TutorialMascotStep>(name, MascotController());
+    auto figure = engine::GameObject::Create<engine::SpriteRenderer>("Figure");
+    auto mascotGo = engine::GameObject::Create("MascotSkeleton");
+    mascotGo->transform()->SetParent(step->transform(), false);
+    figure->transform()->SetParent(mascotGo->transform(), false);
+    auto skeleton = mascotGo->AddComponent<platform::SkeletonAnimation>();
+    skeleton->skeletonDataName = Mascot::SkeletonDataName;
+    skeleton->spriteRenderer = figure->GetComponent<engine::SpriteRenderer>();
+    step->mascot = skeleton;
+
+    // The name step's parts: the input, its hint, the confirm button and where the name shows.
+    auto input = Box("NameInput", step->transform(), {420.0f, 64.0f}, {0.0f, -40.0f}, engine::Color(1, 1, 1, 1));
+    step->nameInput = input->gameObject()->AddComponent<engine::InputField>();
+    auto hint = Box("NameHint", input, {400.0f, 56.0f}, {0.0f, 0.0f}, engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
+    hint->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(false);
+    step->nameHint = hint->gameObject();
+    MakeButton(Mascot::NameConfirmButton, step->transform(), {200.0f, 64.0f}, {0.0f, -130.0f},
+               engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
+    auto nameGo = engine::GameObject::Create<engine::TextMesh>("PlayerName");
+    nameGo->transform()->SetParent(step->transform(), false);
+    step->nameText = nameGo->GetComponent<engine::TextMesh>();
+    return step->gameObject();
+}
+
+// The rhythm step's states: "In" stores the checkpoint (and so fades the overlay in and points
+// at the target rect) before it triggers; "PhaseChange" and "Metronome" rest for the phase;
+// "PracticeDone" lets the lamps blink for a while and then stops them (phase 6). The continue
+// control calls AdvancePhase: phase 0 opens the song list and points at the music control,
+// phase 1 goes on to phase 2, phase 2 starts the metronome, phase 6 opens the main screen and
+// ends the step.
+std::shared_ptr<engine::AnimatorController> RhythmController() {
+    auto c = StepController("TutorialRhythm");
+    c->AddState("Intro", kIntroSeconds)
+        .AddEvent(0.0f, "SetText")
+        .AddEvent(0.0f, "StartEmptyStage")
+        .AddEvent(0.0f, "OnCheckpoint")
+        .AddEvent(kIntroSeconds, "Trigger");
+    c->AddState(RhythmTutorialStep::PhaseChangeState, 0.1f).AddEvent(0.0f, "ShowPhaseText").AddEvent(0.1f, "PlayRestForPhase");
+    c->AddState(RhythmTutorialStep::MetronomeState, 1.0f, true);
+    c->AddState(RhythmTutorialStep::PracticeDoneState, 1.5f).AddEvent(1.5f, "StopLights");
+    return c;
+}
+
+Ref<engine::GameObject> BuildRhythm() {
+    auto step = StepPanel<RhythmTutorialStep>("RhythmStep", RhythmController());
+    step->highlightMargin = RhythmTutorialStep::DefaultHighlightMargin;
+    step->highlightButton = step->highlight->gameObject()->AddComponent<engine::Button>();
+    step->highlight->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(true);
+    Ref<engine::GameObject> next = step->transform()->Find(ContinueButton)->gameObject();
+    next->GetComponent<engine::Button>()->onClick.AddPersistentListener(step, "AdvancePhase");
+    step->continueControl = next->GetComponent<engine::Button>();
+    for (const char* name : {"FirstPhase", "SecondPhase"}) {
+        auto go = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>(name);
+        go->transform()->SetParent(step->transform(), false);
+        go->GetComponent<engine::Text>()->set_raycastTarget(false);
+        (name[0] == 'F' ? step->firstPhaseLabel : step->secondPhaseLabel) = go->GetComponent<LocalizedLabel>();
+    }
+    for (int i = 0; i < RhythmLamps; ++i) {
+        auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, 260.0f}, engine::Color(0.2f, 0.2f, 0.2f, 1));
+        auto pulse = lamp->gameObject()->AddComponent<TargetPulse>();
+        pulse->offColor = engine::Color(0.2f, 0.2f, 0.2f, 1.0f);
+        pulse->onColor = engine::Color(1.0f, 0.85f, 0.2f, 1.0f);
+        pulse->offScale = engine::Vector3::one();
+        pulse->onScale = engine::Vector3{1.3f, 1.3f, 1.0f};
+        pulse->blinkScale = pulse->onScale;
+        pulse->blinkColorFrom = pulse->onColor;
+        pulse->blinkColorTo = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        step->lamps.push_back(pulse);
+    }
+    return step->gameObject();
+}
+
+Ref<engine::GameObject> BuildCoin() {
+    auto step = StepPanel<TutorialCoinStep>("CoinStep", StepController("TutorialCoin"));
+    auto panel = Box("TextPanel", step->transform(), {580.0f, 210.0f}, {0.0f, -220.0f}, engine::Color(0, 0, 0, 0.6f));
+    panel->SetAsFirstSibling();
+    step->textPanel = panel->gameObject();
+    return step->gameObject();
+}
+
+}  // namespace
+
+void RegisterPrefabs() {
+    engine::Prefabs::Register(StandardStep, [] {
+        return StepPanel<TutorialStep>("StandardStep", StepController("TutorialStandard"))->gameObject();
+    });
+    engine::Prefabs::Register(MascotStep, [] { return BuildMascot("MascotStep"); });
+    engine::Prefabs::Register(FarewellStep, [] { return BuildMascot("FarewellStep"); });
+    engine::Prefabs::Register(CoinStep, BuildCoin);
+    engine::Prefabs::Register(RhythmStep, BuildRhythm);
+}
+
+void BuildSceneObjects() {
+    // The step root: a canvas over the interface, so the steps' presses come first.
+    auto root = engine::GameObject::Create<engine::RectTransform, engine::Canvas, engine::GraphicRaycaster>(
+        TutorialManager::StepRootName);
+    root->GetComponent<engine::Canvas>()->set_sortingOrder(StepRootSortingOrder);
+
+    // The rhythm step's target rect over the stage, with the overlay that fades in around it.
+    auto rect = Box(RhythmTutorialStep::TargetRectName, root->transform(), {360.0f, 360.0f}, {0.0f, 80.0f},
+                    engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    auto image = rect->gameObject()->GetComponent<engine::Image>();
+    image->set_raycastTarget(false);
+    auto fade = rect->gameObject()->AddComponent<GraphicColorFade>();
+    fade->target = image;
+    fade->SetColors({0, 0, 0, 0}, {0, 0, 0, 140}, 0.4f);
+}
+
+}  // namespace TutorialPrefabs

@@ -1,0 +1,29 @@
+// TutorialPrefabs: the tutorial's step prefabs, registered by resource path, and the main
+// scene's tutorial objects (the step root canvas, the rhythm target rect with its overlay).
+//
+//   TutorialPrefabs::RegisterPrefabs();      // with the other prefabs, before scenes load
+//   TutorialPrefabs::BuildSceneObjects();    // in the main scene, before the stage
+//
+// Every step is a full-screen panel on the step root canvas: the backdrop (the root's image),
+// the message text, the highlight frame, the bouncing hand and a full-screen "Continue"
+// button that the descriptors name as their target child. Each prefab's animator controller
+// is written beside it: its "In" state's events call SetText and then Trigger, its "Out"
+// state's event calls Complete; the mascot's and rhythm step's further states call their
+// entry points as listed there.
+#pragma once
+
+namespace TutorialPrefabs {
+
+inline constexpr const char* StandardStep = "tutorial/steps/standard";
+inline constexpr const char* MascotStep = "tutorial/steps/mascot";
+inline constexpr const char* CoinStep = "tutorial/steps/coin";
+inline constexpr const char* RhythmStep = "tutorial/steps/rhythm";
+inline constexpr const char* FarewellStep = "tutorial/steps/farewell";
+inline constexpr const char* ContinueButton = "Continue";
+inline constexpr int RhythmLamps = 4;
+inline constexpr int StepRootSortingOrder = 40;
+
+void RegisterPrefabs();
+void BuildSceneObjects();
+
+}  // namespace TutorialPrefabs
