@@ -31,8 +31,12 @@ namespace TutorialPrefabs {
 
 namespace {
 
+// The intro's trigger and the outro's completion come a little before their states end and
+// go back to rest, so a reused step plays them again from the start.
 constexpr float kIntroSeconds = 0.3f;
 constexpr float kOutroSeconds = 0.2f;
+constexpr float kEventSeconds = 0.25f;
+constexpr float kOutroEventSeconds = 0.15f;
 
 Ref<engine::RectTransform> Stretch(const Ref<engine::GameObject>& go, const Ref<engine::Transform>& parent) {
     auto rect = go->GetComponent<engine::RectTransform>();
@@ -65,8 +69,8 @@ Ref<engine::Button> MakeButton(const char* name, const Ref<engine::Transform>& p
 std::shared_ptr<engine::AnimatorController> StepController(const char* name) {
     auto c = std::make_shared<engine::AnimatorController>(name);
     c->AddState("Rest", 1.0f, true);
-    c->AddState("In", kIntroSeconds).AddEvent(0.0f, "SetText").AddEvent(kIntroSeconds, "Trigger");
-    c->AddState("Out", kOutroSeconds).AddEvent(kOutroSeconds, "Complete");
+    c->AddState("In", kIntroSeconds).AddEvent(0.0f, "SetText").AddEvent(kEventSeconds, "Trigger").AddExitTransition("Rest");
+    c->AddState("Out", kOutroSeconds).AddEvent(kOutroEventSeconds, "Complete").AddExitTransition("Rest");
     return c;
 }
 
@@ -111,21 +115,21 @@ std::shared_ptr<engine::AnimatorController> MascotController() {
     c->AddState("Greet", kIntroSeconds)
         .AddEvent(0.0f, "SetText")
         .AddEvent(0.0f, "SetMascotAnimation", engine::MethodArg(static_cast<int>(Mascot::Animation::Wave)))
-        .AddEvent(kIntroSeconds, "Trigger");
+        .AddEvent(kEventSeconds, "Trigger").AddExitTransition("Rest");
     c->AddState("Name", kIntroSeconds)
         .AddEvent(0.0f, "SetText")
         .AddEvent(0.0f, "ShowPlayerName")
         .AddEvent(0.0f, "CheerCharacters")
-        .AddEvent(kIntroSeconds, "Trigger");
+        .AddEvent(kEventSeconds, "Trigger").AddExitTransition("Rest");
     c->AddState("Wheel", kIntroSeconds)
         .AddEvent(0.0f, "SetText")
         .AddEvent(0.0f, "SetMascotAnimation", engine::MethodArg(static_cast<int>(Mascot::Animation::Point)))
         .AddEvent(0.0f, "AnimateWheel")
-        .AddEvent(kIntroSeconds, "Trigger");
+        .AddEvent(kEventSeconds, "Trigger").AddExitTransition("Rest");
     c->AddState("Panels", kIntroSeconds)
         .AddEvent(0.0f, "SetText")
         .AddEvent(0.0f, "ShowMainPanels")
-        .AddEvent(kIntroSeconds, "Trigger");
+        .AddEvent(kEventSeconds, "Trigger").AddExitTransition("Rest");
     return c;
 }
 
@@ -166,10 +170,13 @@ std::shared_ptr<engine::AnimatorController> RhythmController() {
         .AddEvent(0.0f, "SetText")
         .AddEvent(0.0f, "StartEmptyStage")
         .AddEvent(0.0f, "OnCheckpoint")
-        .AddEvent(kIntroSeconds, "Trigger");
-    c->AddState(RhythmTutorialStep::PhaseChangeState, 0.1f).AddEvent(0.0f, "ShowPhaseText").AddEvent(0.1f, "PlayRestForPhase");
+        .AddEvent(kEventSeconds, "Trigger").AddExitTransition("Rest");
+    c->AddState(RhythmTutorialStep::PhaseChangeState, 0.1f)
+        .AddEvent(0.0f, "ShowPhaseText")
+        .AddEvent(0.05f, "PlayRestForPhase")
+        .AddExitTransition("Rest");
     c->AddState(RhythmTutorialStep::MetronomeState, 1.0f, true);
-    c->AddState(RhythmTutorialStep::PracticeDoneState, 1.5f).AddEvent(1.5f, "StopLights");
+    c->AddState(RhythmTutorialStep::PracticeDoneState, 1.5f).AddEvent(1.4f, "StopLights").AddExitTransition("Rest");
     return c;
 }
 

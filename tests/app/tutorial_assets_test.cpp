@@ -13,6 +13,12 @@
 #include "gameplay/tutorial/tutorial_coin_step.h"
 #include "gameplay/tutorial/tutorial_manager.h"
 #include "gameplay/tutorial/tutorial_mascot_step.h"
+#include "gameplay/tutorial/rhythm_tutorial_step.h"
+#include "gameplay/rhythm/rhythm_judge.h"
+#include "foundation/game_data_tables.h"
+#include "foundation/player_progress.h"
+#include "services/economy_manager.h"
+#include "engine/ui/button.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +90,85 @@ TEST_F(TutorialAssetsTest, AFirstRunBeginsTheTutorialAtTheMascotAndWaitsForThePl
     EXPECT_EQ(manager->get_CurrentEntryObject()->transform()->parent()->gameObject()->name(),
               std::string(TutorialManager::StepRootName));
     EXPECT_EQ(manager->get_TutorialFinishedHandlerCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The first-run tutorial walked as a player would answer each step.
+class TutorialWalkTest : public TutorialAssetsTest {
+protected:
+    Ref<TutorialManager> Manager() { return TutorialManager::get_Instance(); }
+    Ref<TutorialStep> Step() { return Manager()->get_CurrentEntryObject()->GetComponent<TutorialStep>(); }
+    // Waits for the step's intro, then presses its target.
+    void PressTarget() {
+        world.RunFor(0.5f);
+        Ref<engine::Button> button = Step()->get_TargetButton();
+        ASSERT_TRUE(button) << "step " << Manager()->get_CurrentStepIndex();
+        ASSERT_TRUE(button->gameObject()->activeInHierarchy()) << "step " << Manager()->get_CurrentStepIndex();
+        button->onClick.Invoke();
+        world.RunFor(0.3f);
+    }
+    void Continue(const Ref<RhythmTutorialStep>& rhythm) {
+        rhythm->transform()->Find(TutorialPrefabs::ContinueButton)->GetComponent<engine::Button>()->onClick.Invoke();
+        world.RunFor(0.3f);
+    }
+    void EarnTo(double coins) {
+        world.RunFor(0.5f);
+        RhythmJudge::Instance->ResetCombo();
+        GameDataTables::Instance->set_Coins(coins);
+        EconomyManager::Instance->AddIncomeReward(CurrencyReason::IncomeTick, 0.0f);
+        world.RunFor(0.3f);
+    }
+};
+
+TEST_F(TutorialWalkTest, TheFirstRunGoesFromTheMascotToTheMainScreen) {
+    GameConfig::set_TutorialActive(true);
+    GameConfig::set_TutorialCheckpoint(false);
+    GameConfig::set_MusicOn(0);
+    GameFlow::set_SceneLoaded(true);
+    world.LoadScene(kMainScene);
+    world.RunFor(2.0f);
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 0);
+
+    PressTarget();  // the greeting
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 1);
+    Manager()->get_CurrentEntryObject()->GetComponent<TutorialMascotStep>()->nameInput->set_text("Ana");
+    PressTarget();  // the name
+    EXPECT_EQ(PlayerProgress::get_PlayerName(), "Ana");
+    PressTarget();  // the name shown, the characters cheer
+    PressTarget();  // the wheel
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 4);
+
+    world.RunFor(1.0f);
+    Ref<RhythmTutorialStep> rhythm = Manager()->get_CurrentEntryObject()->GetComponent<RhythmTutorialStep>();
+    ASSERT_TRUE(rhythm);
+    EXPECT_TRUE(GameConfig::get_TutorialCheckpoint());
+    Continue(rhythm);  // phase 0: the song list
+    Continue(rhythm);  // phase 1 -> 2
+    Continue(rhythm);  // the metronome
+    EXPECT_GT(RhythmJudge::Instance->get_BeatPeriod(), 0.0f);
+    for (std::uint16_t combo = 1; combo <= 4; ++combo) RhythmJudge::Instance->SetCombo(combo);
+    EXPECT_TRUE(rhythm->get_PracticeFinished());
+    world.RunFor(2.0f);  // the lamps blink, then stop
+    EXPECT_EQ(rhythm->get_Phase(), RhythmTutorialStep::LastPhase);
+    Continue(rhythm);  // the main screen, and a second later the next step
+    world.RunFor(1.5f);
+    EXPECT_TRUE(GameFlow::get_IsGameStarted());
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 5);
+
+    for (int i = 5; i <= 8; ++i) PressTarget();
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 9);
+    EarnTo(50.0);
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 10);
+    for (int i = 10; i <= 13; ++i) PressTarget();
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 14);
+    EarnTo(200.0);
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 15);
+    PressTarget();  // the farewell
+    EXPECT_FALSE(GameConfig::get_TutorialActive());
+    EXPECT_EQ(Manager()->get_TutorialFinishedHandlerCount(), 0);  // the main fade's handler ran
 }
 
 }  // namespace
