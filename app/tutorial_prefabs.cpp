@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "foundation/localized_label.h"
 #include "gameplay/tutorial/mascot.h"
+#include "gameplay/tutorial/mascot_scene.h"
 #include "gameplay/tutorial/rhythm_tutorial_step.h"
 #include "gameplay/tutorial/tutorial_coin_step.h"
 #include "gameplay/tutorial/tutorial_manager.h"
@@ -224,7 +225,17 @@ void RegisterPrefabs() {
         return StepPanel<TutorialStep>("StandardStep", StepController("TutorialStandard"))->gameObject();
     });
     engine::Prefabs::Register(MascotStep, [] { return BuildMascot("MascotStep"); });
-    engine::Prefabs::Register(FarewellStep, [] { return BuildMascot("FarewellStep"); });
+    // The farewell after a restart: its continue also carries the mascot scene's Continue,
+    // which (with the tutorial flag already clear) clears the reload flag and opens the main
+    // screen.
+    engine::Prefabs::Register(FarewellStep, [] {
+        Ref<engine::GameObject> go = BuildMascot("FarewellStep");
+        auto scene = go->AddComponent<MascotScene>();
+        scene->mascot = go->GetComponent<TutorialMascotStep>()->mascot;
+        scene->nameText = go->GetComponent<TutorialMascotStep>()->nameText;
+        go->transform()->Find(ContinueButton)->GetComponent<engine::Button>()->onClick.AddPersistentListener(scene, "Continue");
+        return go;
+    });
     engine::Prefabs::Register(CoinStep, BuildCoin);
     engine::Prefabs::Register(RhythmStep, BuildRhythm);
 }

@@ -14,6 +14,7 @@
 #include "gameplay/tutorial/tutorial_manager.h"
 #include "gameplay/tutorial/tutorial_mascot_step.h"
 #include "gameplay/tutorial/rhythm_tutorial_step.h"
+#include "gameplay/tutorial/mascot_scene.h"
 #include "gameplay/rhythm/rhythm_judge.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/player_progress.h"
@@ -169,6 +170,45 @@ TEST_F(TutorialWalkTest, TheFirstRunGoesFromTheMascotToTheMainScreen) {
     PressTarget();  // the farewell
     EXPECT_FALSE(GameConfig::get_TutorialActive());
     EXPECT_EQ(Manager()->get_TutorialFinishedHandlerCount(), 0);  // the main fade's handler ran
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TutorialWalkTest, AfterARestartTheFarewellClearsTheReloadFlagAndOpensTheMainScreen) {
+    GameConfig::set_TutorialActive(false);
+    GameConfig::set_ReloadPending(true);
+    GameConfig::set_MusicOn(0);
+    GameFlow::set_SceneLoaded(true);
+    world.LoadScene(kMainScene);
+    world.RunFor(2.0f);
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 0);
+    ASSERT_TRUE(Manager()->get_CurrentEntryObject()->GetComponent<MascotScene>());
+    GameConfig::set_ReloadPending(true);  // as if the start had not cleared it: the farewell does
+    PressTarget();
+    EXPECT_FALSE(GameConfig::get_ReloadPending());
+    EXPECT_TRUE(GameFlow::get_IsGameStarted());
+    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 1);
+    PressTarget();  // the pointer on the copied menu button
+    EXPECT_EQ(Manager()->get_CurrentStepIndex(), 2);
+}
+
+TEST_F(TutorialWalkTest, ARelaunchAfterTheCheckpointOpensTheMainScreenAndBeforeItStartsAgain) {
+    for (bool checkpoint : {false, true}) {
+        SCOPED_TRACE(checkpoint);
+        PersistentSingleton<TutorialManager>::ResetForTesting();
+        GameFlow::set_IsGameStarted(false);
+        GameConfig::set_TutorialActive(true);
+        GameConfig::set_TutorialCheckpoint(checkpoint);
+        GameConfig::set_MusicOn(0);
+        GameFlow::set_SceneLoaded(true);
+        world.LoadScene(kMainScene);
+        world.RunFor(2.0f);
+        EXPECT_EQ(GameConfig::get_TutorialActive(), !checkpoint);
+        EXPECT_EQ(static_cast<bool>(Manager()->get_CurrentEntryObject()), !checkpoint);
+        EXPECT_EQ(GameFlow::get_IsGameStarted(), checkpoint);
+    }
 }
 
 }  // namespace
