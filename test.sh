@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./scripts/deps.sh
-jobs=$(nproc)
+jobs=${BW_JOBS:-$(nproc)}  # BW_JOBS=N shares a busy machine
 
 build_and_test() {
   local dir=$1; shift
