@@ -58,6 +58,10 @@ inline constexpr float PageHeight = 1420.0f;
 inline constexpr float PageSlideSeconds = 0.3f;
 // Width of each page's title label (the title row fits its frame and filler to it).
 inline constexpr float TitleLabelWidth = 260.0f;
+// A page title's font size, and the least it shrinks to when the title is longer than its label
+// (in some language).
+inline constexpr int TitleFontSize = 46;
+inline constexpr int TitleMinFontSize = 24;
 // The store's sub-pages: the premium packs, the coin offers, the store items.
 inline constexpr int StorePageCount = 3;
 // The height of a store sub-page's list.
