@@ -162,7 +162,7 @@ Ref<engine::GameObject> BuildMascot(const char* name) {
     step->mascot = skeleton;
     // The skeleton's renderer draws in the world, not on the step's canvas: the mascot's
     // picture stands on the canvas above the message.
-    auto picture = Box("MascotPicture", step->transform(), {300.0f, 400.0f}, {0.0f, 200.0f}, engine::Color::white());
+    auto picture = Box("MascotPicture", step->transform(), {270.0f, 360.0f}, {0.0f, 250.0f}, engine::Color::white());
     if (auto data = platform::SkeletonData::Load(Mascot::SkeletonDataName))
         picture->gameObject()->GetComponent<engine::Image>()->set_sprite(data->SkinSprite(data->skins().front()));
     picture->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(false);

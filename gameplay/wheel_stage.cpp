@@ -56,19 +56,24 @@ std::shared_ptr<engine::Sprite> Art(const char* name, float units = 1.0f) {
     return SpriteRegistry::Resized(MainInterface::SpriteNamed(name), units);
 }
 
-// A wheel item's picture: its icon from the data tables, taken when the slot wakes (the
-// prefab may be built before the tables load; until then it shows an empty slot).
+// A wheel item's picture: its icon from the data tables, taken as soon as they have loaded
+// (the slot may show before; until then it is an empty slot). Done, it switches itself off.
 class WheelItemArt : public engine::MonoBehaviour {
     BW_OBJECT(WheelItemArt, engine::MonoBehaviour)
 public:
     int itemId = 0;
 
-    void Awake() override {
+    void Awake() override { TryApply(); }
+    void Update() override { TryApply(); }
+
+private:
+    void TryApply() {
         WheelItemRecord item;
         if (!GameDataTables::Instance || !GameDataTables::Instance->items().TryGetValue(itemId, item)) return;
         auto icon = item.get_IconName();
         auto renderer = GetComponent<engine::SpriteRenderer>();
         if (icon && renderer && MainInterface::SpriteNamed(*icon)) renderer->set_sprite(Art(icon->c_str()));
+        set_enabled(false);
     }
 };
 

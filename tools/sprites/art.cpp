@@ -133,12 +133,14 @@ float GlyphDistance(Glyph glyph, Vec p) {
             return Engrave(body, arm, 0.08f);
         }
         case Glyph::Tambourine: {
-            float d = Ring(p, {0.0f, 0.0f}, 0.6f, 0.13f);
-            for (int i = 0; i < 6; ++i) {
-                Vec c = Rotate({0.0f, 0.6f}, {0.0f, 0.0f}, 60.0f * float(i) + 30.0f);
-                d = Union(d, Subtract(Circle(p, c, 0.2f), Circle(p, c, 0.07f)));
+            // A thick frame with five pairs of jingles sitting in slots cut through it.
+            float frame = Ring(p, {0.0f, 0.0f}, 0.6f, 0.17f);
+            float jingles = 1e9f;
+            for (int i = 0; i < 5; ++i) {
+                Vec c = Rotate({0.0f, 0.6f}, {0.0f, 0.0f}, 72.0f * float(i));
+                jingles = Union(jingles, Subtract(Circle(p, c, 0.13f), Circle(p, c, 0.045f)));
             }
-            return d;
+            return Engrave(frame, jingles, 0.06f);
         }
         case Glyph::Guitar: {
             Vec q = Rotate(p, {0.0f, 0.0f}, -35.0f);
@@ -475,8 +477,10 @@ Picture Draw(const Entry& e) {
 }
 
 Picture DrawIcon(std::string_view name) {
-    Entry e{"", InterfaceSprites::IconSize, InterfaceSprites::IconSize, Base::Circle, InterfaceSprites::IconColour(name),
-            0xFFFFFFFF, 4.0f, 0.0f, InterfaceSprites::IconGlyph(name), 0xFFFFFFFF, 0.58f, 0, 0};
+    const bool ribbon = InterfaceSprites::IconRibbon(name);
+    const int height = ribbon ? InterfaceSprites::IconSize / 2 : InterfaceSprites::IconSize;
+    Entry e{"", InterfaceSprites::IconSize, height, ribbon ? Base::Capsule : Base::Circle, InterfaceSprites::IconColour(name),
+            0xFFFFFFFF, ribbon ? 3.0f : 4.0f, 0.0f, InterfaceSprites::IconGlyph(name), 0xFFFFFFFF, ribbon ? 0.7f : 0.58f, 0, 0};
     return Draw(e);
 }
 

@@ -11,7 +11,8 @@
 namespace sprites {
 
 Picture Draw(const InterfaceSprites::Entry& entry);
-// The icon of a data-table icon name: a disc of the name's colour with its glyph.
+// The icon of a data-table icon name: a disc (a ribbon for the badges) of the name's colour
+// with its glyph, as the icon rules of interface_sprites.h give them.
 Picture DrawIcon(std::string_view name);
 
 // A stage character: legs, a body of one of four shapes in its colour, a face and one of

@@ -324,6 +324,7 @@ struct IconRule {
     std::string_view keyword;
     Glyph glyph;
     std::uint32_t colour;
+    bool ribbon = false;  // a capsule twice as wide as high (the store's badges), not a disc
 };
 inline constexpr IconRule IconRules[] = {
     {"metronome", Glyph::Metronome, 0xE8A13AFF}, {"tambourine", Glyph::Tambourine, 0xF2D03BFF},
@@ -340,15 +341,17 @@ inline constexpr IconRule IconRules[] = {
     {"premium", Glyph::Gem, 0xED2676FF},         {"tap_boost", Glyph::Bolt, 0xF57640FF},
     {"idle_boost", Glyph::Clock, 0x3BC6E8FF},    {"double", Glyph::Plus, 0x10AF5AFF},
     {"capacity", Glyph::Bars, 0x5C7CFAFF},       {"max", Glyph::Crown, 0xB750FFFF},
-    {"badge_best", Glyph::Crown, 0xFFCC40FF},
-    {"badge", Glyph::Star, 0xED2676FF},          {"rank", Glyph::Crown, 0},
+    {"badge_best", Glyph::Crown, 0xFFCC40FF, true},
+    {"badge", Glyph::Star, 0xED2676FF, true},          {"rank", Glyph::Crown, 0},
     {"last_stage", Glyph::Flag, 0xFF7043FF},     {"stage", Glyph::Flag, 0},
-    {"skin", Glyph::Disc, 0},                    {"million", Glyph::Coin, 0xFFCC40FF},
+    {"skin", Glyph::None, 0},                    {"million", Glyph::Coin, 0xFFCC40FF},
     {"billion", Glyph::Coin, 0xF57640FF},        {"restart", Glyph::Arrow, 0x3BE8FDFF},
     {"lucky", Glyph::Star, 0x10AF5AFF},          {"taps", Glyph::Check, 0x5C7CFAFF},
     {"tap_speed", Glyph::Bolt, 0xED2676FF},      {"bonus", Glyph::Gift, 0xFFCC40FF},
 };
 inline constexpr Glyph FallbackGlyphs[] = {Glyph::Note, Glyph::Star, Glyph::Disc, Glyph::Trophy, Glyph::Bars};
+// A rule without a glyph (the stage skins) takes one of these patterns by the name's hash.
+inline constexpr Glyph PatternGlyphs[] = {Glyph::Grooves, Glyph::Rays, Glyph::Checker, Glyph::Target, Glyph::Stars};
 inline constexpr std::uint32_t IconColours[] = {0x3BE8FDFF, 0xF57640FF, 0xED2676FF, 0x10AF5AFF,
                                                 0xB750FFFF, 0x78E1E1FF, 0xFFCC40FF, 0x5C7CFAFF};
 
@@ -368,8 +371,14 @@ constexpr const IconRule* IconRuleFor(std::string_view name) {
     return nullptr;
 }
 
+constexpr bool IconRibbon(std::string_view name) {
+    const IconRule* rule = IconRuleFor(name);
+    return rule && rule->ribbon;
+}
+
 constexpr Glyph IconGlyph(std::string_view name) {
-    if (const IconRule* rule = IconRuleFor(name)) return rule->glyph;
+    if (const IconRule* rule = IconRuleFor(name))
+        return rule->glyph != Glyph::None ? rule->glyph : PatternGlyphs[NameHash(name) % std::size(PatternGlyphs)];
     return FallbackGlyphs[NameHash(name) % std::size(FallbackGlyphs)];
 }
 
