@@ -2,18 +2,15 @@
 // build's art: each sprite a renderer or an image holds is a named sprite of the shipped sheets
 // with something drawn in it, an image without a sprite is one of a few plain-colour roles, and
 // every skin the stage controller and the characters can take has its drawn picture.
-#include "app/scenes.h"
+#include "app/main_scene_fixture.h"
 #include "app/tutorial_prefabs.h"
-#include "music/music_fixture.h"
 
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
-#include "foundation/game_config.h"
 #include "gameplay/item_wheel.h"
-#include "gameplay/scene_loader.h"
 #include "gameplay/stage_controller.h"
 #include "gameplay/stage_scenery.h"
 #include "gameplay/tutorial/mascot.h"
@@ -111,26 +108,8 @@ void CheckTree(const engine::GameObject& root, std::set<std::string>& faults, st
     }
 }
 
-class MainSceneArt : public bwtest::MusicTest {
+class MainSceneArt : public bwtest::MainSceneTest {
 protected:
-    void SetUp() override {
-        MusicTest::SetUp();
-        engine::Screen::SetResolution(640, 1136);
-        GameFlow::set_IsGameStarted(false);
-        RegisterScenes();
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);
-        GameFlow::set_SceneLoaded(true);
-        world.LoadScene(kMainScene);
-        world.RunFor(ItemWheel::StartFreezeSeconds + ItemWheel::DragUnlockSeconds + 0.1f);
-        ASSERT_TRUE(GameFlow::get_IsGameStarted());
-    }
-    void TearDown() override {
-        GameFlow::set_IsGameStarted(false);
-        GameFlow::set_SceneLoaded(false);
-        MusicTest::TearDown();
-    }
-
     // The scene's root objects, found through its active transforms.
     static std::vector<Ref<engine::GameObject>> Roots() {
         std::set<engine::GameObject*> seen;
