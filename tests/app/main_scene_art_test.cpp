@@ -155,6 +155,8 @@ TEST_F(MainSceneArt, EverySpriteOfTheSceneAndItsPrefabsIsDrawnArtAndOnlyPlainRol
     }
 
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    // Nor did the scene ask the registry for a name it does not hold.
+    EXPECT_FALSE(world.Logged(engine::LogType::Warning, "SpriteRegistry"));
     // The walk reached the navigation bar and the characters.
     EXPECT_TRUE(names.count(InterfaceSprites::TabNormal[0]));
     EXPECT_TRUE(names.count(platform::FigureSpriteName(platform::SkeletonAnimation::DefaultDataName, "tier_00")));
