@@ -20,6 +20,8 @@
 #include "gameplay/tutorial/tutorial_manager.h"
 #include "gameplay/tutorial/tutorial_mascot_step.h"
 #include "platform/kits/skeleton_animation.h"
+#include "screens/interface_parts.h"
+#include "ui/art/interface_sprites.h"
 #include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/move_bounce_tween.h"
 
@@ -59,6 +61,14 @@ Ref<engine::RectTransform> Box(const char* name, const Ref<engine::Transform>& p
     return rect;
 }
 
+// Dresses a box in a shipped sprite (sliced when it has a border), drawn in its own colours.
+void Dress(const Ref<engine::RectTransform>& rect, const char* sprite) {
+    auto image = rect->gameObject()->GetComponent<engine::Image>();
+    image->set_sprite(MainInterface::SpriteNamed(sprite));
+    if (image->sprite() && image->sprite()->border().x > 0.0f) image->set_type(engine::Image::Type::Sliced);
+    image->set_color(engine::Color::white());
+}
+
 Ref<engine::Button> MakeButton(const char* name, const Ref<engine::Transform>& parent, engine::Vector2 size,
                                engine::Vector2 at, engine::Color color) {
     auto rect = Box(name, parent, size, at, color);
@@ -95,12 +105,17 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
     textRect->set_sizeDelta({560.0f, 200.0f});
     textRect->set_anchoredPosition({0.0f, -220.0f});
     textGo->GetComponent<engine::Text>()->set_raycastTarget(false);
+    textGo->GetComponent<engine::Text>()->set_fontSize(30);
+    textGo->GetComponent<engine::Text>()->set_alignment(engine::TextAnchor::MiddleCenter);
+    textGo->GetComponent<engine::Text>()->set_color(engine::Color::white());
     step->messageText = textGo->GetComponent<engine::Text>();
 
     step->highlight = Box("Highlight", go->transform(), {100.0f, 100.0f}, {0.0f, 0.0f}, engine::Color(1.0f, 0.9f, 0.3f, 0.35f));
+    Dress(step->highlight, InterfaceSprites::TutorialHighlight);
     step->highlight->gameObject()->template GetComponent<engine::Image>()->set_raycastTarget(false);
     step->highlightMargin = {16.0f, 16.0f};
-    step->hand = Box("Hand", go->transform(), {48.0f, 64.0f}, {0.0f, 74.0f}, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    step->hand = Box("Hand", go->transform(), {72.0f, 96.0f}, {0.0f, 74.0f}, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    Dress(step->hand, InterfaceSprites::TutorialHand);
     step->hand->gameObject()->template GetComponent<engine::Image>()->set_raycastTarget(false);
     step->handTween = step->hand->gameObject()->template AddComponent<MoveBounceTween>();
     step->handTween->offset = {0.0f, 18.0f, 0.0f};
@@ -139,20 +154,31 @@ Ref<engine::GameObject> BuildMascot(const char* name) {
     auto figure = engine::GameObject::Create<engine::SpriteRenderer>("Figure");
     auto mascotGo = engine::GameObject::Create("MascotSkeleton");
     mascotGo->transform()->SetParent(step->transform(), false);
+
     figure->transform()->SetParent(mascotGo->transform(), false);
     auto skeleton = mascotGo->AddComponent<platform::SkeletonAnimation>();
     skeleton->skeletonDataName = Mascot::SkeletonDataName;
     skeleton->spriteRenderer = figure->GetComponent<engine::SpriteRenderer>();
     step->mascot = skeleton;
+    // The skeleton's renderer draws in the world, not on the step's canvas: the mascot's
+    // picture stands on the canvas above the message.
+    auto picture = Box("MascotPicture", step->transform(), {270.0f, 360.0f}, {0.0f, 250.0f}, engine::Color::white());
+    if (auto data = platform::SkeletonData::Load(Mascot::SkeletonDataName))
+        picture->gameObject()->GetComponent<engine::Image>()->set_sprite(data->SkinSprite(data->skins().front()));
+    picture->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(false);
 
     // The name step's parts: the input, its hint, the confirm button and where the name shows.
     auto input = Box("NameInput", step->transform(), {420.0f, 64.0f}, {0.0f, -40.0f}, engine::Color(1, 1, 1, 1));
+    Dress(input, InterfaceSprites::Field);
     step->nameInput = input->gameObject()->AddComponent<engine::InputField>();
-    auto hint = Box("NameHint", input, {400.0f, 56.0f}, {0.0f, 0.0f}, engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
+    auto hint = Box("NameHint", input, {400.0f, 56.0f}, {0.0f, 0.0f}, engine::Color(0.42f, 0.29f, 0.85f, 0.18f));
+    Dress(hint, InterfaceSprites::Field);
+    hint->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(0.42f, 0.29f, 0.85f, 0.18f));
     hint->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(false);
     step->nameHint = hint->gameObject();
-    MakeButton(Mascot::NameConfirmButton, step->transform(), {200.0f, 64.0f}, {0.0f, -130.0f},
-               engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
+    auto confirm = MakeButton(Mascot::NameConfirmButton, step->transform(), {200.0f, 64.0f}, {0.0f, -130.0f},
+                              engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
+    Dress(confirm->GetComponent<engine::RectTransform>(), InterfaceSprites::Button);
     auto nameGo = engine::GameObject::Create<engine::TextMesh>("PlayerName");
     nameGo->transform()->SetParent(step->transform(), false);
     step->nameText = nameGo->GetComponent<engine::TextMesh>();
@@ -197,6 +223,8 @@ Ref<engine::GameObject> BuildRhythm() {
     }
     for (int i = 0; i < RhythmLamps; ++i) {
         auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, 260.0f}, engine::Color(0.2f, 0.2f, 0.2f, 1));
+        Dress(lamp, InterfaceSprites::Lamp);
+        lamp->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(0.2f, 0.2f, 0.2f, 1));
         auto pulse = lamp->gameObject()->AddComponent<TargetPulse>();
         pulse->offColor = engine::Color(0.2f, 0.2f, 0.2f, 1.0f);
         pulse->onColor = engine::Color(1.0f, 0.85f, 0.2f, 1.0f);
@@ -213,6 +241,7 @@ Ref<engine::GameObject> BuildRhythm() {
 Ref<engine::GameObject> BuildCoin() {
     auto step = StepPanel<TutorialCoinStep>("CoinStep", StepController("TutorialCoin"));
     auto panel = Box("TextPanel", step->transform(), {580.0f, 210.0f}, {0.0f, -220.0f}, engine::Color(0, 0, 0, 0.6f));
+    Dress(panel, InterfaceSprites::PanelDark);
     panel->SetAsFirstSibling();
     step->textPanel = panel->gameObject();
     return step->gameObject();

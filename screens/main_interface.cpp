@@ -373,7 +373,8 @@ Ref<GameObject> ReloadView() {
                                                 engine::Keyframe(1.0f, 0.0f)});
     auto beam = Node("Beam", rect);
     Place(beam, {0.5f, 0.0f}, {0.0f, 0.0f}, {180.0f, 420.0f}, {0.5f, 1.0f});
-    beam->gameObject()->AddComponent<Image>()->set_color(Color(0.23f, 0.91f, 0.99f, 0.3f));
+    beam->gameObject()->AddComponent<Image>()->set_sprite(SpriteNamed(Art::ReloadBeam));
+    beam->gameObject()->GetComponent<Image>()->set_color(Color(1.0f, 1.0f, 1.0f, 0.8f));
     beam->gameObject()->SetActive(false);
     mover->revealObject = beam->gameObject();
     auto hop = Node("HopPoint", rect);

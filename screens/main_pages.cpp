@@ -91,7 +91,7 @@ void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, M
           {width, height});
     auto badge = Picture("Badge", tile, Art::Frame);
     Place(badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -20.0f}, {110.0f, 110.0f});
-    auto icon = Picture("Icon", tile, Art::LockedIcon);
+    auto icon = Picture("Icon", tile, Art::ShopLooks[WheelItemShopPanel::NotOwnedLook]);
     Place(icon->rectTransform(), {0.5f, 1.0f}, {0.0f, -33.0f}, {84.0f, 84.0f});  // centred on the badge
     const auto text = [&](const char* name, float y, int size) {
         auto label = Label(name, tile, size, Color::white());
@@ -128,7 +128,7 @@ void BuildShopPage(const Ref<MainPage>& page, Objects& made) {
     shop->page = page;
     shop->headerLabel = Label("Header", panelRect, 34, Color::white());
     Place(shop->headerLabel->rectTransform(), {0.5f, 1.0f}, {0.0f, -10.0f}, {PageWidth - 80.0f, 50.0f});
-    for (const char* sprite : {Art::LockedIcon, Art::IdleBoostIcon, Art::TapBoostIcon}) shop->itemIconSprites.push_back(SpriteNamed(sprite));
+    for (const char* sprite : Art::ShopLooks) shop->itemIconSprites.push_back(SpriteNamed(sprite));
     for (const char* sprite : {Art::FrameLocked, Art::Frame, Art::FrameSelected}) shop->badgeSprites.push_back(SpriteNamed(sprite));
     auto grid = Node("Grid", panelRect);
     Place(grid, {0.5f, 1.0f}, {0.0f, -70.0f}, {float(ShopColumns) * 188.0f, 3.0f * 310.0f}, {0.5f, 1.0f});
