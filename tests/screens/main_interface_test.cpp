@@ -7,6 +7,7 @@
 #include "foundation/localization_keys.h"
 #include "engine/render_golden.h"
 #include "screens/interface_fixture.h"
+#include "support/log_capture.h"
 #include "ui/art/interface_sprites.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,27 @@ TEST_F(InterfaceScene, GoldenMainScreenWithTheStoreOpen) {
     engine::render::SceneRenderer renderer;
     renderer.Render(frame);
     EXPECT_TRUE(bwtest::MatchesGolden(frame, "main_screen_store"));
+}
+
+// The interface scene has no popup manager: it starts without an error, and the controls that
+// open popups say why nothing opens.
+TEST_F(InterfaceScene, WithoutAPopupManagerItStartsCleanAndItsPopupsStayClosedWithAWarning) {
+    bwtest::LogCapture log;
+    StartInterface();
+    std::string errors;
+    for (const auto& e : log.entries)
+        if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) errors += e.message + "\n";
+    EXPECT_EQ(errors, "");
+    ASSERT_TRUE(ui.settingsButton && ui.songsButton);
+    Tap(ui.menuButton);
+    world.RunFor(0.5f);
+    for (const auto& entry : {ui.settingsButton, ui.songsButton}) {
+        const std::size_t before = log.entries.size();
+        Tap(entry);
+        ASSERT_GT(log.entries.size(), before);
+        EXPECT_EQ(log.entries.back().type, engine::LogType::Warning);
+        EXPECT_NE(log.entries.back().message.find("no popup manager"), std::string::npos);
+    }
 }
 
 }  // namespace
