@@ -240,9 +240,9 @@ void WalkModelNode(JsonNode& node, double& sum, std::size_t& bytes) {
     if (node.kind() == JsonNode::Kind::Array) {
         for (const JsonNodePtr& child : static_cast<JsonArray&>(node).children()) WalkModelNode(*child, sum, bytes);
     } else if (node.kind() == JsonNode::Kind::Object) {
-        for (const auto& member : static_cast<JsonObject&>(node).members()) WalkModelNode(*member.second, sum, bytes);
+        for (const auto& member : static_cast<JsonObject&>(node).members()) WalkModelNode(*member.node, sum, bytes);
     } else if (node.kind() == JsonNode::Kind::Value) {
-        if (const std::string* text = static_cast<JsonValue&>(node).text()) bytes += text->size();
+        if (const auto text = static_cast<JsonValue&>(node).text()) bytes += text->size();
         sum += node.get_AsInt();
         sum += node.get_AsFloat();
     }

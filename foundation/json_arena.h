@@ -1,0 +1,95 @@
+// The blocks a parsed document keeps its nodes in, with their texts and member names.
+//
+//     JsonArena* arena = JsonArena::Open(text.size());
+//     JsonValue* leaf = arena->MakeValue(token);             // the node and its text together
+//     JsonObject* record = arena->Make<JsonObject>();
+//     record->AddShared(arena->Name("price"), JsonNodePtr::Share(leaf));
+//     arena->Close();                                         // the builder lets go
+//
+// The builder allocates from one thread, between Open and Close; every node placed here counts
+// as one user of the blocks, and when the last of them dies (on any thread) after Close, the
+// blocks go. Nothing in them is reused before that: a node that dies leaves its bytes, so a
+// document holds at most what its parse placed here however long it is edited (what is
+// written later comes from the heap). A name asked for twice while building is one name.
+#pragma once
+
+#include "foundation/json_node.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+class JsonArena {
+public:
+    // A new arena, held by its builder; `expectedBytes` (the text's size) sizes the first block.
+    static JsonArena* Open(std::size_t expectedBytes);
+    // The builder lets go; the arena goes now if no node of it is left.
+    void Close() noexcept;
+
+    template <class T>
+    T* Make() {
+        T* node = new (Allocate(sizeof(T), alignof(T))) T();
+        Adopt(node);
+        return node;
+    }
+    // A value holding `text`, its bytes right after it when they do not fit inside.
+    JsonValue* MakeValue(std::string_view text);
+    // The one copy of a member name in this document.
+    const JsonKey* Name(std::string_view name);
+    // Room for `count` objects of T, or null once the builder has let go.
+    template <class T>
+    T* Storage(std::size_t count) {
+        if (closed_) return nullptr;
+        return static_cast<T*>(Allocate(count * sizeof(T), alignof(T)));
+    }
+
+    // A node placed here has died.
+    void Release() noexcept {
+        if (live_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+
+private:
+    struct Block {
+        Block* next;
+        std::size_t size;
+    };
+    // The builder's hold: larger than any count of nodes, so deaths while building never
+    // reach zero; Close takes it back less the nodes made.
+    static constexpr std::int64_t kBuilderHold = std::int64_t(1) << 62;
+    // Blocks grow from the first (sized by the text) by doubling up to this size.
+    static constexpr std::size_t kMaxBlock = 64 * 1024;
+    static constexpr std::size_t kMinBlock = 512;
+    // Names remembered for reuse: a small table indexed by a hash of the name.
+    static constexpr std::size_t kNameSlots = 256;
+
+    explicit JsonArena(std::size_t firstBlock) noexcept : nextBlock_(firstBlock) {}
+    ~JsonArena();
+
+    void* Allocate(std::size_t bytes, std::size_t align) {
+        std::size_t at = (used_ + align - 1) & ~(align - 1);
+        if (at + bytes > size_) {
+            Grow(bytes + align);
+            at = (used_ + align - 1) & ~(align - 1);
+        }
+        used_ = at + bytes;
+        return base_ + at;
+    }
+    void Grow(std::size_t atLeast);
+    void Adopt(JsonNode* node) noexcept {
+        node->arena_ = this;
+        ++made_;
+    }
+
+    std::atomic<std::int64_t> live_{kBuilderHold};
+    std::int64_t made_ = 0;
+    bool closed_ = false;
+    char* base_ = nullptr;  // the block being filled, after its header
+    std::size_t used_ = 0;
+    std::size_t size_ = 0;
+    std::size_t nextBlock_;
+    Block* blocks_ = nullptr;
+    std::array<const JsonKey*, kNameSlots> names_{};
+};
