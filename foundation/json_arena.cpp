@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 JsonArena* JsonArena::Open(std::size_t expectedBytes) {
     // A tree takes a few times its text: the first block fits a small document whole.
@@ -10,6 +11,7 @@ JsonArena* JsonArena::Open(std::size_t expectedBytes) {
 
 void JsonArena::Close() noexcept {
     closed_ = true;
+    names_ = {};  // only the builder looks names up
     const std::int64_t handedBack = kBuilderHold - made_;
     if (live_.fetch_sub(handedBack, std::memory_order_acq_rel) == handedBack) delete this;
 }
@@ -48,17 +50,40 @@ JsonValue* JsonArena::MakeValue(std::string_view text) {
     return value;
 }
 
+std::size_t JsonArena::HashName(std::string_view name) noexcept {
+    // Most names fit one word: its bytes and length, mixed by one multiplication.
+    if (name.size() <= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, name.data(), name.size());
+        return static_cast<std::size_t>(((word ^ name.size()) * 0x9E3779B97F4A7C15ull) >> 20);
+    }
+    return std::hash<std::string_view>{}(name);
+}
+
+void JsonArena::GrowNames() {
+    std::vector<const JsonKey*> old = std::move(names_);
+    names_.assign(old.empty() ? kFirstNameSlots : old.size() * 2, nullptr);
+    const std::size_t mask = names_.size() - 1;
+    for (const JsonKey* key : old) {
+        if (key == nullptr) continue;
+        std::size_t at = HashName(key->view()) & mask;
+        while (names_[at] != nullptr) at = (at + 1) & mask;
+        names_[at] = key;
+    }
+}
+
 const JsonKey* JsonArena::Name(std::string_view name) {
-    const std::size_t n = name.size();
-    const unsigned char first = n ? static_cast<unsigned char>(name[0]) : 0;
-    const unsigned char last = n ? static_cast<unsigned char>(name[n - 1]) : 0;
-    const unsigned char middle = n ? static_cast<unsigned char>(name[n / 2]) : 0;
-    const std::size_t slot = (n * 131 + first * 31 + last * 7 + middle) % kNameSlots;
-    const JsonKey* known = names_[slot];
-    if (known != nullptr && known->view() == name) return known;
-    void* at = Allocate(sizeof(JsonKey) + n, alignof(JsonKey));
-    auto* key = new (at) JsonKey{static_cast<std::uint32_t>(n), false};
-    std::memcpy(reinterpret_cast<char*>(key + 1), name.data(), n);
-    names_[slot] = key;
+    if ((nameCount_ + 1) * 2 > names_.size()) GrowNames();
+    const std::size_t mask = names_.size() - 1;
+    std::size_t at = HashName(name) & mask;
+    for (; names_[at] != nullptr; at = (at + 1) & mask) {
+        const JsonKey* known = names_[at];
+        if (known->size == name.size() && std::memcmp(known->chars(), name.data(), name.size()) == 0) return known;
+    }
+    void* storage = Allocate(sizeof(JsonKey) + name.size(), alignof(JsonKey));
+    auto* key = new (storage) JsonKey{static_cast<std::uint32_t>(name.size()), false};
+    std::memcpy(reinterpret_cast<char*>(key + 1), name.data(), name.size());
+    names_[at] = key;
+    ++nameCount_;
     return key;
 }

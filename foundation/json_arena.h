@@ -15,12 +15,12 @@
 
 #include "foundation/json_node.h"
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class JsonArena {
 public:
@@ -37,7 +37,8 @@ public:
     }
     // A value holding `text`, its bytes right after it when they do not fit inside.
     JsonValue* MakeValue(std::string_view text);
-    // The one copy of a member name in this document.
+    // The one copy of a member name in this document: while building, two names are the same
+    // pointer exactly when they are the same text.
     const JsonKey* Name(std::string_view name);
     // Room for `count` objects of T, or null once the builder has let go.
     template <class T>
@@ -62,8 +63,8 @@ private:
     // Blocks grow from the first (sized by the text) by doubling up to this size.
     static constexpr std::size_t kMaxBlock = 64 * 1024;
     static constexpr std::size_t kMinBlock = 512;
-    // Names remembered for reuse: a small table indexed by a hash of the name.
-    static constexpr std::size_t kNameSlots = 256;
+    // The names made so far, while building: an open-addressed table, at most half full.
+    static constexpr std::size_t kFirstNameSlots = 64;
 
     explicit JsonArena(std::size_t firstBlock) noexcept : nextBlock_(firstBlock) {}
     ~JsonArena();
@@ -78,6 +79,8 @@ private:
         return base_ + at;
     }
     void Grow(std::size_t atLeast);
+    static std::size_t HashName(std::string_view name) noexcept;
+    void GrowNames();
     void Adopt(JsonNode* node) noexcept {
         node->arena_ = this;
         ++made_;
@@ -91,5 +94,6 @@ private:
     std::size_t size_ = 0;
     std::size_t nextBlock_;
     Block* blocks_ = nullptr;
-    std::array<const JsonKey*, kNameSlots> names_{};
+    std::vector<const JsonKey*> names_;
+    std::size_t nameCount_ = 0;
 };

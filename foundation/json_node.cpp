@@ -364,7 +364,17 @@ void JsonObject::Add(std::string key, JsonNodePtr node) {
 }
 
 void JsonObject::AddShared(const JsonKey* name, JsonNodePtr node) {
-    int at = IndexOf(name->view());
+    int at = -1;
+    if (index_) {
+        at = IndexOf(name->view());
+    } else {
+        // Names of one document are one pointer per text; only a name written since has to
+        // be compared as text.
+        for (std::size_t i = 0; i < members_.size() && at < 0; ++i) {
+            const JsonKey* k = members_[i].name;
+            if (k == name || (k->onHeap && k->view() == name->view())) at = static_cast<int>(i);
+        }
+    }
     if (at >= 0)
         members_[static_cast<std::size_t>(at)].node = std::move(node);
     else

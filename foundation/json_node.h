@@ -488,7 +488,7 @@ public:
     std::span<const Slot> members() const noexcept { return {members_.begin(), members_.size()}; }
     // Room for `count` members (while its document is being built, from the document's blocks).
     void Reserve(std::size_t count);
-    // Adds or replaces a member under a name kept by the document this object sits in.
+    // Adds or replaces a member under a name its document's arena gave (JsonArena::Name).
     void AddShared(const JsonKey* name, JsonNodePtr node);
     // The member's node, or null when the key is not a member (no placeholder).
     const JsonNode* Find(std::string_view key) const;

@@ -53,13 +53,16 @@ public:
                 case ']': Close(); break;
                 case ':':
                     FlushSurrogate();
-                    pendingName_.assign(Token());  // both keep their buffers for the next ones
+                    // A name that is one run of the text stays a view of it; one collected in
+                    // the token's buffer is copied out (both buffers kept for the next ones).
+                    if (run_.empty()) pendingName_ = nameBuffer_.assign(token_);
+                    else pendingName_ = run_;
                     ClearToken();
                     break;
                 case ',':
                     FlushSurrogate();
                     if (!TokenEmpty()) AddToken(Current(), pendingName_);
-                    pendingName_.clear();
+                    pendingName_ = {};
                     ClearToken();
                     break;
                 case '"': inQuotes_ = !inQuotes_; break;
@@ -138,7 +141,7 @@ private:
     // The member name as written, less white space at either end (a copy only when there is
     // some to take off).
     std::string_view Name() {
-        const std::string& n = pendingName_;
+        const std::string_view n = pendingName_;
         auto plain = [](unsigned char c) { return c > 0x20 && c < 0x80; };
         if (n.empty() || (plain(static_cast<unsigned char>(n.front())) && plain(static_cast<unsigned char>(n.back()))))
             return n;
@@ -167,7 +170,7 @@ private:
             }
         }
         stack_.push_back({std::move(node), depth, gathered_.size()});
-        pendingName_.clear();
+        pendingName_ = {};
         ClearToken();
     }
 
@@ -182,7 +185,7 @@ private:
         Fill(stack_.back());
         Open_ closed = std::move(stack_.back());
         stack_.pop_back();
-        pendingName_.clear();
+        pendingName_ = {};
         ClearToken();
         if (stack_.empty()) closed_ = std::move(closed.node);
     }
@@ -308,7 +311,8 @@ private:
     std::vector<std::pair<const JsonKey*, JsonNodePtr>> gathered_;
     std::string token_;
     std::string_view run_;  // a token standing in the text as it is (token_ is then empty)
-    std::string pendingName_;
+    std::string_view pendingName_;  // a view of the text or of nameBuffer_
+    std::string nameBuffer_;
     std::string trimmedName_;
     std::uint16_t highSurrogate_ = 0;
     bool inQuotes_ = false;
