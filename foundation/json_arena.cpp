@@ -50,12 +50,28 @@ JsonValue* JsonArena::MakeValue(std::string_view text) {
     return value;
 }
 
+namespace {
+
+// Most names fit one word: its bytes gathered one by one (a copy of a varying length into a
+// word stalls the load that follows it).
+std::uint64_t ShortWord(std::string_view name) noexcept {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    return word;
+}
+
+bool SameText(const JsonKey& key, std::string_view name) noexcept {
+    if (key.size != name.size()) return false;
+    if (name.size() <= sizeof(std::uint64_t)) return ShortWord(key.view()) == ShortWord(name);
+    return std::memcmp(key.chars(), name.data(), name.size()) == 0;
+}
+
+}  // namespace
+
 std::size_t JsonArena::HashName(std::string_view name) noexcept {
-    // Most names fit one word: its bytes and length, mixed by one multiplication.
     if (name.size() <= sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, name.data(), name.size());
-        return static_cast<std::size_t>(((word ^ name.size()) * 0x9E3779B97F4A7C15ull) >> 20);
+        std::uint64_t h = (ShortWord(name) ^ name.size()) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 29) ^ (h >> 47));
     }
     return std::hash<std::string_view>{}(name);
 }
@@ -78,7 +94,7 @@ const JsonKey* JsonArena::Name(std::string_view name) {
     std::size_t at = HashName(name) & mask;
     for (; names_[at] != nullptr; at = (at + 1) & mask) {
         const JsonKey* known = names_[at];
-        if (known->size == name.size() && std::memcmp(known->chars(), name.data(), name.size()) == 0) return known;
+        if (SameText(*known, name)) return known;
     }
     void* storage = Allocate(sizeof(JsonKey) + name.size(), alignof(JsonKey));
     auto* key = new (storage) JsonKey{static_cast<std::uint32_t>(name.size()), false};

@@ -47,9 +47,9 @@ public:
         return static_cast<T*>(Allocate(count * sizeof(T), alignof(T)));
     }
 
-    // A node placed here has died.
-    void Release() noexcept {
-        if (live_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    // `count` nodes placed here have died.
+    void Release(std::int64_t count) noexcept {
+        if (live_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
     }
 
 private:

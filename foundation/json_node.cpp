@@ -20,14 +20,6 @@ bool HoldsReferences(const JsonNode* node) {
     return node != nullptr && node->kind() != JsonNode::Kind::Value && node->kind() != JsonNode::Kind::Node;
 }
 
-// Moves `node` to the work list when it holds others; a leaf is dropped at once.
-void TakeOrDrop(JsonNodePtr& node, std::vector<JsonNode*>& out) {
-    if (HoldsReferences(node.get()))
-        out.push_back(node.Release());
-    else
-        node = nullptr;
-}
-
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
 }  // namespace
@@ -191,7 +183,7 @@ std::optional<std::string> JsonNode::op_ImplicitToString(const JsonNode* node) {
     return node->get_Value();
 }
 
-void JsonNode::TakeReferences(std::vector<JsonNode*>&) {}
+void JsonNode::TakeReferences(Teardown&) {}
 
 void JsonNode::Free(JsonNode* node) noexcept {
     JsonArena* arena = node->arena_;
@@ -200,7 +192,34 @@ void JsonNode::Free(JsonNode* node) noexcept {
         return;
     }
     node->~JsonNode();
-    arena->Release();
+    arena->Release(1);
+}
+
+void JsonNode::Teardown::Take(JsonNodePtr& node) noexcept {
+    JsonNode* n = node.Release();
+    if (n == nullptr) return;
+    if (HoldsReferences(n)) {
+        pending_.push_back(n);
+        return;
+    }
+    if (!n->Unref()) return;
+    // A value with its text inside it or in its arena has nothing to destroy: its bytes stay
+    // where they are, and the arena is told in one step for a run of them.
+    if (n->arena_ != nullptr && n->kind_ == Kind::Value && !static_cast<JsonValue*>(n)->heapText_) {
+        if (n->arena_ != arena_) {
+            Flush();
+            arena_ = n->arena_;
+        }
+        ++released_;
+        return;
+    }
+    Free(n);
+}
+
+void JsonNode::Teardown::Flush() noexcept {
+    if (released_ != 0) arena_->Release(released_);
+    released_ = 0;
+    arena_ = nullptr;
 }
 
 void JsonNode::Destroy(JsonNode* node) noexcept {
@@ -208,16 +227,16 @@ void JsonNode::Destroy(JsonNode* node) noexcept {
         Free(node);
         return;
     }
-    // Each node's references go to a work list before it is freed, so its destructor has
+    // Each node's references go to the teardown before it is freed, so its destructor has
     // nothing left to release and never recurses.
-    std::vector<JsonNode*> work;
-    node->TakeReferences(work);
+    Teardown teardown;
+    node->TakeReferences(teardown);
     Free(node);
-    while (!work.empty()) {
-        JsonNode* next = work.back();
-        work.pop_back();
+    while (!teardown.pending_.empty()) {
+        JsonNode* next = teardown.pending_.back();
+        teardown.pending_.pop_back();
         if (!next->Unref()) continue;
-        next->TakeReferences(work);
+        next->TakeReferences(teardown);
         Free(next);
     }
 }
@@ -238,12 +257,10 @@ void JsonKey::Delete(const JsonKey* key) noexcept { ::operator delete(const_cast
 // Destroy has emptied a container before its destructor runs.
 JsonArray::~JsonArray() = default;
 
-void JsonArray::TakeReferences(std::vector<JsonNode*>& out) {
-    // Counted first, so a wide tree grows the work list once rather than step by step.
-    out.reserve(out.size() + static_cast<std::size_t>(std::count_if(children_.begin(), children_.end(), [](const JsonNodePtr& c) {
-                    return HoldsReferences(c.get());
-                })));
-    for (auto& child : children_) TakeOrDrop(child, out);
+void JsonArray::TakeReferences(Teardown& teardown) {
+    // Room for all, so a wide tree grows the work list once rather than step by step.
+    teardown.Reserve(children_.size());
+    for (auto& child : children_) teardown.Take(child);
     children_.clear();
 }
 
@@ -299,11 +316,9 @@ JsonNodePtr JsonArray::ChildAt(int index) const {
 
 JsonObject::~JsonObject() = default;
 
-void JsonObject::TakeReferences(std::vector<JsonNode*>& out) {
-    out.reserve(out.size() + static_cast<std::size_t>(std::count_if(members_.begin(), members_.end(), [](const Slot& m) {
-                    return HoldsReferences(m.node.get());
-                })));
-    for (auto& m : members_) TakeOrDrop(m.node, out);
+void JsonObject::TakeReferences(Teardown& teardown) {
+    teardown.Reserve(members_.size());
+    for (auto& m : members_) teardown.Take(m.node);
     members_.clear();
     index_.reset();
 }
@@ -563,7 +578,7 @@ JsonValue::JsonValue(bool value) : JsonNode(Kind::Value) { set_AsBool(value); }
 
 JsonPendingNode::~JsonPendingNode() = default;
 
-void JsonPendingNode::TakeReferences(std::vector<JsonNode*>& out) { TakeOrDrop(parent_, out); }
+void JsonPendingNode::TakeReferences(Teardown& teardown) { teardown.Take(parent_); }
 
 bool JsonPendingNode::Equals(const JsonNode* other) const { return other == nullptr || other == this; }
 

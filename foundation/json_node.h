@@ -29,6 +29,7 @@
 
 #include "engine/runtime/errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -253,9 +254,32 @@ protected:
     virtual void AppendIndentedText(std::string& out, std::string_view indent) const;
     // Child access by position for get_Children (null when out of range).
     virtual JsonNodePtr ChildAt(int index) const;
-    // Moves out every reference this node holds to a node that holds others (each pointer in
-    // `out` carries one reference) and drops the rest, so a tree is torn down without recursion.
-    virtual void TakeReferences(std::vector<JsonNode*>& out);
+    // A tree's teardown: the nodes still to empty (each pointer carries one reference), and
+    // leaves freed in a row from one arena, handed back to it together.
+    class Teardown {
+    public:
+        Teardown() = default;
+        Teardown(const Teardown&) = delete;
+        Teardown& operator=(const Teardown&) = delete;
+        ~Teardown() { Flush(); }
+        // Moves `node` to the list when it holds others; drops a leaf at once.
+        void Take(JsonNodePtr& node) noexcept;
+        // Room for `more` nodes still to empty, grown geometrically.
+        void Reserve(std::size_t more) {
+            const std::size_t needed = pending_.size() + more;
+            if (needed > pending_.capacity()) pending_.reserve(std::max(needed, pending_.capacity() * 2));
+        }
+
+    private:
+        friend class JsonNode;
+        void Flush() noexcept;
+
+        std::vector<JsonNode*> pending_;
+        JsonArena* arena_ = nullptr;
+        std::int64_t released_ = 0;
+    };
+    // Moves out every reference this node holds, so a tree is torn down without recursion.
+    virtual void TakeReferences(Teardown& teardown);
     // A new reference to this node.
     JsonNodePtr Self() noexcept { return JsonNodePtr::Share(this); }
     // The blocks this node sits in, or null for a node on the heap.
@@ -293,6 +317,8 @@ private:
 struct JsonKey {
     std::uint32_t size;
     bool onHeap;
+    // Free for the builder of the document (the parser marks names already seen in an object).
+    mutable std::uint32_t mark = 0;
 
     const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
     std::string_view view() const noexcept { return {chars(), size}; }
@@ -391,7 +417,7 @@ protected:
     void AppendText(std::string& out) const override;
     void AppendIndentedText(std::string& out, std::string_view indent) const override;
     JsonNodePtr ChildAt(int index) const override;
-    void TakeReferences(std::vector<JsonNode*>& out) override;
+    void TakeReferences(Teardown& teardown) override;
 
 private:
     JsonList<JsonNodePtr> children_;
@@ -490,6 +516,8 @@ public:
     void Reserve(std::size_t count);
     // Adds or replaces a member under a name its document's arena gave (JsonArena::Name).
     void AddShared(const JsonKey* name, JsonNodePtr node);
+    // Adds a member under such a name, known to be new to this object.
+    void AppendShared(const JsonKey* name, JsonNodePtr node) { Append(name, std::move(node)); }
     // The member's node, or null when the key is not a member (no placeholder).
     const JsonNode* Find(std::string_view key) const;
 
@@ -497,7 +525,7 @@ protected:
     void AppendText(std::string& out) const override;
     void AppendIndentedText(std::string& out, std::string_view indent) const override;
     JsonNodePtr ChildAt(int index) const override;
-    void TakeReferences(std::vector<JsonNode*>& out) override;
+    void TakeReferences(Teardown& teardown) override;
 
 private:
     // Position of the member with this key, or -1.
@@ -556,6 +584,7 @@ protected:
 
 private:
     friend class JsonArena;
+    friend class JsonNode;
     // Bits of read_: the integer view, the float view has been read and kept.
     static constexpr std::uint8_t kIntRead = 1, kFloatRead = 2;
 
@@ -628,7 +657,7 @@ public:
 protected:
     void AppendText(std::string& out) const override;
     void AppendIndentedText(std::string& out, std::string_view indent) const override;
-    void TakeReferences(std::vector<JsonNode*>& out) override;
+    void TakeReferences(Teardown& teardown) override;
 
 private:
     void RequireLive() const;

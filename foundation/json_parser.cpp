@@ -131,8 +131,17 @@ private:
             } else {
                 auto* object = static_cast<JsonObject*>(node);
                 object->Reserve(count);
-                for (std::size_t k = open.first; k < gathered_.size(); ++k)
-                    object->AddShared(gathered_[k].first, std::move(gathered_[k].second));
+                // Each name is marked as it goes in: only a name met twice is looked for.
+                const std::uint32_t mark = ++fills_;
+                for (std::size_t k = open.first; k < gathered_.size(); ++k) {
+                    const JsonKey* name = gathered_[k].first;
+                    if (name->mark == mark) {
+                        object->AddShared(name, std::move(gathered_[k].second));
+                    } else {
+                        name->mark = mark;
+                        object->AppendShared(name, std::move(gathered_[k].second));
+                    }
+                }
             }
         }
         gathered_.resize(open.first);
@@ -314,6 +323,7 @@ private:
     std::string_view pendingName_;  // a view of the text or of nameBuffer_
     std::string nameBuffer_;
     std::string trimmedName_;
+    std::uint32_t fills_ = 0;  // objects filled so far, the marks of their names
     std::uint16_t highSurrogate_ = 0;
     bool inQuotes_ = false;
 };
