@@ -19,16 +19,16 @@ void JsonArena::Close() noexcept {
 JsonArena::~JsonArena() {
     while (blocks_ != nullptr) {
         Block* next = blocks_->next;
-        ::operator delete(blocks_);
+        ::operator delete(blocks_, std::align_val_t(kBlockAlign));
         blocks_ = next;
     }
 }
 
 void JsonArena::Grow(std::size_t atLeast) {
     const std::size_t size = std::max(nextBlock_, atLeast + sizeof(Block));
-    auto* block = static_cast<Block*>(::operator new(size));
+    auto* block = static_cast<Block*>(::operator new(size, std::align_val_t(kBlockAlign)));
     block->next = blocks_;
-    block->size = size;
+    block->arena = this;
     blocks_ = block;
     base_ = reinterpret_cast<char*>(block + 1);
     size_ = size - sizeof(Block);

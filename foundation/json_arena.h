@@ -47,21 +47,31 @@ public:
         return static_cast<T*>(Allocate(count * sizeof(T), alignof(T)));
     }
 
+    // The arena of a node placed in one.
+    static JsonArena* Of(const JsonNode* node) noexcept {
+        const auto block = reinterpret_cast<std::uintptr_t>(node) & ~(kBlockAlign - 1);
+        return reinterpret_cast<const Block*>(block)->arena;
+    }
+
     // `count` nodes placed here have died.
     void Release(std::int64_t count) noexcept {
         if (live_.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
     }
 
 private:
+    // Every block starts at a multiple of kBlockAlign, and a node always lies within the
+    // first kBlockAlign bytes of its block: a node finds its arena in the block's header.
     struct Block {
         Block* next;
-        std::size_t size;
+        JsonArena* arena;
     };
+    static constexpr std::uintptr_t kBlockAlign = 64 * 1024;
     // The builder's hold: larger than any count of nodes, so deaths while building never
     // reach zero; Close takes it back less the nodes made.
     static constexpr std::int64_t kBuilderHold = std::int64_t(1) << 62;
-    // Blocks grow from the first (sized by the text) by doubling up to this size.
-    static constexpr std::size_t kMaxBlock = 64 * 1024;
+    // Blocks grow from the first (sized by the text) by doubling up to this size; a larger
+    // piece (a long text with its node first) gets a block of its own.
+    static constexpr std::size_t kMaxBlock = kBlockAlign;
     static constexpr std::size_t kMinBlock = 512;
     // The names made so far, while building: an open-addressed table, at most half full.
     static constexpr std::size_t kFirstNameSlots = 64;
@@ -82,7 +92,7 @@ private:
     static std::size_t HashName(std::string_view name) noexcept;
     void GrowNames();
     void Adopt(JsonNode* node) noexcept {
-        node->arena_ = this;
+        node->inArena_ = true;
         ++made_;
     }
 

@@ -20,6 +20,9 @@ bool HoldsReferences(const JsonNode* node) {
     return node != nullptr && node->kind() != JsonNode::Kind::Value && node->kind() != JsonNode::Kind::Node;
 }
 
+// A teardown asks for the node this many children ahead while it empties the current one.
+constexpr std::size_t kPrefetchAhead = 4;
+
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
 }  // namespace
@@ -185,12 +188,14 @@ std::optional<std::string> JsonNode::op_ImplicitToString(const JsonNode* node) {
 
 void JsonNode::TakeReferences(Teardown&) {}
 
+JsonArena* JsonNode::arena() const noexcept { return inArena_ ? JsonArena::Of(this) : nullptr; }
+
 void JsonNode::Free(JsonNode* node) noexcept {
-    JsonArena* arena = node->arena_;
-    if (arena == nullptr) {
+    if (!node->inArena_) {
         delete node;
         return;
     }
+    JsonArena* arena = JsonArena::Of(node);
     node->~JsonNode();
     arena->Release(1);
 }
@@ -205,10 +210,10 @@ void JsonNode::Teardown::Take(JsonNodePtr& node) noexcept {
     if (!n->Unref()) return;
     // A value with its text inside it or in its arena has nothing to destroy: its bytes stay
     // where they are, and the arena is told in one step for a run of them.
-    if (n->arena_ != nullptr && n->kind_ == Kind::Value && !static_cast<JsonValue*>(n)->heapText_) {
-        if (n->arena_ != arena_) {
+    if (n->inArena_ && n->kind_ == Kind::Value && !static_cast<JsonValue*>(n)->heapText_) {
+        if (JsonArena* arena = JsonArena::Of(n); arena != arena_) {
             Flush();
-            arena_ = n->arena_;
+            arena_ = arena;
         }
         ++released_;
         return;
@@ -228,13 +233,13 @@ void JsonNode::Destroy(JsonNode* node) noexcept {
         return;
     }
     // Each node's references go to the teardown before it is freed, so its destructor has
-    // nothing left to release and never recurses.
+    // nothing left to release and never recurses. Nodes are emptied in the order they were
+    // met, which is the order a parse laid them out in.
     Teardown teardown;
     node->TakeReferences(teardown);
     Free(node);
-    while (!teardown.pending_.empty()) {
-        JsonNode* next = teardown.pending_.back();
-        teardown.pending_.pop_back();
+    for (std::size_t i = 0; i < teardown.pending_.size(); ++i) {
+        JsonNode* next = teardown.pending_[i];
         if (!next->Unref()) continue;
         next->TakeReferences(teardown);
         Free(next);
@@ -260,7 +265,11 @@ JsonArray::~JsonArray() = default;
 void JsonArray::TakeReferences(Teardown& teardown) {
     // Room for all, so a wide tree grows the work list once rather than step by step.
     teardown.Reserve(children_.size());
-    for (auto& child : children_) teardown.Take(child);
+    const std::size_t n = children_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) __builtin_prefetch(children_[i + kPrefetchAhead].get());
+        teardown.Take(children_[i]);
+    }
     children_.clear();
 }
 
@@ -318,7 +327,11 @@ JsonObject::~JsonObject() = default;
 
 void JsonObject::TakeReferences(Teardown& teardown) {
     teardown.Reserve(members_.size());
-    for (auto& m : members_) teardown.Take(m.node);
+    const std::size_t n = members_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) __builtin_prefetch(members_[i + kPrefetchAhead].node.get());
+        teardown.Take(members_[i].node);
+    }
     members_.clear();
     index_.reset();
 }
@@ -493,7 +506,7 @@ std::unordered_map<std::string, std::int32_t> JsonObject::ToIntDictionary() cons
 
 // ---------------------------------------------------------------- JsonValue
 
-static_assert(sizeof(JsonValue) <= 48, "a value with a short text is meant to take 48 bytes");
+static_assert(sizeof(JsonValue) <= 40, "a value with a short text is meant to take 40 bytes");
 
 JsonValue::JsonValue(std::string_view text, char* storage) noexcept : JsonNode(Kind::Value) {
     hasText_ = true;

@@ -283,7 +283,7 @@ protected:
     // A new reference to this node.
     JsonNodePtr Self() noexcept { return JsonNodePtr::Share(this); }
     // The blocks this node sits in, or null for a node on the heap.
-    JsonArena* arena() const noexcept { return arena_; }
+    JsonArena* arena() const noexcept;
 
     friend class JsonChildren;
     friend class JsonArray;
@@ -307,9 +307,9 @@ private:
     static void Destroy(JsonNode* node) noexcept;
     static void Free(JsonNode* node) noexcept;
 
-    JsonArena* arena_ = nullptr;
     mutable std::atomic<std::uint32_t> refs_{0};
     Kind kind_;
+    bool inArena_ = false;  // its arena is found from its address (JsonArena::Of)
 };
 
 // A member name: its bytes follow the header. One in an arena is shared by every member of
@@ -601,9 +601,9 @@ private:
     // first read of a view stores it, then sets its bit (release); a read that sees the bit
     // (acquire) takes the stored number. Writers clear the bits and are never concurrent
     // with readers.
-    bool hasText_ = false;
+    bool hasText_ : 1 = false;
+    bool heapText_ : 1 = false;  // outside_ is a heap buffer of capacity_ bytes, owned here
     std::atomic<std::uint8_t> read_{0};
-    bool heapText_ = false;  // outside_ is a heap buffer of capacity_ bytes, owned here
     std::int32_t int_ = 0;
     float float_ = 0.0f;
     std::uint32_t size_ = 0;
