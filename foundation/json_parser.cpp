@@ -110,12 +110,20 @@ private:
     void Attach(JsonNode* container, std::string_view name, JsonNodePtr node) {
         const bool array = container->kind() == JsonNode::Kind::Array;
         if (!stack_.empty() && container == stack_.back().node.get()) {
-            gathered_.emplace_back(array ? nullptr : arena_->Name(name), std::move(node));
+            gathered_.emplace_back(array ? nullptr : NameAt(gathered_.size() - stack_.back().first, name), std::move(node));
         } else if (array) {
             container->AddItem(std::move(node));
         } else {
             static_cast<JsonObject*>(container)->AddShared(arena_->Name(name), std::move(node));
         }
+    }
+
+    // Records in a row name their members alike and in the same order: the name the last
+    // object had at this position is tried before the document's table.
+    const JsonKey* NameAt(std::size_t position, std::string_view name) {
+        const JsonKey*& recent = recentNames_[position % kRecentNames];
+        if (recent == nullptr || recent->view() != name) recent = arena_->Name(name);
+        return recent;
     }
 
     // Moves the gathered children of `open` into it, in order (a repeated key replaces the
@@ -323,6 +331,8 @@ private:
     std::string_view pendingName_;  // a view of the text or of nameBuffer_
     std::string nameBuffer_;
     std::string trimmedName_;
+    static constexpr std::size_t kRecentNames = 32;
+    std::array<const JsonKey*, kRecentNames> recentNames_{};
     std::uint32_t fills_ = 0;  // objects filled so far, the marks of their names
     std::uint16_t highSurrogate_ = 0;
     bool inQuotes_ = false;
