@@ -1,11 +1,12 @@
 // The blocks a parsed document keeps its nodes in, with their texts and member names.
 //
 //     JsonArena* arena = JsonArena::Open(text.size());
-//     JsonValue* leaf = arena->MakeValue(token);             // the node and its text together
+//     JsonNodePtr leaf = JsonNodePtr::Adopt(arena->MakeValue(token));  // node and text together
 //     JsonObject* record = arena->Make<JsonObject>();
-//     record->AddShared(arena->Name("price"), JsonNodePtr::Share(leaf));
+//     record->AddShared(arena->Name("price"), std::move(leaf));
 //     arena->Close();                                         // the builder lets go
 //
+// A node comes with one reference, the builder's, to be taken over by JsonPtr::Adopt.
 // The builder allocates from one thread, between Open and Close; every node placed here counts
 // as one user of the blocks, and when the last of them dies (on any thread) after Close, the
 // blocks go. Nothing in them is reused before that: a node that dies leaves its bytes, so a
@@ -91,8 +92,10 @@ private:
     void Grow(std::size_t atLeast);
     static std::size_t HashName(std::string_view name) noexcept;
     void GrowNames();
+    // A new node counts one holder already: the builder's (take it with JsonPtr::Adopt).
     void Adopt(JsonNode* node) noexcept {
         node->inArena_ = true;
+        node->refs_.store(1, std::memory_order_relaxed);
         ++made_;
     }
 

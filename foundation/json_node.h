@@ -282,6 +282,12 @@ protected:
     virtual void TakeReferences(Teardown& teardown);
     // A new reference to this node.
     JsonNodePtr Self() noexcept { return JsonNodePtr::Share(this); }
+
+public:
+    // A node just made, seen by no one else, gets its maker's reference (for MakeJson).
+    static void Born(JsonNode* node) noexcept { node->refs_.store(1, std::memory_order_relaxed); }
+
+protected:
     // The blocks this node sits in, or null for a node on the heap.
     JsonArena* arena() const noexcept;
 
@@ -706,5 +712,7 @@ bool operator==(std::nullptr_t, const JsonPtr<A>& a) noexcept {
 
 template <class T, class... Args>
 JsonPtr<T> MakeJson(Args&&... args) {
-    return JsonPtr<T>::Share(new T(std::forward<Args>(args)...));
+    T* node = new T(std::forward<Args>(args)...);
+    JsonNode::Born(node);
+    return JsonPtr<T>::Adopt(node);
 }

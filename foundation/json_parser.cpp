@@ -167,7 +167,7 @@ private:
     }
 
     void Open(bool object) {
-        JsonNodePtr node = object ? JsonNodePtr::Share(arena_->Make<JsonObject>()) : JsonNodePtr::Share(arena_->Make<JsonArray>());
+        JsonNodePtr node = object ? JsonNodePtr::Adopt(arena_->Make<JsonObject>()) : JsonNodePtr::Adopt(arena_->Make<JsonArray>());
         JsonNode* current = Current();
         // The depth counts open containers only. One attached to the container closed last
         // (with nothing open) becomes the result, and that closed container is let go, so
@@ -211,11 +211,11 @@ private:
     // into the document's blocks, so the token keeps its buffer for the next one.
     void AddToken(JsonNode* container, std::string_view name) {
         if (container != nullptr && container->kind() == JsonNode::Kind::Array) {
-            Attach(container, {}, JsonNodePtr::Share(arena_->MakeValue(Token())));
+            Attach(container, {}, JsonNodePtr::Adopt(arena_->MakeValue(Token())));
         } else if (!name.empty()) {
             // A name and value outside any container: the use of an absent node.
             if (container == nullptr) throw engine::NullReferenceError("JSON parse error: a member outside any container");
-            Attach(container, name, JsonNodePtr::Share(arena_->MakeValue(Token())));
+            Attach(container, name, JsonNodePtr::Adopt(arena_->MakeValue(Token())));
         }
         ClearRun();
     }
