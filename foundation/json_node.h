@@ -548,10 +548,10 @@ private:
 
 class JsonValue : public JsonNode {
 public:
-    explicit JsonValue(std::optional<std::string> text) noexcept : JsonNode(Kind::Value) {
+    explicit JsonValue(std::optional<std::string> text) : JsonNode(Kind::Value) {
         if (text) Assign(*text);
     }
-    explicit JsonValue(std::string text) noexcept : JsonNode(Kind::Value) { Assign(text); }
+    explicit JsonValue(std::string text) : JsonNode(Kind::Value) { Assign(text); }
     explicit JsonValue(const char* text) : JsonNode(Kind::Value) {
         if (text) Assign(text);
     }
