@@ -48,6 +48,14 @@ void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    void* p = std::aligned_alloc(std::size_t(align), (size + std::size_t(align) - 1) & ~(std::size_t(align) - 1));
+    if (!p) throw std::bad_alloc();
+    if (g_counting) g_liveBytes.fetch_add(std::int64_t(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -240,9 +248,9 @@ void WalkModelNode(JsonNode& node, double& sum, std::size_t& bytes) {
     if (node.kind() == JsonNode::Kind::Array) {
         for (const JsonNodePtr& child : static_cast<JsonArray&>(node).children()) WalkModelNode(*child, sum, bytes);
     } else if (node.kind() == JsonNode::Kind::Object) {
-        for (const auto& member : static_cast<JsonObject&>(node).members()) WalkModelNode(*member.second, sum, bytes);
+        for (const auto& member : static_cast<JsonObject&>(node).members()) WalkModelNode(*member.node, sum, bytes);
     } else if (node.kind() == JsonNode::Kind::Value) {
-        if (const std::string* text = static_cast<JsonValue&>(node).text()) bytes += text->size();
+        if (const auto text = static_cast<JsonValue&>(node).text()) bytes += text->size();
         sum += node.get_AsInt();
         sum += node.get_AsFloat();
     }

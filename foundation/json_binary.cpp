@@ -96,19 +96,19 @@ void JsonArray::WriteBinary(engine::BinaryWriter& writer) const {
 
 void JsonObject::WriteBinary(engine::BinaryWriter& writer) const {
     std::int32_t count = 0;
-    for (const auto& member : members_) count += WritesSomething(*member.second) ? 1 : 0;
+    for (const Slot& member : members_) count += WritesSomething(*member.node) ? 1 : 0;
     WriteTag(writer, JsonTypeTag::Object);
     writer.WriteInt32(count);
-    for (const auto& [key, node] : members_) {
-        if (!WritesSomething(*node)) continue;
-        writer.WriteString(key);
-        node->WriteBinary(writer);
+    for (const Slot& member : members_) {
+        if (!WritesSomething(*member.node)) continue;
+        writer.WriteString(member.key());
+        member.node->WriteBinary(writer);
     }
 }
 
 void JsonValue::WriteBinary(engine::BinaryWriter& writer) const {
     if (!hasText_) throw engine::ArgumentError("Cannot write a JSON value whose text is absent");
-    const std::string& text = text_;
+    const std::string_view text = View();
     // The first typed form whose setter gives back exactly this text.
     std::int32_t i = 0;
     if (!engine::TryParseInt32(text, i)) i = 0;

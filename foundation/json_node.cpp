@@ -1,10 +1,13 @@
 #include "foundation/json_node.h"
 
+#include "foundation/json_arena.h"
+
 #include "engine/runtime/guid.h"
 #include "engine/runtime/number_text.h"
 #include "engine/runtime/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -13,9 +16,12 @@ namespace {
 constexpr std::size_t kLinearScanLimit = 32;
 
 // Whether releasing this node may release further nodes (leaves can go at once).
-bool HoldsReferences(const JsonNodePtr& node) {
-    return !node.IsNull() && node->kind() != JsonNode::Kind::Value && node->kind() != JsonNode::Kind::Node;
+bool HoldsReferences(const JsonNode* node) {
+    return node != nullptr && node->kind() != JsonNode::Kind::Value && node->kind() != JsonNode::Kind::Node;
 }
+
+// A teardown asks for the node this many children ahead while it empties the current one.
+constexpr std::size_t kPrefetchAhead = 4;
 
 bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
@@ -64,7 +70,7 @@ JsonNodePtr JsonNode::RemoveByKey(std::string_view) { return nullptr; }
 JsonNodePtr JsonNode::RemoveAt(int) { return nullptr; }
 JsonNodePtr JsonNode::RemoveNode(JsonNodePtr node) { return node; }
 
-JsonChildren JsonNode::get_Children() { return JsonChildren(JsonNodePtr(shared_from_this())); }
+JsonChildren JsonNode::get_Children() { return JsonChildren(Self()); }
 
 JsonNodePtr JsonNode::ChildAt(int) const { return nullptr; }
 
@@ -91,25 +97,25 @@ std::vector<JsonNodePtr> JsonNode::get_DeepChildren() {
 // kinds read the text get_Value gives.
 namespace {
 
-std::int32_t IntOf(const std::string* text) {
+std::int32_t IntOf(std::optional<std::string_view> text) {
     std::int32_t v = 0;
     if (!text || !engine::TryParseInt32(*text, v)) return 0;
     return v;
 }
 
-std::int64_t LongOf(const std::string* text) {
+std::int64_t LongOf(std::optional<std::string_view> text) {
     std::int64_t v = 0;
     if (!text || !engine::TryParseInt64(*text, v)) return 0;
     return v;
 }
 
-float FloatOf(const std::string* text) {
+float FloatOf(std::optional<std::string_view> text) {
     float v = 0;
     if (!text || !engine::TryParseFloat(*text, v)) return 0.0f;
     return v;
 }
 
-double DoubleOf(const std::string* text) {
+double DoubleOf(std::optional<std::string_view> text) {
     double v = 0;
     if (!text || !engine::TryParseDouble(*text, v)) return 0.0;
     return v;
@@ -123,7 +129,7 @@ bool IsWord(std::string_view text, std::string_view word) {
     return true;
 }
 
-bool BoolOf(const std::string* text) {
+bool BoolOf(std::optional<std::string_view> text) {
     if (!text) return false;
     // The words as written take no trimming; anything else goes the full way.
     if (IsWord(*text, JsonNode::kTrueWord)) return true;
@@ -134,7 +140,10 @@ bool BoolOf(const std::string* text) {
     return !text->empty();
 }
 
-const std::string* TextOf(const std::optional<std::string>& text) { return text ? &*text : nullptr; }
+std::optional<std::string_view> TextOf(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return std::string_view(*text);
+}
 
 }  // namespace
 
@@ -160,12 +169,12 @@ void JsonNode::set_AsBool(bool value) { set_Value(std::string(value ? kTrueWord 
 
 JsonPtr<JsonArray> JsonNode::get_AsArray() {
     if (kind_ != Kind::Array) return nullptr;
-    return JsonPtr<JsonArray>(std::static_pointer_cast<JsonArray>(shared_from_this()));
+    return JsonPtr<JsonArray>::Share(static_cast<JsonArray*>(this));
 }
 
 JsonPtr<JsonObject> JsonNode::get_AsObject() {
     if (kind_ != Kind::Object) return nullptr;
-    return JsonPtr<JsonObject>(std::static_pointer_cast<JsonObject>(shared_from_this()));
+    return JsonPtr<JsonObject>::Share(static_cast<JsonObject*>(this));
 }
 
 JsonNodePtr JsonNode::op_ImplicitFromString(std::optional<std::string> text) {
@@ -177,69 +186,131 @@ std::optional<std::string> JsonNode::op_ImplicitToString(const JsonNode* node) {
     return node->get_Value();
 }
 
-void JsonNode::TakeReferences(std::vector<JsonNodePtr>&) {}
+void JsonNode::TakeReferences(Teardown&) {}
 
-void JsonNode::ReleaseAll(std::vector<JsonNodePtr>& work) noexcept {
-    while (!work.empty()) {
-        JsonNodePtr node = std::move(work.back());
-        work.pop_back();
-        // A node held by nothing else dies at the end of this step: empty it first, so its
-        // destructor has nothing left to release and never recurses.
-        if (!node.IsNull() && node.shared().use_count() == 1) node.get()->TakeReferences(work);
+JsonArena* JsonNode::arena() const noexcept { return inArena_ ? JsonArena::Of(this) : nullptr; }
+
+void JsonNode::Free(JsonNode* node) noexcept {
+    if (!node->inArena_) {
+        delete node;
+        return;
+    }
+    JsonArena* arena = JsonArena::Of(node);
+    node->~JsonNode();
+    arena->Release(1);
+}
+
+void JsonNode::Teardown::Take(JsonNodePtr& node) noexcept {
+    JsonNode* n = node.Release();
+    if (n == nullptr) return;
+    if (HoldsReferences(n)) {
+        pending_.push_back(n);
+        return;
+    }
+    if (!n->Unref()) return;
+    // A value with its text inside it or in its arena has nothing to destroy: its bytes stay
+    // where they are, and the arena is told in one step for a run of them.
+    if (n->inArena_ && n->kind_ == Kind::Value && !static_cast<JsonValue*>(n)->heapText_) {
+        if (JsonArena* arena = JsonArena::Of(n); arena != arena_) {
+            Flush();
+            arena_ = arena;
+        }
+        ++released_;
+        return;
+    }
+    Free(n);
+}
+
+void JsonNode::Teardown::Flush() noexcept {
+    if (released_ != 0) arena_->Release(released_);
+    released_ = 0;
+    arena_ = nullptr;
+}
+
+void JsonNode::Destroy(JsonNode* node) noexcept {
+    if (!HoldsReferences(node)) {
+        Free(node);
+        return;
+    }
+    // Each node's references go to the teardown before it is freed, so its destructor has
+    // nothing left to release and never recurses. Nodes are emptied in the order they were
+    // met, which is the order a parse laid them out in.
+    Teardown teardown;
+    node->TakeReferences(teardown);
+    Free(node);
+    for (std::size_t i = 0; i < teardown.pending_.size(); ++i) {
+        JsonNode* next = teardown.pending_[i];
+        if (!next->Unref()) continue;
+        next->TakeReferences(teardown);
+        Free(next);
     }
 }
 
-// ---------------------------------------------------------------- JsonArray
+// ---------------------------------------------------------------- JsonKey
 
-JsonArray::~JsonArray() {
-    if (children_.empty()) return;
-    std::vector<JsonNodePtr> work;
-    TakeReferences(work);
-    ReleaseAll(work);
+const JsonKey* JsonKey::NewOnHeap(std::string_view text) {
+    void* at = ::operator new(sizeof(JsonKey) + text.size());
+    auto* key = new (at) JsonKey{static_cast<std::uint32_t>(text.size()), true};
+    std::memcpy(reinterpret_cast<char*>(key + 1), text.data(), text.size());
+    return key;
 }
 
-void JsonArray::TakeReferences(std::vector<JsonNodePtr>& out) {
-    // Counted first, so a wide tree grows the work list once rather than step by step.
-    out.reserve(out.size() + static_cast<std::size_t>(std::count_if(children_.begin(), children_.end(), HoldsReferences)));
-    for (auto& child : children_)
-        if (HoldsReferences(child)) out.push_back(std::move(child));
+void JsonKey::Delete(const JsonKey* key) noexcept { ::operator delete(const_cast<JsonKey*>(key)); }
+
+// ---------------------------------------------------------------- JsonArray
+
+// Destroy has emptied a container before its destructor runs.
+JsonArray::~JsonArray() = default;
+
+void JsonArray::TakeReferences(Teardown& teardown) {
+    // Room for all, so a wide tree grows the work list once rather than step by step.
+    teardown.Reserve(children_.size());
+    const std::size_t n = children_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) __builtin_prefetch(children_[i + kPrefetchAhead].get());
+        teardown.Take(children_[i]);
+    }
     children_.clear();
 }
 
-void JsonArray::Add(std::string, JsonNodePtr node) { children_.push_back(std::move(node)); }
+void JsonArray::Reserve(std::size_t count) {
+    if (count == 0) return;
+    if (JsonArena* arena = this->arena(); arena != nullptr && children_.empty())
+        if (auto* storage = arena->Storage<JsonNodePtr>(count)) return children_.UseArena(storage, count);
+    children_.reserve(count);
+}
+
+void JsonArray::Add(std::string, JsonNodePtr node) { children_.emplace_back(std::move(node)); }
 
 JsonNodePtr JsonArray::get_ItemByIndex(int index) {
     if (InRange(index, children_.size())) return children_[static_cast<std::size_t>(index)];
-    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::nullopt);
+    return MakeJson<JsonPendingNode>(Self(), std::nullopt);
 }
 
 void JsonArray::set_ItemByIndex(int index, JsonNodePtr node) {
     if (InRange(index, children_.size()))
         children_[static_cast<std::size_t>(index)] = std::move(node);
     else
-        children_.push_back(std::move(node));
+        children_.emplace_back(std::move(node));
 }
 
-JsonNodePtr JsonArray::get_ItemByKey(std::string_view) {
-    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::nullopt);
-}
+JsonNodePtr JsonArray::get_ItemByKey(std::string_view) { return MakeJson<JsonPendingNode>(Self(), std::nullopt); }
 
-void JsonArray::set_ItemByKey(std::string, JsonNodePtr node) { children_.push_back(std::move(node)); }
+void JsonArray::set_ItemByKey(std::string, JsonNodePtr node) { children_.emplace_back(std::move(node)); }
 
 int JsonArray::get_Count() const { return static_cast<int>(children_.size()); }
 
 JsonNodePtr JsonArray::RemoveAt(int index) {
     if (!InRange(index, children_.size())) return nullptr;
-    auto it = children_.begin() + index;
-    JsonNodePtr removed = std::move(*it);
-    children_.erase(it);
+    JsonNodePtr removed = std::move(children_[static_cast<std::size_t>(index)]);
+    children_.erase(static_cast<std::size_t>(index));
     return removed;
 }
 
 JsonNodePtr JsonArray::RemoveNode(JsonNodePtr node) {
     auto it = std::find_if(children_.begin(), children_.end(),
                            [&](const JsonNodePtr& c) { return c.get() == node.get(); });
-    if (it != children_.end()) children_.erase(it);
+    if (it != children_.end()) children_.erase(static_cast<std::size_t>(it - children_.begin()));
     return node;
 }
 
@@ -252,21 +323,24 @@ JsonNodePtr JsonArray::ChildAt(int index) const {
 
 // ---------------------------------------------------------------- JsonObject
 
-JsonObject::~JsonObject() {
-    if (members_.empty()) return;
-    std::vector<JsonNodePtr> work;
-    TakeReferences(work);
-    ReleaseAll(work);
-}
+JsonObject::~JsonObject() = default;
 
-void JsonObject::TakeReferences(std::vector<JsonNodePtr>& out) {
-    out.reserve(out.size() + static_cast<std::size_t>(std::count_if(members_.begin(), members_.end(), [](const Member& m) {
-                    return HoldsReferences(m.second);
-                })));
-    for (auto& m : members_)
-        if (HoldsReferences(m.second)) out.push_back(std::move(m.second));
+void JsonObject::TakeReferences(Teardown& teardown) {
+    teardown.Reserve(members_.size());
+    const std::size_t n = members_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kPrefetchAhead < n) __builtin_prefetch(members_[i + kPrefetchAhead].node.get());
+        teardown.Take(members_[i].node);
+    }
     members_.clear();
     index_.reset();
+}
+
+void JsonObject::Reserve(std::size_t count) {
+    if (count == 0) return;
+    if (JsonArena* arena = this->arena(); arena != nullptr && members_.empty())
+        if (auto* storage = arena->Storage<Slot>(count)) return members_.UseArena(storage, count);
+    members_.reserve(count);
 }
 
 int JsonObject::IndexOf(std::string_view key) const {
@@ -275,8 +349,8 @@ int JsonObject::IndexOf(std::string_view key) const {
         const std::size_t n = key.size();
         const char first = n ? key[0] : '\0';
         for (std::size_t i = 0; i < members_.size(); ++i) {
-            const std::string& k = members_[i].first;
-            if (k.size() == n && (n == 0 || (k[0] == first && k.compare(1, n - 1, key.substr(1)) == 0)))
+            const JsonKey& k = *members_[i].name;
+            if (k.size == n && (n == 0 || (k.chars()[0] == first && std::memcmp(k.chars() + 1, key.data() + 1, n - 1) == 0)))
                 return static_cast<int>(i);
         }
         return -1;
@@ -290,19 +364,19 @@ int JsonObject::IndexOf(std::string_view key) const {
 void JsonObject::RebuildIndex() {
     index_.reset();
     if (members_.size() <= kLinearScanLimit) return;
-    index_ = std::make_unique<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>>();
+    index_ = std::make_unique<std::unordered_map<std::string_view, int>>();
     index_->reserve(members_.size() * 2);
-    for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].first, static_cast<int>(i));
+    for (std::size_t i = 0; i < members_.size(); ++i) index_->emplace(members_[i].key(), static_cast<int>(i));
 }
 
-void JsonObject::Append(std::string key, JsonNodePtr node) {
-    if (index_) index_->emplace(key, static_cast<int>(members_.size()));
-    members_.emplace_back(std::move(key), std::move(node));
+void JsonObject::Append(const JsonKey* name, JsonNodePtr node) {
+    const Slot& slot = members_.emplace_back(name, std::move(node));
+    if (index_) index_->emplace(slot.key(), static_cast<int>(members_.size() - 1));
     if (!index_ && members_.size() > kLinearScanLimit) RebuildIndex();
 }
 
 void JsonObject::EraseAt(std::size_t position) {
-    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(position));
+    members_.erase(position);
     RebuildIndex();
 }
 
@@ -311,37 +385,51 @@ void JsonObject::Add(std::string key, JsonNodePtr node) {
         // A keyless add always makes a new member, under a fresh GUID.
         do key = engine::Guid::NewGuid().ToString();
         while (IndexOf(key) >= 0);
-        Append(std::move(key), std::move(node));
+        Append(JsonKey::NewOnHeap(key), std::move(node));
         return;
     }
-    int at = IndexOf(key);
+    set_ItemByKey(std::move(key), std::move(node));
+}
+
+void JsonObject::AddShared(const JsonKey* name, JsonNodePtr node) {
+    int at = -1;
+    if (index_) {
+        at = IndexOf(name->view());
+    } else {
+        // Names of one document are one pointer per text; only a name written since has to
+        // be compared as text.
+        for (std::size_t i = 0; i < members_.size() && at < 0; ++i) {
+            const JsonKey* k = members_[i].name;
+            if (k == name || (k->onHeap && k->view() == name->view())) at = static_cast<int>(i);
+        }
+    }
     if (at >= 0)
-        members_[static_cast<std::size_t>(at)].second = std::move(node);
+        members_[static_cast<std::size_t>(at)].node = std::move(node);
     else
-        Append(std::move(key), std::move(node));
+        Append(name, std::move(node));
 }
 
 JsonNodePtr JsonObject::get_ItemByKey(std::string_view key) {
     int at = IndexOf(key);
-    if (at >= 0) return members_[static_cast<std::size_t>(at)].second;
-    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::string(key));
+    if (at >= 0) return members_[static_cast<std::size_t>(at)].node;
+    return MakeJson<JsonPendingNode>(Self(), std::string(key));
 }
 
 void JsonObject::set_ItemByKey(std::string key, JsonNodePtr node) {
     int at = IndexOf(key);
     if (at >= 0)
-        members_[static_cast<std::size_t>(at)].second = std::move(node);
+        members_[static_cast<std::size_t>(at)].node = std::move(node);
     else
-        Append(std::move(key), std::move(node));
+        Append(JsonKey::NewOnHeap(key), std::move(node));
 }
 
 JsonNodePtr JsonObject::get_ItemByIndex(int index) {
     if (!InRange(index, members_.size())) return nullptr;
-    return members_[static_cast<std::size_t>(index)].second;
+    return members_[static_cast<std::size_t>(index)].node;
 }
 
 void JsonObject::set_ItemByIndex(int index, JsonNodePtr node) {
-    if (InRange(index, members_.size())) members_[static_cast<std::size_t>(index)].second = std::move(node);
+    if (InRange(index, members_.size())) members_[static_cast<std::size_t>(index)].node = std::move(node);
 }
 
 int JsonObject::get_Count() const { return static_cast<int>(members_.size()); }
@@ -349,21 +437,21 @@ int JsonObject::get_Count() const { return static_cast<int>(members_.size()); }
 JsonNodePtr JsonObject::RemoveByKey(std::string_view key) {
     int at = IndexOf(key);
     if (at < 0) return nullptr;
-    JsonNodePtr removed = std::move(members_[static_cast<std::size_t>(at)].second);
+    JsonNodePtr removed = std::move(members_[static_cast<std::size_t>(at)].node);
     EraseAt(static_cast<std::size_t>(at));
     return removed;
 }
 
 JsonNodePtr JsonObject::RemoveAt(int index) {
     if (!InRange(index, members_.size())) return nullptr;
-    JsonNodePtr removed = std::move(members_[static_cast<std::size_t>(index)].second);
+    JsonNodePtr removed = std::move(members_[static_cast<std::size_t>(index)].node);
     EraseAt(static_cast<std::size_t>(index));
     return removed;
 }
 
 JsonNodePtr JsonObject::RemoveNode(JsonNodePtr node) {
     for (std::size_t i = 0; i < members_.size(); ++i) {
-        if (op_Equality(members_[i].second.get(), node.get())) {
+        if (op_Equality(members_[i].node.get(), node.get())) {
             EraseAt(i);
             return node;
         }
@@ -372,58 +460,97 @@ JsonNodePtr JsonObject::RemoveNode(JsonNodePtr node) {
 }
 
 JsonObject::Members JsonObject::GetEnumerator() {
-    return Members(JsonPtr<JsonObject>(std::static_pointer_cast<JsonObject>(shared_from_this())));
+    return Members(JsonPtr<JsonObject>::Share(this));
 }
 
 JsonNodePtr JsonObject::ChildAt(int index) const {
     if (!InRange(index, members_.size())) return nullptr;
-    return members_[static_cast<std::size_t>(index)].second;
+    return members_[static_cast<std::size_t>(index)].node;
 }
 
 const JsonNode* JsonObject::Find(std::string_view key) const {
     int at = IndexOf(key);
-    return at < 0 ? nullptr : members_[static_cast<std::size_t>(at)].second.get();
+    return at < 0 ? nullptr : members_[static_cast<std::size_t>(at)].node.get();
 }
 
 std::vector<std::string> JsonObject::GetKeys() const {
     std::vector<std::string> keys;
     keys.reserve(members_.size());
-    for (const auto& m : members_) keys.push_back(m.first);
+    for (const auto& m : members_) keys.emplace_back(m.key());
     return keys;
 }
 
 std::unordered_map<std::string, std::optional<std::string>> JsonObject::ToStringDictionary() const {
     std::unordered_map<std::string, std::optional<std::string>> out;
-    for (const auto& m : members_) out.emplace(m.first, op_ImplicitToString(m.second));
+    for (const auto& m : members_) out.emplace(m.key(), op_ImplicitToString(m.node));
     return out;
 }
 
 std::unordered_map<std::string, std::int64_t> JsonObject::ToLongDictionary() const {
     std::unordered_map<std::string, std::int64_t> out;
-    for (const auto& m : members_) out.emplace(m.first, m.second->get_AsLong());
+    for (const auto& m : members_) out.emplace(m.key(), m.node->get_AsLong());
     return out;
 }
 
 std::unordered_map<std::string, double> JsonObject::ToDoubleDictionary() const {
     std::unordered_map<std::string, double> out;
-    for (const auto& m : members_) out.emplace(m.first, m.second->get_AsDouble());
+    for (const auto& m : members_) out.emplace(m.key(), m.node->get_AsDouble());
     return out;
 }
 
 std::unordered_map<std::string, std::int32_t> JsonObject::ToIntDictionary() const {
     std::unordered_map<std::string, std::int32_t> out;
-    for (const auto& m : members_) out.emplace(m.first, m.second->get_AsInt());
+    for (const auto& m : members_) out.emplace(m.key(), m.node->get_AsInt());
     return out;
 }
 
 // ---------------------------------------------------------------- JsonValue
 
-static_assert(sizeof(JsonValue) <= sizeof(JsonNode) + sizeof(std::string) + sizeof(void*),
-              "the kept numbers are meant to fit the value's padding");
+static_assert(sizeof(JsonValue) <= 40, "a value with a short text is meant to take 40 bytes");
+
+JsonValue::JsonValue(std::string_view text, char* storage) noexcept : JsonNode(Kind::Value) {
+    hasText_ = true;
+    size_ = static_cast<std::uint32_t>(text.size());
+    if (storage == nullptr) {
+        std::memcpy(inline_, text.data(), text.size());
+    } else {
+        outside_ = storage;
+        capacity_ = size_;
+    }
+}
+
+void JsonValue::FreeHeapText() noexcept {
+    if (heapText_) delete[] outside_;
+    heapText_ = false;
+}
+
+void JsonValue::Assign(std::string_view text) {
+    const std::size_t n = text.size();
+    if (n <= kInlineText) {
+        if (size_ > kInlineText) FreeHeapText();
+        std::memcpy(inline_, text.data(), n);
+    } else if (size_ > kInlineText && capacity_ >= n) {
+        std::memmove(outside_, text.data(), n);
+    } else {
+        char* buffer = new char[n];
+        std::memcpy(buffer, text.data(), n);
+        if (size_ > kInlineText) FreeHeapText();
+        outside_ = buffer;
+        capacity_ = static_cast<std::uint32_t>(n);
+        heapText_ = true;
+    }
+    size_ = static_cast<std::uint32_t>(n);
+    hasText_ = true;
+}
 
 void JsonValue::set_Value(std::optional<std::string> value) {
-    hasText_ = value.has_value();
-    text_ = value ? std::move(*value) : std::string();
+    if (value) {
+        Assign(*value);
+    } else {
+        if (size_ > kInlineText) FreeHeapText();
+        size_ = 0;
+        hasText_ = false;
+    }
     read_.store(0, std::memory_order_relaxed);
 }
 
@@ -435,7 +562,9 @@ std::int32_t JsonValue::get_AsInt() {
     return v;
 }
 
-std::int64_t JsonValue::get_AsLong() { return LongOf(text()); }
+std::int64_t JsonValue::get_AsLong() {
+    return LongOf(text());
+}
 
 float JsonValue::get_AsFloat() {
     if (read_.load(std::memory_order_acquire) & kFloatRead) return std::atomic_ref<float>(float_).load(std::memory_order_relaxed);
@@ -445,8 +574,13 @@ float JsonValue::get_AsFloat() {
     return v;
 }
 
-double JsonValue::get_AsDouble() { return DoubleOf(text()); }
-bool JsonValue::get_AsBool() { return BoolOf(text()); }
+double JsonValue::get_AsDouble() {
+    return DoubleOf(text());
+}
+
+bool JsonValue::get_AsBool() {
+    return BoolOf(text());
+}
 
 JsonValue::JsonValue(std::int32_t value) : JsonNode(Kind::Value) { set_AsInt(value); }
 JsonValue::JsonValue(double value) : JsonNode(Kind::Value) { set_AsDouble(value); }
@@ -455,26 +589,18 @@ JsonValue::JsonValue(bool value) : JsonNode(Kind::Value) { set_AsBool(value); }
 
 // ---------------------------------------------------------------- JsonPendingNode
 
-JsonPendingNode::~JsonPendingNode() {
-    if (parent_.IsNull()) return;
-    std::vector<JsonNodePtr> work;
-    TakeReferences(work);
-    ReleaseAll(work);
-}
+JsonPendingNode::~JsonPendingNode() = default;
 
-void JsonPendingNode::TakeReferences(std::vector<JsonNodePtr>& out) {
-    if (!parent_.IsNull()) out.push_back(std::move(parent_));
-    parent_ = nullptr;
-}
+void JsonPendingNode::TakeReferences(Teardown& teardown) { teardown.Take(parent_); }
 
 bool JsonPendingNode::Equals(const JsonNode* other) const { return other == nullptr || other == this; }
 
 JsonNodePtr JsonPendingNode::get_ItemByIndex(int) {
-    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::nullopt);
+    return MakeJson<JsonPendingNode>(Self(), std::nullopt);
 }
 
 JsonNodePtr JsonPendingNode::get_ItemByKey(std::string_view key) {
-    return MakeJson<JsonPendingNode>(JsonNodePtr(shared_from_this()), std::string(key));
+    return MakeJson<JsonPendingNode>(Self(), std::string(key));
 }
 
 void JsonPendingNode::RequireLive() const {
@@ -486,7 +612,7 @@ void JsonPendingNode::Assign(JsonNodePtr node) {
     RequireLive();
     // Keep this placeholder alive while the parent attaches: the parent may be the only
     // holder of the chain above us.
-    auto self = shared_from_this();
+    JsonNodePtr self = Self();
     if (key_)
         parent_->Add(*key_, std::move(node));
     else

@@ -7,8 +7,8 @@
 // views convert the text (a value's in place, without a copy) and never fail. A value keeps
 // its integer and float views once read, until its text is written again.
 //
-// Nodes are held through JsonPtr<T>, a shared pointer that throws engine::NullReferenceError
-// when used while empty. Its comparison with nullptr is the model's own absent test: a
+// Nodes are held through JsonPtr<T>, a counted pointer (the count lives in the node) that
+// throws engine::NullReferenceError when used while empty. Its comparison with nullptr is the model's own absent test: a
 // placeholder on the left compares equal to nullptr, while nullptr on the left compares equal
 // only to an empty pointer (see JsonNode::op_Equality).
 //
@@ -17,18 +17,28 @@
 // itself (directly or through a placeholder) is a cycle and is never freed. Destroying a tree
 // never recurses, however deep it is.
 //
+// Memory: a parsed document keeps its nodes, their texts and its member names (each distinct
+// name once) in blocks of its own (JsonArena); the blocks go when the last of those nodes goes,
+// so a node kept after its root, or detached from it, stays valid. A node dies when nothing
+// holds it, wherever it sits; nodes, texts and names written later come from the heap, so
+// editing a document for a long time never grows its blocks. A text of up to eight bytes
+// sits inside its value.
+//
 // All number texts (typed views and setters) use the invariant culture.
 #pragma once
 
 #include "engine/runtime/errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,43 +57,68 @@ class JsonObject;
 class JsonValue;
 class JsonPendingNode;
 
-// A shared pointer to a node that throws engine::NullReferenceError when dereferenced empty.
+// A counted pointer to a node that throws engine::NullReferenceError when dereferenced empty.
+// Copies from several threads at once are safe (the count is atomic).
 template <class T>
 class JsonPtr {
 public:
     JsonPtr() noexcept = default;
     JsonPtr(std::nullptr_t) noexcept {}
-    JsonPtr(std::shared_ptr<T> node) noexcept : node_(std::move(node)) {}
+    JsonPtr(const JsonPtr& other) noexcept : node_(other.node_) { Retain(); }
+    JsonPtr(JsonPtr&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
     template <class U>
         requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    JsonPtr(std::shared_ptr<U> node) noexcept : node_(std::move(node)) {}
+    JsonPtr(const JsonPtr<U>& other) noexcept : node_(other.get()) { Retain(); }
     template <class U>
         requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    JsonPtr(const JsonPtr<U>& other) noexcept : node_(other.shared()) {}
-    template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    JsonPtr(JsonPtr<U>&& other) noexcept : node_(std::move(other).shared()) {}
+    JsonPtr(JsonPtr<U>&& other) noexcept : node_(other.Release()) {}
+    ~JsonPtr() { Reset(); }
+    JsonPtr& operator=(const JsonPtr& other) noexcept {
+        JsonPtr(other).Swap(*this);
+        return *this;
+    }
+    JsonPtr& operator=(JsonPtr&& other) noexcept {
+        JsonPtr(std::move(other)).Swap(*this);
+        return *this;
+    }
 
     T* operator->() const {
         if (!node_) throw engine::NullReferenceError("Object reference not set to an instance of an object");
-        return node_.get();
+        return node_;
     }
     T& operator*() const { return *operator->(); }
 
     // The raw pointer, possibly null; never throws.
-    T* get() const noexcept { return node_.get(); }
+    T* get() const noexcept { return node_; }
     // True when the pointer holds no node at all (a placeholder is a node; see operator==).
     bool IsNull() const noexcept { return node_ == nullptr; }
 
-    const std::shared_ptr<T>& shared() const& noexcept { return node_; }
-    std::shared_ptr<T> shared() && noexcept { return std::move(node_); }
+    // A new reference to a node (null gives an empty pointer).
+    static JsonPtr Share(T* node) noexcept {
+        JsonPtr p;
+        p.node_ = node;
+        p.Retain();
+        return p;
+    }
+    // Gives up the node without dropping its reference (the caller takes it over).
+    T* Release() noexcept { return std::exchange(node_, nullptr); }
+    // Takes over a reference counted for `node` by an earlier Release.
+    static JsonPtr Adopt(T* node) noexcept {
+        JsonPtr p;
+        p.node_ = node;
+        return p;
+    }
 
     // Chained access: node["key"][0]->get_AsInt(). Throws NullReferenceError when empty.
     JsonPtr<JsonNode> operator[](std::string_view key) const;
     JsonPtr<JsonNode> operator[](int index) const;
 
 private:
-    std::shared_ptr<T> node_;
+    void Swap(JsonPtr& other) noexcept { std::swap(node_, other.node_); }
+    void Retain() const noexcept;
+    void Reset() noexcept;
+
+    T* node_ = nullptr;
 };
 
 using JsonNodePtr = JsonPtr<JsonNode>;
@@ -119,7 +154,10 @@ private:
     JsonNodePtr owner_;
 };
 
-class JsonNode : public std::enable_shared_from_this<JsonNode> {
+class JsonArena;
+struct JsonKey;
+
+class JsonNode {
 public:
     enum class Kind : std::uint8_t { Node, Array, Object, Value, Pending };
 
@@ -216,18 +254,145 @@ protected:
     virtual void AppendIndentedText(std::string& out, std::string_view indent) const;
     // Child access by position for get_Children (null when out of range).
     virtual JsonNodePtr ChildAt(int index) const;
+    // A tree's teardown: the nodes still to empty (each pointer carries one reference), and
+    // leaves freed in a row from one arena, handed back to it together.
+    class Teardown {
+    public:
+        Teardown() = default;
+        Teardown(const Teardown&) = delete;
+        Teardown& operator=(const Teardown&) = delete;
+        ~Teardown() { Flush(); }
+        // Moves `node` to the list when it holds others; drops a leaf at once.
+        void Take(JsonNodePtr& node) noexcept;
+        // Room for `more` nodes still to empty, grown geometrically.
+        void Reserve(std::size_t more) {
+            const std::size_t needed = pending_.size() + more;
+            if (needed > pending_.capacity()) pending_.reserve(std::max(needed, pending_.capacity() * 2));
+        }
+
+    private:
+        friend class JsonNode;
+        void Flush() noexcept;
+
+        std::vector<JsonNode*> pending_;
+        JsonArena* arena_ = nullptr;
+        std::int64_t released_ = 0;
+    };
     // Moves out every reference this node holds, so a tree is torn down without recursion.
-    virtual void TakeReferences(std::vector<JsonNodePtr>& out);
-    // Releases a list of references, walking down into nodes held by nothing else.
-    static void ReleaseAll(std::vector<JsonNodePtr>& work) noexcept;
+    virtual void TakeReferences(Teardown& teardown);
+    // A new reference to this node.
+    JsonNodePtr Self() noexcept { return JsonNodePtr::Share(this); }
+
+public:
+    // A node just made, seen by no one else, gets its maker's reference (for MakeJson).
+    static void Born(JsonNode* node) noexcept { node->refs_.store(1, std::memory_order_relaxed); }
+
+protected:
+    // The blocks this node sits in, or null for a node on the heap.
+    JsonArena* arena() const noexcept;
 
     friend class JsonChildren;
     friend class JsonArray;
     friend class JsonObject;
     friend class JsonPendingNode;
+    friend class JsonArena;
+    template <class>
+    friend class JsonPtr;
 
 private:
+    void Retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+    // Drops one reference; true when it was the last (the node is then to be freed).
+    bool Unref() const noexcept {
+        // Held only by the caller: nobody else can take a reference, so no atomic change needed.
+        return refs_.load(std::memory_order_acquire) == 1 || refs_.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    }
+    static void Drop(JsonNode* node) noexcept {
+        if (node->Unref()) Destroy(node);
+    }
+    // Frees a node held by nothing, and every node below it held by nothing else.
+    static void Destroy(JsonNode* node) noexcept;
+    static void Free(JsonNode* node) noexcept;
+
+    mutable std::atomic<std::uint32_t> refs_{0};
     Kind kind_;
+    bool inArena_ = false;  // its arena is found from its address (JsonArena::Of)
+};
+
+// A member name: its bytes follow the header. One in an arena is shared by every member of
+// that name in the document; one on the heap belongs to its member.
+struct JsonKey {
+    std::uint32_t size;
+    bool onHeap;
+    // Free for the builder of the document (the parser marks names already seen in an object).
+    mutable std::uint32_t mark = 0;
+
+    const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view view() const noexcept { return {chars(), size}; }
+    static const JsonKey* NewOnHeap(std::string_view text);
+    static void Delete(const JsonKey* key) noexcept;
+};
+
+// A list whose storage is either the heap's (grown as a vector is) or a stretch of an arena
+// handed to it once, at its parsed size; it moves to the heap when it outgrows that.
+template <class T>
+class JsonList {
+public:
+    JsonList() noexcept = default;
+    JsonList(const JsonList&) = delete;
+    JsonList& operator=(const JsonList&) = delete;
+    ~JsonList() {
+        clear();
+        if (onHeap_) ::operator delete(data_);
+    }
+
+    T* begin() const noexcept { return data_; }
+    T* end() const noexcept { return data_ + size_; }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    T& operator[](std::size_t i) const noexcept { return data_[i]; }
+
+    void reserve(std::size_t count) {
+        if (count > capacity_) MoveTo(count);
+    }
+    // Storage for `count` elements from an arena, for an empty list with none of its own.
+    void UseArena(void* storage, std::size_t count) noexcept {
+        if (data_ != nullptr) return;
+        data_ = static_cast<T*>(storage);
+        capacity_ = static_cast<std::uint32_t>(count);
+    }
+    template <class... Args>
+    T& emplace_back(Args&&... args) {
+        if (size_ == capacity_) MoveTo(capacity_ < 4 ? 4 : std::size_t(capacity_) * 2);
+        T* made = new (data_ + size_) T(std::forward<Args>(args)...);
+        ++size_;
+        return *made;
+    }
+    void erase(std::size_t position) {
+        for (std::size_t i = position; i + 1 < size_; ++i) data_[i] = std::move(data_[i + 1]);
+        data_[--size_].~T();
+    }
+    void clear() noexcept {
+        for (std::uint32_t i = 0; i < size_; ++i) data_[i].~T();
+        size_ = 0;
+    }
+
+private:
+    void MoveTo(std::size_t count) {
+        T* moved = static_cast<T*>(::operator new(count * sizeof(T)));
+        for (std::uint32_t i = 0; i < size_; ++i) {
+            new (moved + i) T(std::move(data_[i]));
+            data_[i].~T();
+        }
+        if (onHeap_) ::operator delete(data_);
+        data_ = moved;
+        capacity_ = static_cast<std::uint32_t>(count);
+        onHeap_ = true;
+    }
+
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    bool onHeap_ = false;
 };
 
 class JsonArray : public JsonNode {
@@ -250,22 +415,47 @@ public:
     std::default_sentinel_t end() const { return {}; }
 
     // Direct, unchecked access to the children, for readers that walk large arrays.
-    const std::vector<JsonNodePtr>& children() const noexcept { return children_; }
-    void Reserve(std::size_t count) { children_.reserve(count); }
+    std::span<const JsonNodePtr> children() const noexcept { return {children_.begin(), children_.size()}; }
+    // Room for `count` children (while its document is being built, from the document's blocks).
+    void Reserve(std::size_t count);
 
 protected:
     void AppendText(std::string& out) const override;
     void AppendIndentedText(std::string& out, std::string_view indent) const override;
     JsonNodePtr ChildAt(int index) const override;
-    void TakeReferences(std::vector<JsonNodePtr>& out) override;
+    void TakeReferences(Teardown& teardown) override;
 
 private:
-    std::vector<JsonNodePtr> children_;
+    JsonList<JsonNodePtr> children_;
 };
 
 class JsonObject : public JsonNode {
 public:
     using Member = std::pair<std::string, JsonNodePtr>;
+
+    // A member as the object keeps it: its name (shared within a parsed document) and node.
+    struct Slot {
+        const JsonKey* name;
+        JsonNodePtr node;
+
+        Slot(const JsonKey* n, JsonNodePtr v) noexcept : name(n), node(std::move(v)) {}
+        Slot(Slot&& other) noexcept : name(std::exchange(other.name, nullptr)), node(std::move(other.node)) {}
+        Slot& operator=(Slot&& other) noexcept {
+            if (this != &other) {
+                FreeName();
+                name = std::exchange(other.name, nullptr);
+                node = std::move(other.node);
+            }
+            return *this;
+        }
+        ~Slot() { FreeName(); }
+        std::string_view key() const noexcept { return name->view(); }
+
+    private:
+        void FreeName() noexcept {
+            if (name != nullptr && name->onHeap) JsonKey::Delete(name);
+        }
+    };
 
     // A lazy sequence of (key, node) pairs in member order; like JsonChildren, each step
     // reads the object afresh and yields a copy of the pair.
@@ -275,7 +465,10 @@ public:
         using difference_type = std::ptrdiff_t;
         MemberIterator() = default;
         MemberIterator(const JsonObject* owner, int index) : owner_(owner), index_(index) {}
-        Member operator*() const { return owner_->members_[static_cast<std::size_t>(index_)]; }
+        Member operator*() const {
+            const Slot& slot = owner_->members_[static_cast<std::size_t>(index_)];
+            return {std::string(slot.key()), slot.node};
+        }
         MemberIterator& operator++() {
             ++index_;
             return *this;
@@ -324,8 +517,13 @@ public:
     std::unordered_map<std::string, std::int32_t> ToIntDictionary() const;
 
     // Direct, unchecked access to the members in order.
-    const std::vector<Member>& members() const noexcept { return members_; }
-    void Reserve(std::size_t count) { members_.reserve(count); }
+    std::span<const Slot> members() const noexcept { return {members_.begin(), members_.size()}; }
+    // Room for `count` members (while its document is being built, from the document's blocks).
+    void Reserve(std::size_t count);
+    // Adds or replaces a member under a name its document's arena gave (JsonArena::Name).
+    void AddShared(const JsonKey* name, JsonNodePtr node);
+    // Adds a member under such a name, known to be new to this object.
+    void AppendShared(const JsonKey* name, JsonNodePtr node) { Append(name, std::move(node)); }
     // The member's node, or null when the key is not a member (no placeholder).
     const JsonNode* Find(std::string_view key) const;
 
@@ -333,38 +531,39 @@ protected:
     void AppendText(std::string& out) const override;
     void AppendIndentedText(std::string& out, std::string_view indent) const override;
     JsonNodePtr ChildAt(int index) const override;
-    void TakeReferences(std::vector<JsonNodePtr>& out) override;
+    void TakeReferences(Teardown& teardown) override;
 
 private:
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
     // Position of the member with this key, or -1.
     int IndexOf(std::string_view key) const;
-    void Append(std::string key, JsonNodePtr node);
+    void Append(const JsonKey* name, JsonNodePtr node);
     void EraseAt(std::size_t position);
     void RebuildIndex();
 
-    std::vector<Member> members_;
-    // Kept while an object has more than a few dozen members; maps a key to its position.
-    std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
+    JsonList<Slot> members_;
+    // Kept while an object has more than a few dozen members; maps a key (the member's own
+    // name, which never moves) to its position.
+    std::unique_ptr<std::unordered_map<std::string_view, int>> index_;
 };
 
 class JsonValue : public JsonNode {
 public:
-    explicit JsonValue(std::optional<std::string> text) noexcept
-        : JsonNode(Kind::Value), hasText_(text.has_value()), text_(text ? std::move(*text) : std::string()) {}
-    explicit JsonValue(std::string text) noexcept : JsonNode(Kind::Value), hasText_(true), text_(std::move(text)) {}
-    explicit JsonValue(const char* text) : JsonNode(Kind::Value), hasText_(text != nullptr), text_(text ? text : "") {}
+    explicit JsonValue(std::optional<std::string> text) : JsonNode(Kind::Value) {
+        if (text) Assign(*text);
+    }
+    explicit JsonValue(std::string text) : JsonNode(Kind::Value) { Assign(text); }
+    explicit JsonValue(const char* text) : JsonNode(Kind::Value) {
+        if (text) Assign(text);
+    }
     explicit JsonValue(std::int32_t value);
     explicit JsonValue(double value);
     explicit JsonValue(float value);
     explicit JsonValue(bool value);
+    ~JsonValue() override { FreeHeapText(); }
 
     std::optional<std::string> get_Value() const override {
         if (!hasText_) return std::nullopt;
-        return text_;
+        return std::string(View());
     }
     void set_Value(std::optional<std::string> value) override;
     // The typed views read the text in place; AsInt and AsFloat keep what they read beside
@@ -376,27 +575,49 @@ public:
     bool get_AsBool() override;
     void WriteBinary(engine::BinaryWriter& writer) const override;
 
-    // The text without a copy (absent: nullptr).
-    const std::string* text() const noexcept { return hasText_ ? &text_ : nullptr; }
+    // The text without a copy (absent: nullopt); valid until the text is written again.
+    std::optional<std::string_view> text() const noexcept {
+        if (!hasText_) return std::nullopt;
+        return View();
+    }
+
+    // Texts up to this many bytes sit inside the value.
+    static constexpr std::size_t kInlineText = 8;
 
 protected:
     void AppendText(std::string& out) const override;
     void AppendIndentedText(std::string& out, std::string_view indent) const override;
 
 private:
+    friend class JsonArena;
+    friend class JsonNode;
     // Bits of read_: the integer view, the float view has been read and kept.
     static constexpr std::uint8_t kIntRead = 1, kFloatRead = 2;
 
-    // The flags and the kept integer sit in the base's padding, so a value is no larger than
-    // when it kept its text in an optional. Several threads may read one value at once: the
+    // A value whose longer text already sits in `storage` (an arena's, never freed here).
+    JsonValue(std::string_view text, char* storage) noexcept;
+
+    std::string_view View() const noexcept { return {size_ <= kInlineText ? inline_ : outside_, size_}; }
+    // Writes the text: inside the value when short, over the old text's storage when that
+    // is large enough, else into a heap buffer of its own.
+    void Assign(std::string_view text);
+    void FreeHeapText() noexcept;
+
+    // The flags sit in the base's padding. Several threads may read one value at once: the
     // first read of a view stores it, then sets its bit (release); a read that sees the bit
     // (acquire) takes the stored number. Writers clear the bits and are never concurrent
     // with readers.
-    bool hasText_;
+    bool hasText_ : 1 = false;
+    bool heapText_ : 1 = false;  // outside_ is a heap buffer of capacity_ bytes, owned here
     std::atomic<std::uint8_t> read_{0};
     std::int32_t int_ = 0;
-    std::string text_;
     float float_ = 0.0f;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;  // of outside_, when the text is longer than kInlineText
+    union {
+        char inline_[kInlineText] = {};
+        char* outside_;
+    };
 };
 
 // The placeholder for a missing key or index. It compares equal to absent, and the first
@@ -442,7 +663,7 @@ public:
 protected:
     void AppendText(std::string& out) const override;
     void AppendIndentedText(std::string& out, std::string_view indent) const override;
-    void TakeReferences(std::vector<JsonNodePtr>& out) override;
+    void TakeReferences(Teardown& teardown) override;
 
 private:
     void RequireLive() const;
@@ -452,6 +673,16 @@ private:
 };
 
 // ---- JsonPtr helpers that need the complete node type ----
+
+template <class T>
+void JsonPtr<T>::Retain() const noexcept {
+    if (node_) static_cast<const JsonNode*>(node_)->Retain();
+}
+
+template <class T>
+void JsonPtr<T>::Reset() noexcept {
+    if (JsonNode* node = std::exchange(node_, nullptr)) JsonNode::Drop(node);
+}
 
 template <class T>
 JsonNodePtr JsonPtr<T>::operator[](std::string_view key) const {
@@ -481,5 +712,7 @@ bool operator==(std::nullptr_t, const JsonPtr<A>& a) noexcept {
 
 template <class T, class... Args>
 JsonPtr<T> MakeJson(Args&&... args) {
-    return JsonPtr<T>(std::make_shared<T>(std::forward<Args>(args)...));
+    T* node = new T(std::forward<Args>(args)...);
+    JsonNode::Born(node);
+    return JsonPtr<T>::Adopt(node);
 }

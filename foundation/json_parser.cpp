@@ -1,5 +1,7 @@
 #include "foundation/json_parser.h"
 
+#include "foundation/json_arena.h"
+
 #include "engine/runtime/text.h"
 
 #include <array>
@@ -28,7 +30,7 @@ int HexDigit(char c) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    explicit Parser(std::string_view text) : arena_(text.size()), text_(text) {}
 
     JsonNodePtr Run() {
         const std::size_t n = text_.size();
@@ -51,13 +53,16 @@ public:
                 case ']': Close(); break;
                 case ':':
                     FlushSurrogate();
-                    pendingName_.assign(token_);  // both keep their buffers for the next ones
+                    // A name that is one run of the text stays a view of it; one collected in
+                    // the token's buffer is copied out (both buffers kept for the next ones).
+                    if (run_.empty()) pendingName_ = nameBuffer_.assign(token_);
+                    else pendingName_ = run_;
                     ClearToken();
                     break;
                 case ',':
                     FlushSurrogate();
-                    if (!token_.empty()) AddToken(Current(), pendingName_);
-                    pendingName_.clear();
+                    if (!TokenEmpty()) AddToken(Current(), pendingName_);
+                    pendingName_ = {};
                     ClearToken();
                     break;
                 case '"': inQuotes_ = !inQuotes_; break;
@@ -78,6 +83,19 @@ public:
     }
 
 private:
+    // The document's blocks, held while parsing: every node of the tree is made in them.
+    class ArenaHold {
+    public:
+        explicit ArenaHold(std::size_t textBytes) : arena_(JsonArena::Open(textBytes)) {}
+        ~ArenaHold() { arena_->Close(); }
+        ArenaHold(const ArenaHold&) = delete;
+        ArenaHold& operator=(const ArenaHold&) = delete;
+        JsonArena* operator->() const noexcept { return arena_; }
+
+    private:
+        JsonArena* arena_;
+    };
+
     struct Open_ {
         JsonNodePtr node;
         int depth;          // how many attached containers hold it, itself included
@@ -90,13 +108,22 @@ private:
     // moved in when it closes, so each container takes its storage once, at its size.
     // Additions to the container closed last go in at once.
     void Attach(JsonNode* container, std::string_view name, JsonNodePtr node) {
+        const bool array = container->kind() == JsonNode::Kind::Array;
         if (!stack_.empty() && container == stack_.back().node.get()) {
-            gathered_.emplace_back(name, std::move(node));
-        } else if (container->kind() == JsonNode::Kind::Array) {
+            gathered_.emplace_back(array ? nullptr : NameAt(gathered_.size() - stack_.back().first, name), std::move(node));
+        } else if (array) {
             container->AddItem(std::move(node));
         } else {
-            container->Add(std::string(name), std::move(node));
+            static_cast<JsonObject*>(container)->AddShared(arena_->Name(name), std::move(node));
         }
+    }
+
+    // Records in a row name their members alike and in the same order: the name the last
+    // object had at this position is tried before the document's table.
+    const JsonKey* NameAt(std::size_t position, std::string_view name) {
+        const JsonKey*& recent = recentNames_[position % kRecentNames];
+        if (recent == nullptr || recent->view() != name) recent = arena_->Name(name);
+        return recent;
     }
 
     // Moves the gathered children of `open` into it, in order (a repeated key replaces the
@@ -112,8 +139,17 @@ private:
             } else {
                 auto* object = static_cast<JsonObject*>(node);
                 object->Reserve(count);
-                for (std::size_t k = open.first; k < gathered_.size(); ++k)
-                    object->Add(std::move(gathered_[k].first), std::move(gathered_[k].second));
+                // Each name is marked as it goes in: only a name met twice is looked for.
+                const std::uint32_t mark = ++fills_;
+                for (std::size_t k = open.first; k < gathered_.size(); ++k) {
+                    const JsonKey* name = gathered_[k].first;
+                    if (name->mark == mark) {
+                        object->AddShared(name, std::move(gathered_[k].second));
+                    } else {
+                        name->mark = mark;
+                        object->AppendShared(name, std::move(gathered_[k].second));
+                    }
+                }
             }
         }
         gathered_.resize(open.first);
@@ -122,7 +158,7 @@ private:
     // The member name as written, less white space at either end (a copy only when there is
     // some to take off).
     std::string_view Name() {
-        const std::string& n = pendingName_;
+        const std::string_view n = pendingName_;
         auto plain = [](unsigned char c) { return c > 0x20 && c < 0x80; };
         if (n.empty() || (plain(static_cast<unsigned char>(n.front())) && plain(static_cast<unsigned char>(n.back()))))
             return n;
@@ -131,7 +167,7 @@ private:
     }
 
     void Open(bool object) {
-        JsonNodePtr node = object ? JsonNodePtr(MakeJson<JsonObject>()) : JsonNodePtr(MakeJson<JsonArray>());
+        JsonNodePtr node = object ? JsonNodePtr::Adopt(arena_->Make<JsonObject>()) : JsonNodePtr::Adopt(arena_->Make<JsonArray>());
         JsonNode* current = Current();
         // The depth counts open containers only. One attached to the container closed last
         // (with nothing open) becomes the result, and that closed container is let go, so
@@ -151,7 +187,7 @@ private:
             }
         }
         stack_.push_back({std::move(node), depth, gathered_.size()});
-        pendingName_.clear();
+        pendingName_ = {};
         ClearToken();
     }
 
@@ -162,26 +198,26 @@ private:
     void Close() {
         if (stack_.empty()) throw engine::Error(std::string(JsonParser::kTooManyClosingBrackets));
         FlushSurrogate();
-        if (!token_.empty()) AddToken(stack_.back().node.get(), Name());
+        if (!TokenEmpty()) AddToken(stack_.back().node.get(), Name());
         Fill(stack_.back());
         Open_ closed = std::move(stack_.back());
         stack_.pop_back();
-        pendingName_.clear();
+        pendingName_ = {};
         ClearToken();
         if (stack_.empty()) closed_ = std::move(closed.node);
     }
 
-    // Adds the collected token as a value of `container` under `name`. The value takes a
-    // copy, so the token keeps its buffer for the next one.
+    // Adds the collected token as a value of `container` under `name`. The value copies it
+    // into the document's blocks, so the token keeps its buffer for the next one.
     void AddToken(JsonNode* container, std::string_view name) {
         if (container != nullptr && container->kind() == JsonNode::Kind::Array) {
-            Attach(container, {}, MakeJson<JsonValue>(std::string(token_)));
+            Attach(container, {}, JsonNodePtr::Adopt(arena_->MakeValue(Token())));
         } else if (!name.empty()) {
             // A name and value outside any container: the use of an absent node.
             if (container == nullptr) throw engine::NullReferenceError("JSON parse error: a member outside any container");
-            Attach(container, name, MakeJson<JsonValue>(std::string(token_)));
+            Attach(container, name, JsonNodePtr::Adopt(arena_->MakeValue(Token())));
         }
-        token_.clear();
+        ClearRun();
     }
 
     // Handles the backslash at position i; returns the position after what it consumed.
@@ -218,7 +254,7 @@ private:
                 std::size_t next = i + 1;
                 const char32_t ch = engine::DecodeUtf8At(text_, next);
                 FlushSurrogate();
-                engine::AppendUtf8(token_, ch);
+                engine::AppendUtf8(TokenBuffer(), ch);
                 return next;
             }
         }
@@ -226,12 +262,15 @@ private:
 
     // Appends a run of text; bytes that are not UTF-8 become U+FFFD, so every text in the
     // tree is valid UTF-8 (and writes and reads back unchanged).
+    // A token that is one run of plain text is read where it stands in the text, not copied.
     void AppendText(std::string_view run, bool hasNonAscii) {
         FlushSurrogate();
         if (hasNonAscii && !engine::IsValidUtf8(run))
-            token_ += engine::SanitizeUtf8(run);
+            TokenBuffer() += engine::SanitizeUtf8(run);
+        else if (TokenEmpty())
+            run_ = run;
         else
-            token_.append(run);
+            TokenBuffer().append(run);
     }
 
     // Appends one UTF-16 code unit: a surrogate pair written as two escapes becomes one
@@ -241,7 +280,7 @@ private:
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 char32_t cp = 0x10000 + ((static_cast<std::uint32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00u);
                 highSurrogate_ = 0;
-                engine::AppendUtf8(token_, cp);
+                engine::AppendUtf8(TokenBuffer(), cp);
                 return;
             }
             FlushSurrogate();
@@ -249,31 +288,52 @@ private:
         if (unit >= 0xD800 && unit <= 0xDBFF) {
             highSurrogate_ = unit;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            engine::AppendUtf8(token_, engine::kReplacementCharacter);
+            engine::AppendUtf8(TokenBuffer(), engine::kReplacementCharacter);
         } else {
-            engine::AppendUtf8(token_, unit);
+            engine::AppendUtf8(TokenBuffer(), unit);
         }
     }
 
     void FlushSurrogate() {
         if (highSurrogate_ != 0) {
             highSurrogate_ = 0;
-            engine::AppendUtf8(token_, engine::kReplacementCharacter);
+            engine::AppendUtf8(TokenBuffer(), engine::kReplacementCharacter);
         }
     }
 
-    void ClearToken() {
+    // The token so far: a run still in the text, or what the buffer collected.
+    std::string_view Token() const { return run_.empty() ? std::string_view(token_) : run_; }
+    bool TokenEmpty() const { return run_.empty() && token_.empty(); }
+    // The buffer, holding the token so far, for appending.
+    std::string& TokenBuffer() {
+        if (!run_.empty()) {
+            token_.assign(run_);
+            run_ = {};
+        }
+        return token_;
+    }
+    void ClearRun() {
         token_.clear();
+        run_ = {};
+    }
+    void ClearToken() {
+        ClearRun();
         highSurrogate_ = 0;
     }
 
+    ArenaHold arena_;  // first, so it lets go after every node below
     std::string_view text_;
     std::vector<Open_> stack_;
     JsonNodePtr closed_;  // the container closed last with the stack empty
-    std::vector<std::pair<std::string, JsonNodePtr>> gathered_;
+    std::vector<std::pair<const JsonKey*, JsonNodePtr>> gathered_;
     std::string token_;
-    std::string pendingName_;
+    std::string_view run_;  // a token standing in the text as it is (token_ is then empty)
+    std::string_view pendingName_;  // a view of the text or of nameBuffer_
+    std::string nameBuffer_;
     std::string trimmedName_;
+    static constexpr std::size_t kRecentNames = 32;
+    std::array<const JsonKey*, kRecentNames> recentNames_{};
+    std::uint32_t fills_ = 0;  // objects filled so far, the marks of their names
     std::uint16_t highSurrogate_ = 0;
     bool inQuotes_ = false;
 };

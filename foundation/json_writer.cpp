@@ -83,12 +83,12 @@ void JsonArray::AppendIndentedText(std::string& out, std::string_view indent) co
 void JsonObject::AppendText(std::string& out) const {
     const std::size_t start = out.size();
     out += kObjectOpen;
-    for (const auto& [key, node] : members_) {
+    for (const Slot& member : members_) {
         if (out.size() - start > kOneLineOpeningLimit) out += kSeparator;
         out += kQuote;
-        AppendEscaped(out, key);
+        AppendEscaped(out, member.key());
         out += kKeySeparator;
-        Require(node).AppendText(out);
+        Require(member.node).AppendText(out);
     }
     out += kObjectClose;
 }
@@ -97,16 +97,16 @@ void JsonObject::AppendIndentedText(std::string& out, std::string_view indent) c
     const std::size_t start = out.size();
     std::string inner;
     out += kObjectOpen;
-    for (const auto& [key, node] : members_) {
+    for (const Slot& member : members_) {
         if (out.size() - start > kIndentedOpeningLimit) out += kSeparator;
         out += kLineBreak;
         out += indent;
         out += kIndentStep;
         out += kQuote;
-        AppendEscaped(out, key);
+        AppendEscaped(out, member.key());
         out += kKeySeparatorIndented;
         if (inner.empty()) inner.append(indent).append(kIndentStep);
-        Require(node).AppendIndentedText(out, inner);
+        Require(member.node).AppendIndentedText(out, inner);
     }
     out += kLineBreak;
     out += indent;
@@ -116,7 +116,7 @@ void JsonObject::AppendIndentedText(std::string& out, std::string_view indent) c
 void JsonValue::AppendText(std::string& out) const {
     if (!hasText_) throw engine::NullReferenceError("Cannot write a JSON value whose text is absent");
     out += kQuote;
-    AppendEscaped(out, text_);
+    AppendEscaped(out, View());
     out += kQuote;
 }
 

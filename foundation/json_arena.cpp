@@ -1,0 +1,129 @@
+#include "foundation/json_arena.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+JsonArena* JsonArena::Open(std::size_t expectedBytes) {
+    // A tree takes a few times its text: the first block fits a small document whole.
+    return new JsonArena(std::clamp(expectedBytes * 4, kMinBlock, kMaxBlock));
+}
+
+void JsonArena::Close() noexcept {
+    closed_ = true;
+    names_ = {};  // only the builder looks names up
+    const std::int64_t handedBack = kBuilderHold - made_;
+    if (live_.fetch_sub(handedBack, std::memory_order_acq_rel) == handedBack) delete this;
+}
+
+JsonArena::~JsonArena() {
+    while (blocks_ != nullptr) {
+        Block* next = blocks_->next;
+        ::operator delete(blocks_, std::align_val_t(kBlockAlign));
+        blocks_ = next;
+    }
+}
+
+JsonArena::Block* JsonArena::NewAllocation(std::size_t bytes) {
+    auto* block = static_cast<Block*>(::operator new(bytes, std::align_val_t(kBlockAlign)));
+    block->next = blocks_;
+    blocks_ = block;
+    return block;
+}
+
+void JsonArena::Grow(std::size_t atLeast) {
+    const std::size_t need = atLeast + sizeof(Block);
+    std::size_t size = kBlockAlign;
+    Block* block;
+    if (need > kBlockAlign) {
+        // One piece larger than a block (a long text, its node first): a block of its own.
+        size = need;
+        block = NewAllocation(size);
+    } else if (spareBlocks_ != 0) {
+        block = reinterpret_cast<Block*>(spare_);
+        spare_ += kBlockAlign;
+        --spareBlocks_;
+    } else if (nextBlock_ < kBlockAlign) {
+        size = std::max(nextBlock_, need);
+        block = NewAllocation(size);
+        nextBlock_ = std::min(nextBlock_ * 2, kBlockAlign);
+    } else {
+        // Whole blocks come several to one allocation, fewer calls to the system.
+        block = NewAllocation(chunkBlocks_ * kBlockAlign);
+        spare_ = reinterpret_cast<char*>(block) + kBlockAlign;
+        spareBlocks_ = chunkBlocks_ - 1;
+        chunkBlocks_ = std::min(chunkBlocks_ * 2, kMaxChunkBlocks);
+    }
+    block->arena = this;
+    base_ = reinterpret_cast<char*>(block + 1);
+    size_ = size - sizeof(Block);
+    used_ = 0;
+}
+
+JsonValue* JsonArena::MakeValue(std::string_view text) {
+    JsonValue* value;
+    if (text.size() <= JsonValue::kInlineText) {
+        value = new (Allocate(sizeof(JsonValue), alignof(JsonValue))) JsonValue(text, nullptr);
+    } else {
+        void* at = Allocate(sizeof(JsonValue) + text.size(), alignof(JsonValue));
+        char* storage = static_cast<char*>(at) + sizeof(JsonValue);
+        std::memcpy(storage, text.data(), text.size());
+        value = new (at) JsonValue(std::string_view(storage, text.size()), storage);
+    }
+    Adopt(value);
+    return value;
+}
+
+namespace {
+
+// Most names fit one word: its bytes gathered one by one (a copy of a varying length into a
+// word stalls the load that follows it).
+std::uint64_t ShortWord(std::string_view name) noexcept {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    return word;
+}
+
+bool SameText(const JsonKey& key, std::string_view name) noexcept {
+    if (key.size != name.size()) return false;
+    if (name.size() <= sizeof(std::uint64_t)) return ShortWord(key.view()) == ShortWord(name);
+    return std::memcmp(key.chars(), name.data(), name.size()) == 0;
+}
+
+}  // namespace
+
+std::size_t JsonArena::HashName(std::string_view name) noexcept {
+    if (name.size() <= sizeof(std::uint64_t)) {
+        std::uint64_t h = (ShortWord(name) ^ name.size()) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 29) ^ (h >> 47));
+    }
+    return std::hash<std::string_view>{}(name);
+}
+
+void JsonArena::GrowNames() {
+    std::vector<const JsonKey*> old = std::move(names_);
+    names_.assign(old.empty() ? kFirstNameSlots : old.size() * 2, nullptr);
+    const std::size_t mask = names_.size() - 1;
+    for (const JsonKey* key : old) {
+        if (key == nullptr) continue;
+        std::size_t at = HashName(key->view()) & mask;
+        while (names_[at] != nullptr) at = (at + 1) & mask;
+        names_[at] = key;
+    }
+}
+
+const JsonKey* JsonArena::Name(std::string_view name) {
+    if ((nameCount_ + 1) * 2 > names_.size()) GrowNames();
+    const std::size_t mask = names_.size() - 1;
+    std::size_t at = HashName(name) & mask;
+    for (; names_[at] != nullptr; at = (at + 1) & mask) {
+        const JsonKey* known = names_[at];
+        if (SameText(*known, name)) return known;
+    }
+    void* storage = Allocate(sizeof(JsonKey) + name.size(), alignof(JsonKey));
+    auto* key = new (storage) JsonKey{static_cast<std::uint32_t>(name.size()), false};
+    std::memcpy(reinterpret_cast<char*>(key + 1), name.data(), name.size());
+    names_[at] = key;
+    ++nameCount_;
+    return key;
+}
