@@ -524,14 +524,13 @@ private:
         t.n = int((std::max(X, last) >> 16) + 2 - lo);
         // Pixels past the end (up to a whole step of eight) read the buffer's last columns.
         const int padded = (count + 7) & ~7;
-        for (int i = 0; i < padded; ++i) {
-            const std::int64_t x = X + std::int64_t(i) * dX - (lo << 16);
+        std::int64_t x = X - (lo << 16);
+        for (int i = 0; i < padded; ++i, x += dX) {
             t.offset[i] = std::clamp(int(x >> 16), 0, t.n - 2) * 4;
             const int wx = int((x >> 9) & 127);
-            const std::int32_t pair = (wx << 16) | (128 - wx);
             // Pixel i sits in the group i / 8, in its vector i % 4, as its i % 8 / 4 half.
-            std::int32_t* group = t.weights + (i & ~7) * 4 + (i & 3) * 8 + (i & 4);
-            for (int k = 0; k < 4; ++k) group[k] = pair;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t.weights + (i & ~7) * 4 + (i & 3) * 8 + (i & 4)),
+                             _mm_set1_epi32((wx << 16) | (128 - wx)));
         }
         if (dX > 0) {
             int c = 0;
@@ -641,30 +640,51 @@ private:
         const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
         const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
         const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
-        alignas(32) std::int16_t columns[(kMaxColumns + 4) * 4];
-        WeighColumns(top, bottom, first, n, wy, columns);
-        // Pixels whose two columns are both fully transparent (no alpha beyond the bias) come
-        // out dropped: only the run between the first and the last column with any alpha is
-        // drawn. Four columns are looked at a time (bit 6 of each column's eight bytes: its
-        // alpha's low byte).
-        auto opaqueBits = [&](int k) BW_AVX2 {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + k * 4));
-            return ~unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, _mm256_set1_epi16(kColumnBias)))) & 0x40404040u;
+        // Pixels whose two columns are both fully transparent come out dropped: only the run
+        // between the first and the last column with any alpha is drawn, and only the columns
+        // that run reads are weighed. A column has alpha when its top texel has, or its bottom
+        // one with a bottom weight; texels inside the texture are looked at eight at a time.
+        const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
+        auto clear = [&](int k) {
+            const int j = k >= in0 && k < in1 ? first + k : Wrap(first + k, w, tex_.repeat);
+            return top[j].a == 0 && (wy == 0 || bottom[j].a == 0);
         };
-        int opaque0 = 0, opaque1 = n - 1;
-        for (; opaque0 + 4 <= n; opaque0 += 4)
-            if (const unsigned m = opaqueBits(opaque0)) {
-                opaque0 += __builtin_ctz(m) / 8;
+        const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u));
+        auto opaqueBits = [&](int k) BW_AVX2 {  // a bit per column with alpha, of the eight from k
+            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k));
+            if (wy != 0) t = _mm256_or_si256(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)));
+            const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(t, alphaBytes), _mm256_setzero_si256());
+            return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
+        };
+        int opaque0 = 0;
+        while (opaque0 < n) {
+            if (opaque0 >= in0 && opaque0 + 8 <= in1) {
+                if (const unsigned m = opaqueBits(opaque0)) {
+                    opaque0 += __builtin_ctz(m);
+                    break;
+                }
+                opaque0 += 8;
+            } else if (clear(opaque0)) {
+                ++opaque0;
+            } else {
                 break;
             }
-        while (opaque0 < n && columns[opaque0 * 4 + 3] == kColumnBias) ++opaque0;
-        if (opaque0 == n) return;
-        for (; opaque1 - 3 > opaque0; opaque1 -= 4)
-            if (const unsigned m = opaqueBits(opaque1 - 3)) {
-                opaque1 = opaque1 - 3 + (31 - __builtin_clz(m)) / 8;
+        }
+        if (opaque0 >= n) return;
+        int opaque1 = n - 1;
+        while (opaque1 > opaque0) {
+            if (opaque1 - 7 > opaque0 && opaque1 - 7 >= in0 && opaque1 + 1 <= in1) {
+                if (const unsigned m = opaqueBits(opaque1 - 7)) {
+                    opaque1 = opaque1 - 7 + 31 - __builtin_clz(m);
+                    break;
+                }
+                opaque1 -= 8;
+            } else if (clear(opaque1)) {
+                --opaque1;
+            } else {
                 break;
             }
-        while (opaque1 > opaque0 && columns[opaque1 * 4 + 3] == kColumnBias) --opaque1;
+        }
         int from = 0, to = count;
         if (dX > 0) {
             from = rs.firstReading[std::max(opaque0 - 1, 0)];
@@ -675,9 +695,12 @@ private:
         if (to <= from) return;
         // Whole steps of eight from the span's start: the pixels before `from` come out dropped.
         from &= ~7;
-        // The rows of a picture come one after the other: the frame's next row is fetched
-        // while this one is blended.
-        for (int i = from; i < to; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
+        // The columns the steps read, from the first step's first pixel to the last one's last.
+        const int end = (to + 7) & ~7;
+        const int c0 = std::min(rs.offset[from], rs.offset[end - 1]) / 4;
+        const int c1 = std::max(rs.offset[from], rs.offset[end - 1]) / 4 + 1;
+        alignas(32) std::int16_t columns[(kMaxColumns + 4) * 4];
+        WeighColumns(top, bottom, first + c0, c1 + 1 - c0, wy, columns + c0 * 4);
         touched += BlendColumns8(columns, rs, from, to, px);
     }
 
@@ -686,14 +709,18 @@ private:
     // so the loop has the registers to itself.
     BW_AVX2 __attribute__((noinline)) std::uint64_t BlendColumns8(const std::int16_t* columns, const RowSampling& rs,
                                                                   int from, int to, Color32* px) const {
-        auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
         // Eight pixels' texels from pixel g (a multiple of eight), in the order in which the
-        // frame's bytes unpack: 0 1 4 5, then 2 3 6 7. Pixels j and j + 4 share a vector.
-        auto texels = [&](int g, __m256i& s0, __m256i& s1) __attribute__((always_inline)) BW_AVX2 {
-            const std::int32_t* o = rs.offset + g;
-            const __m256i* wp = reinterpret_cast<const __m256i*>(rs.weights + g * 4);
+        // frame's bytes unpack: 0 1 4 5, then 2 3 6 7. Pixels j and j + 4 share a vector. The
+        // tables are captured by value: the frame's stores cannot reach them, so nothing is
+        // read again per step.
+        const std::int32_t* const offsets = rs.offset;
+        const std::int32_t* const weights = rs.weights;
+        auto texels = [columns, offsets, weights](int g, __m256i& s0, __m256i& s1) __attribute__((always_inline)) BW_AVX2 {
+            const std::int32_t* o = offsets + g;
+            const __m256i* wp = reinterpret_cast<const __m256i*>(weights + g * 4);
+            auto at = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o[k])); };
             auto two = [&](int j) __attribute__((always_inline)) BW_AVX2 {  // pixels j and j + 4
-                const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[j])), at(o[j + 4]), 1);
+                const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(at(j)), at(j + 4), 1);
                 return _mm256_srli_epi32(
                     _mm256_madd_epi16(_mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8)), _mm256_load_si256(wp + j)), 14);
             };
@@ -711,14 +738,14 @@ private:
         // Four pixels from g: columns g to g + 3, and g + 1 to g + 4, interleaved; pixels g and
         // g + 2 from the low words of each half, g + 1 and g + 3 from the high ones, so the
         // four come out in the frame's order.
-        auto four = [&](int g) __attribute__((always_inline)) BW_AVX2 {
+        auto four = [columns, across](int g) __attribute__((always_inline)) BW_AVX2 {
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + g * 4));
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (g + 1) * 4));
             const __m256i even = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), across);
             const __m256i odd = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), across);
             return _mm256_packs_epi32(_mm256_srli_epi32(even, 14), _mm256_srli_epi32(odd, 14));
         };
-        auto texels = [&](int g, __m256i& s0, __m256i& s1) __attribute__((always_inline)) BW_AVX2 {
+        auto texels = [four](int g, __m256i& s0, __m256i& s1) __attribute__((always_inline)) BW_AVX2 {
             s0 = four(g);
             s1 = four(g + 4);
         };
@@ -733,7 +760,8 @@ private:
     // There is no branch per step: a pixel dropped blends by nothing, and the pixels drawn are
     // counted in the lanes of a vector, summed once per row.
     template <bool kTint, bool kUnpacked, class Texels>
-    BW_AVX2 std::uint64_t BlendTexels8(const Texels& texels, int from, int to, Color32* px) const {
+    BW_AVX2 std::uint64_t BlendTexels8(const Texels& source, int from, int to, Color32* px) const {
+        const Texels texels = source;  // a copy of its own, kept in registers
         const __m256i factor = _mm256_broadcastsi128_si256(factor_);
         const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
         // Each pixel's alpha in its colour lanes and nothing in its alpha lane: a pixel not
