@@ -99,7 +99,7 @@ std::vector<WorldItem> CollectItems() {
 
 // Projects local points of an object to the screen; false when one lies behind the camera.
 struct Projector {
-    const Camera& camera;
+    const Camera::Projection& camera;
     const Transform& transform;
     bool perspective;
     float nearPlane;
@@ -195,8 +195,8 @@ void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, c
 // colour, showing the system's sprite (a plain square without one). Returns the quads drawn.
 template <class P>
 int DrawParticleQuads(const std::vector<P>& live, bool worldSpace, const Transform& t, const Sprite* sprite,
-                      const std::shared_ptr<Texture2D>& texture, const Camera& cam, DrawList& list, const DrawState& base,
-                      Color (*colourOf)(const P&)) {
+                      const std::shared_ptr<Texture2D>& texture, const Camera& cam, const Camera::Projection& projection,
+                      DrawList& list, const DrawState& base, Color (*colourOf)(const P&)) {
     const Transform& ct = *cam.owner()->rawTransform();
     const Vector3 right = ct.rotation() * Vector3{1.0f, 0.0f, 0.0f};
     const Vector3 up = ct.rotation() * Vector3{0.0f, 1.0f, 0.0f};
@@ -217,7 +217,7 @@ int DrawParticleQuads(const std::vector<P>& live, bool worldSpace, const Transfo
         RasterVertex q[4];
         bool visible = true;
         for (int k = 0; k < 4 && visible; ++k) {
-            const Vector3 s = cam.WorldToScreenPoint(corners[k]);
+            const Vector3 s = projection.WorldToScreenPoint(corners[k]);
             visible = std::isfinite(s.x) && std::isfinite(s.y) && (cam.orthographic() || s.z >= cam.nearClipPlane());
             q[k].position = {s.x, s.y};
             q[k].uv = {uvs[k][0], uvs[k][1]};
@@ -230,7 +230,8 @@ int DrawParticleQuads(const std::vector<P>& live, bool worldSpace, const Transfo
     return drawn;
 }
 
-int DrawParticles(const WorldItem& it, const Camera& cam, DrawList& list, const DrawState& base) {
+int DrawParticles(const WorldItem& it, const Camera& cam, const Camera::Projection& projection, DrawList& list,
+                  const DrawState& base) {
     const Transform& t = *it.owner->rawTransform();
     if (it.particles) {
         std::vector<ParticleSystem::Particle> live;
@@ -238,12 +239,12 @@ int DrawParticles(const WorldItem& it, const Camera& cam, DrawList& list, const 
         const Sprite* sprite = it.particles->sprite().get();
         return DrawParticleQuads<ParticleSystem::Particle>(
             live, it.particles->simulationSpace() == ParticleSystemSimulationSpace::World, t, sprite,
-            sprite ? sprite->texture() : nullptr, cam, list, base,
+            sprite ? sprite->texture() : nullptr, cam, projection, list, base,
             [](const ParticleSystem::Particle& p) { return Color(p.color); });
     }
     const Sprite* sprite = it.emitter->sprite().get();
     return DrawParticleQuads<Particle>(it.emitter->particles(), it.emitter->useWorldSpace(), t, sprite,
-                                       sprite ? sprite->texture() : nullptr, cam, list, base,
+                                       sprite ? sprite->texture() : nullptr, cam, projection, list, base,
                                        [](const Particle& p) { return p.color; });
 }
 
@@ -289,8 +290,9 @@ int DrawCameras(DrawList& list, RenderStats& stats, const std::function<void(Cam
 
         DrawState base;
         base.clip = area;
+        const Camera::Projection projection = cam->projection();
         for (WorldItem* it : visible) {
-            Projector project{*cam, *it->owner->rawTransform(), !cam->orthographic(), cam->nearClipPlane()};
+            Projector project{projection, *it->owner->rawTransform(), !cam->orthographic(), cam->nearClipPlane()};
             if (it->sprite) {
                 DrawSprite(*it->sprite, project, list, base);
                 ++stats.sprites;
@@ -300,7 +302,7 @@ int DrawCameras(DrawList& list, RenderStats& stats, const std::function<void(Cam
             } else if (it->canvas) {
                 stats.graphics += DrawCanvasThrough(*it->canvas, *cam, area, list);
             } else if (it->particles || it->emitter) {
-                stats.sprites += DrawParticles(*it, *cam, list, base);
+                stats.sprites += DrawParticles(*it, *cam, projection, list, base);
             }
         }
         if (afterCamera) afterCamera(*cam, area);
