@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::render {
@@ -151,9 +153,59 @@ float AlignmentFraction(TextAlignment a) {
     return a == TextAlignment::Center ? 0.5f : a == TextAlignment::Right ? 1.0f : 0.0f;
 }
 
-void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, const DrawState& base) {
-    const std::shared_ptr<Font>& font = t.font() ? t.font() : Font::Default();
-    if (!font) return;
+// A text mesh's glyph quads in font pixels, kept from frame to frame while its text, its
+// settings and the font's atlas stay: laying a text out is most of what drawing it costs.
+struct TextLayout {
+    std::string text;
+    std::shared_ptr<const Font> font;  // held, so no other font can come at its address
+    std::uint64_t atlas = 0;           // the font's texture generation
+    Color color;
+    int fontSize = 0;
+    FontStyle fontStyle = FontStyle::Normal;
+    float lineSpacing = 0.0f;
+    bool richText = false;
+    TextAnchor anchor = TextAnchor::UpperLeft;
+    TextAlignment alignment = TextAlignment::Left;
+    std::vector<UIVertex> quads;  // four vertices per glyph with a picture, aligned
+    std::uint64_t drawn = 0;      // the last pass that drew it
+};
+
+// Per thread, by text mesh (the settings, not the address, decide whether a layout holds).
+struct TextLayouts {
+    std::unordered_map<const TextMesh*, TextLayout> byText;
+    std::uint64_t pass = 0;
+    // Layouts no pass has drawn for a while go, so destroyed texts do not pile up.
+    void EndPass() {
+        constexpr std::uint64_t kKeptPasses = 2;
+        ++pass;
+        std::erase_if(byText, [&](const auto& entry) { return entry.second.drawn + kKeptPasses < pass; });
+    }
+};
+TextLayouts& TextLayoutsOfThread() {
+    thread_local TextLayouts layouts;
+    return layouts;
+}
+
+const TextLayout& LayOutText(const TextMesh& t, const std::shared_ptr<Font>& font) {
+    TextLayouts& layouts = TextLayoutsOfThread();
+    TextLayout& l = layouts.byText[&t];
+    l.drawn = layouts.pass;
+    const Color c = t.color();
+    if (l.font.get() == font.get() && l.atlas == font->textureGeneration() && l.text == t.text() && l.color.r == c.r &&
+        l.color.g == c.g && l.color.b == c.b && l.color.a == c.a && l.fontSize == t.fontSize() &&
+        l.fontStyle == t.fontStyle() && l.lineSpacing == t.lineSpacing() && l.richText == t.richText() &&
+        l.anchor == t.anchor() && l.alignment == t.alignment())
+        return l;
+    l.text = t.text();
+    l.font = font;
+    l.color = c;
+    l.fontSize = t.fontSize();
+    l.fontStyle = t.fontStyle();
+    l.lineSpacing = t.lineSpacing();
+    l.richText = t.richText();
+    l.anchor = t.anchor();
+    l.alignment = t.alignment();
+    l.quads.clear();
     // Laid out around the object's point: lines line up by the alignment, the block sits by
     // the anchor. The generator aligns lines by its anchor's column, so it is given the
     // alignment's and the block is moved by the difference.
@@ -169,21 +221,41 @@ void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, c
     const float alignColumn = AlignmentFraction(t.alignment());
     settings.textAnchor = static_cast<TextAnchor>(int(t.anchor()) / 3 * 3 + int(alignColumn * 2.0f));
     TextGenerator generator;
-    if (!generator.Populate(t.text(), settings) || generator.verts().empty()) return;
-    const float shift = generator.GetPreferredWidth(t.text(), settings) * (alignColumn - AnchorColumnFraction(t.anchor()));
+    if (generator.Populate(t.text(), settings) && !generator.verts().empty()) {
+        const float shift =
+            generator.GetPreferredWidth(t.text(), settings) * (alignColumn - AnchorColumnFraction(t.anchor()));
+        const std::vector<UIVertex>& verts = generator.verts();
+        for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
+            if (verts[i].position.x == verts[i + 1].position.x) continue;  // no picture (a space, a tag)
+            for (std::size_t k = 0; k < 4; ++k) {
+                UIVertex v = verts[i + k];
+                v.position.x += shift;
+                l.quads.push_back(v);
+            }
+        }
+    }
+    // Laying out may have put characters into the atlas (and moved its generation on).
+    l.atlas = font->textureGeneration();
+    return l;
+}
+
+void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, const DrawState& base) {
+    const std::shared_ptr<Font>& font = t.font() ? t.font() : Font::Default();
+    if (!font) return;
+    const TextLayout& layout = LayOutText(t, font);
+    if (layout.quads.empty()) return;
     // One font pixel is a tenth of characterSize in world units.
     const float unit = t.characterSize() * 0.1f;
     DrawState state = base;
     state.texture = font->texture().get();
     list.Retain(font->texture());
-    const std::vector<UIVertex>& verts = generator.verts();
+    const std::vector<UIVertex>& verts = layout.quads;
     for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
-        if (verts[i].position.x == verts[i + 1].position.x) continue;  // no picture (a space, a tag)
         RasterVertex q[4];
         bool visible = true;
         for (int k = 0; k < 4 && visible; ++k) {
             const UIVertex& v = verts[i + std::size_t(k)];
-            visible = project({(v.position.x + shift) * unit, v.position.y * unit, t.offsetZ()}, q[k].position);
+            visible = project({v.position.x * unit, v.position.y * unit, t.offsetZ()}, q[k].position);
             q[k].uv = v.uv0;
             q[k].color = Color(v.color);
         }
@@ -307,6 +379,7 @@ int DrawCameras(DrawList& list, RenderStats& stats, const std::function<void(Cam
         }
         if (afterCamera) afterCamera(*cam, area);
     }
+    TextLayoutsOfThread().EndPass();
     return drawn;
 }
 
