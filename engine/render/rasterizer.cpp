@@ -297,13 +297,18 @@ private:
         const bool unit = dX == 65536 && span.count <= kMaxUnitRow;
         const RowSampling* rs = unit ? nullptr : ColumnsFit(X, dX, span.count);
         if (!unit && !rs) return iy0;
-        for (int iy = iy0; iy <= iy1; ++iy) {
-            const std::int64_t Y = ToFixed(vOf(iy) * float(tex_.h) - 0.5f);
+        // The rows' texel rows worked out here, a batch at a time, and the rows drawn by one
+        // loop each.
+        constexpr int kRowBatch = 64;
+        std::int64_t Y[kRowBatch];
+        for (int iy = iy0; iy <= iy1; iy += kRowBatch) {
+            const int rows = std::min(kRowBatch, iy1 + 1 - iy);
+            for (int k = 0; k < rows; ++k) Y[k] = ToFixed(vOf(iy + k) * float(tex_.h) - 0.5f);
             Color32* px = pixels_ + std::size_t(iy) * std::size_t(width_) + span.x0;
             if (unit)
-                UnitRow8(X, Y, span.count, px);
+                UnitRows8(X, Y, rows, span.count, px);
             else
-                ColumnRow8(*rs, X, Y, dX, span.count, px);
+                ColumnRows8(*rs, X, Y, rows, dX, span.count, px);
         }
         return iy1 + 1;
     }
@@ -550,7 +555,7 @@ private:
     // (128 - wx, wx) carry 64 * 128, the 8192 that rounds the sum's 14-bit shift, so the
     // blending loops add nothing per pixel. A column stays within 255 * 128 + 64, a 16-bit lane.
     static constexpr int kColumnBias = 64;
-    BW_AVX2 void WeighColumns(const Color32* top, const Color32* bottom, int first, int n, int wy,
+    BW_AVX2 __attribute__((always_inline)) void WeighColumns(const Color32* top, const Color32* bottom, int first, int n, int wy,
                               std::int16_t* columns) const {
         const int w = tex_.w;
         const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
@@ -604,7 +609,8 @@ private:
     // alike, and the row is too short to look for its transparent ends. False when the row is
     // longer than that.
     static constexpr int kMaxUnitRow = 64;
-    BW_AVX2 bool UnitRow8(std::int64_t X, std::int64_t Y, int count, Color32* px) {
+    BW_AVX2 bool UnitRow8(std::int64_t X, std::int64_t Y, int count, Color32* px) { return UnitRowInline8(X, Y, count, px); }
+    BW_AVX2 __attribute__((always_inline)) bool UnitRowInline8(std::int64_t X, std::int64_t Y, int count, Color32* px) {
         if (count > kMaxUnitRow) return false;
         const int w = tex_.w, h = tex_.h, first = int(X >> 16), iy = int(Y >> 16);
         const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);
@@ -635,7 +641,7 @@ private:
         if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return nullptr;
         return &RowSamplingOf(X, dX, count);
     }
-    BW_AVX2 void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
+    BW_AVX2 __attribute__((always_inline)) void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
         const int first = rs.first, n = rs.n;
         const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
         const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
@@ -704,6 +710,15 @@ private:
         touched += BlendColumns8(columns, rs, from, to, px);
     }
 
+    // Rows of a rectangle (Y per row), one after the other up the frame.
+    BW_AVX2 __attribute__((noinline)) void UnitRows8(std::int64_t X, const std::int64_t* Y, int rows, int count, Color32* px) {
+        for (int k = 0; k < rows; ++k, px += width_) UnitRowInline8(X, Y[k], count, px);
+    }
+    BW_AVX2 __attribute__((noinline)) void ColumnRows8(const RowSampling& rs, std::int64_t X, const std::int64_t* Y, int rows,
+                                                       std::int64_t dX, int count, Color32* px) {
+        for (int k = 0; k < rows; ++k, px += width_) ColumnRow8(rs, X, Y[k], dX, count, px);
+    }
+
     // Pixels [from, to) of a row (from a multiple of eight) from its weighed columns and the
     // row's sampling, tinted and blended; the pixels drawn. Kept apart from the columns' work
     // so the loop has the registers to itself.
@@ -732,7 +747,7 @@ private:
 
     // The same for a row of one texel per pixel, pixel i reading columns i and i + 1 with the
     // row's one weight across.
-    BW_AVX2 __attribute__((noinline)) std::uint64_t BlendUnitColumns8(const std::int16_t* columns, int wx, int count,
+    BW_AVX2 __attribute__((always_inline)) std::uint64_t BlendUnitColumns8(const std::int16_t* columns, int wx, int count,
                                                                       Color32* px) const {
         const __m256i across = _mm256_set1_epi32((wx << 16) | (128 - wx));
         // Four pixels from g: columns g to g + 3, and g + 1 to g + 4, interleaved; pixels g and
