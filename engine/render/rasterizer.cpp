@@ -722,7 +722,7 @@ private:
     // Pixels [from, to) of a row (from a multiple of eight) from its weighed columns and the
     // row's sampling, tinted and blended; the pixels drawn. Kept apart from the columns' work
     // so the loop has the registers to itself.
-    BW_AVX2 __attribute__((noinline)) std::uint64_t BlendColumns8(const std::int16_t* columns, const RowSampling& rs,
+    BW_AVX2 __attribute__((always_inline)) std::uint64_t BlendColumns8(const std::int16_t* columns, const RowSampling& rs,
                                                                   int from, int to, Color32* px) const {
         // Eight pixels' texels from pixel g (a multiple of eight), in the order in which the
         // frame's bytes unpack: 0 1 4 5, then 2 3 6 7. Pixels j and j + 4 share a vector. The
