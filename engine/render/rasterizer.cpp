@@ -775,7 +775,7 @@ private:
     // There is no branch per step: a pixel dropped blends by nothing, and the pixels drawn are
     // counted in the lanes of a vector, summed once per row.
     template <bool kTint, bool kUnpacked, class Texels>
-    BW_AVX2 std::uint64_t BlendTexels8(const Texels& source, int from, int to, Color32* px) const {
+    BW_AVX2 __attribute__((always_inline)) std::uint64_t BlendTexels8(const Texels& source, int from, int to, Color32* px) const {
         const Texels texels = source;  // a copy of its own, kept in registers
         const __m256i factor = _mm256_broadcastsi128_si256(factor_);
         const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
