@@ -297,13 +297,18 @@ private:
         const bool unit = dX == 65536 && span.count <= kMaxUnitRow;
         const RowSampling* rs = unit ? nullptr : ColumnsFit(X, dX, span.count);
         if (!unit && !rs) return iy0;
-        for (int iy = iy0; iy <= iy1; ++iy) {
-            const std::int64_t Y = ToFixed(vOf(iy) * float(tex_.h) - 0.5f);
+        // The rows' texel rows worked out here, a batch at a time, and the rows drawn by one
+        // loop each.
+        constexpr int kRowBatch = 64;
+        std::int64_t Y[kRowBatch];
+        for (int iy = iy0; iy <= iy1; iy += kRowBatch) {
+            const int rows = std::min(kRowBatch, iy1 + 1 - iy);
+            for (int k = 0; k < rows; ++k) Y[k] = ToFixed(vOf(iy + k) * float(tex_.h) - 0.5f);
             Color32* px = pixels_ + std::size_t(iy) * std::size_t(width_) + span.x0;
             if (unit)
-                UnitRow8(X, Y, span.count, px);
+                UnitRows8(X, Y, rows, span.count, px);
             else
-                ColumnRow8(*rs, X, Y, dX, span.count, px);
+                ColumnRows8(*rs, X, Y, rows, dX, span.count, px);
         }
         return iy1 + 1;
     }
@@ -325,6 +330,7 @@ private:
             std::copy(s.c, s.c + 4, colour_);
             colourValid_ = true;
             wide_ = f[0] <= 255 && f[1] <= 255 && f[2] <= 255 && f[3] <= 255;
+            plain_ = f[0] == 255 && f[1] == 255 && f[2] == 255 && f[3] == 255;
             factor_ = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
                                      short(f[2]), short(f[3]));
         }
@@ -503,8 +509,8 @@ private:
         int first = 0, n = 0;  // the texel columns [first, first + n) the row reads
         // Per pixel, the offset of its first column in int16s (columns of four channels).
         alignas(32) std::int32_t offset[kMaxRowPixels + 8];
-        // Per four pixels, two vectors of weight pairs (128 - wx, wx): pixels 0 and 2, then
-        // 1 and 3, each pair four times (the order in which the reads take them).
+        // Per eight pixels, four vectors of weight pairs (128 - wx, wx): pixels 0 and 4, 1 and
+        // 5, 2 and 6, 3 and 7, each pair four times (the order in which the reads take them).
         alignas(32) std::int32_t weights[(kMaxRowPixels + 8) * 4];
         // With a step forward, the first pixel whose first column is at least c, for c in
         // 0..n (count when none is): the pixels reading a run of columns, without a division.
@@ -523,15 +529,13 @@ private:
         t.n = int((std::max(X, last) >> 16) + 2 - lo);
         // Pixels past the end (up to a whole step of eight) read the buffer's last columns.
         const int padded = (count + 7) & ~7;
-        for (int i = 0; i < padded; ++i) {
-            const std::int64_t x = X + std::int64_t(i) * dX - (lo << 16);
+        std::int64_t x = X - (lo << 16);
+        for (int i = 0; i < padded; ++i, x += dX) {
             t.offset[i] = std::clamp(int(x >> 16), 0, t.n - 2) * 4;
             const int wx = int((x >> 9) & 127);
-            const std::int32_t pair = (wx << 16) | (128 - wx);
-            // Pixel i sits in the group i / 4, in the first vector when even, as its i % 4 / 2
-            // half.
-            std::int32_t* group = t.weights + (i & ~3) * 4 + (i & 1) * 8 + (i & 2) * 2;
-            for (int k = 0; k < 4; ++k) group[k] = pair;
+            // Pixel i sits in the group i / 8, in its vector i % 4, as its i % 8 / 4 half.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t.weights + (i & ~7) * 4 + (i & 3) * 8 + (i & 4)),
+                             _mm_set1_epi32((wx << 16) | (128 - wx)));
         }
         if (dX > 0) {
             int c = 0;
@@ -544,21 +548,28 @@ private:
 
     // Weighs the columns [0, n) of a row reading texel columns first + k of the rows `top` and
     // `bottom` by the vertical weight wy: column k holds each channel's top * (128 - wy) +
-    // bottom * wy. Columns inside the texture are weighed eight or four at a time, the few
-    // outside it one by one through the wrap mode.
-    BW_AVX2 void WeighColumns(const Color32* top, const Color32* bottom, int first, int n, int wy,
+    // bottom * wy + kColumnBias. Columns inside the texture are weighed eight or four at a
+    // time, the few outside it one by one through the wrap mode.
+    //
+    // The bias is the rounding of the weighing across: a pixel's two columns weighed by
+    // (128 - wx, wx) carry 64 * 128, the 8192 that rounds the sum's 14-bit shift, so the
+    // blending loops add nothing per pixel. A column stays within 255 * 128 + 64, a 16-bit lane.
+    static constexpr int kColumnBias = 64;
+    BW_AVX2 __attribute__((always_inline)) void WeighColumns(const Color32* top, const Color32* bottom, int first, int n, int wy,
                               std::int16_t* columns) const {
         const int w = tex_.w;
         const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
         const __m128i ay1 = _mm_set1_epi16(short(128 - wy)), by1 = _mm_set1_epi16(short(wy));
+        const __m128i bias1 = _mm_set1_epi16(kColumnBias);
         auto column = [&](int k) {
             const int j = k >= in0 && k < in1 ? first + k : Wrap(first + k, w, tex_.repeat);
             const __m128i zero = _mm_setzero_si128();
             const __m128i t = _mm_unpacklo_epi8(TexView::Load(top[j]), zero);
             const __m128i b = _mm_unpacklo_epi8(TexView::Load(bottom[j]), zero);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(columns + k * 4),
-                             _mm_add_epi16(_mm_mullo_epi16(t, ay1), _mm_mullo_epi16(b, by1)));
+                             _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(t, ay1), _mm_mullo_epi16(b, by1)), bias1));
         };
+        const __m256i bias = _mm256_set1_epi16(kColumnBias);
         int k = 0;
         for (; k < in0; ++k) column(k);
         if (wy != 0 && in1 - k >= 8) {
@@ -574,9 +585,9 @@ private:
                 const __m256i b = _mm256_permute4x64_epi64(
                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + j)), 0xd8);
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + j * 4),
-                                    _mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights));
+                                    _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(t, b), weights), bias));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + (j + 4) * 4),
-                                    _mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights));
+                                    _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(t, b), weights), bias));
             };
             for (; k + 8 <= in1; k += 8) eight(k);
             if (k < in1) eight(in1 - 8);
@@ -587,7 +598,7 @@ private:
             const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + first + k)));
             const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + first + k)));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(columns + k * 4),
-                                _mm256_add_epi16(_mm256_mullo_epi16(t, ay), _mm256_mullo_epi16(b, by)));
+                                _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(t, ay), _mm256_mullo_epi16(b, by)), bias));
         }
         for (; k < n; ++k) column(k);
     }
@@ -598,7 +609,8 @@ private:
     // alike, and the row is too short to look for its transparent ends. False when the row is
     // longer than that.
     static constexpr int kMaxUnitRow = 64;
-    BW_AVX2 bool UnitRow8(std::int64_t X, std::int64_t Y, int count, Color32* px) {
+    BW_AVX2 bool UnitRow8(std::int64_t X, std::int64_t Y, int count, Color32* px) { return UnitRowInline8(X, Y, count, px); }
+    BW_AVX2 __attribute__((always_inline)) bool UnitRowInline8(std::int64_t X, std::int64_t Y, int count, Color32* px) {
         if (count > kMaxUnitRow) return false;
         const int w = tex_.w, h = tex_.h, first = int(X >> 16), iy = int(Y >> 16);
         const int wx = int((X >> 9) & 127), wy = int((Y >> 9) & 127);
@@ -629,34 +641,56 @@ private:
         if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return nullptr;
         return &RowSamplingOf(X, dX, count);
     }
-    BW_AVX2 void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
+    BW_AVX2 __attribute__((always_inline)) void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
         const int first = rs.first, n = rs.n;
         const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
         const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
         const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
-        alignas(32) std::int16_t columns[(kMaxColumns + 4) * 4];
-        WeighColumns(top, bottom, first, n, wy, columns);
         // Pixels whose two columns are both fully transparent come out dropped: only the run
-        // between the first and the last column with any alpha is drawn. Four columns are
-        // looked at a time (bit 6 of each column's eight bytes: its alpha's low byte).
-        auto opaqueBits = [&](int k) BW_AVX2 {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + k * 4));
-            return ~unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, _mm256_setzero_si256()))) & 0x40404040u;
+        // between the first and the last column with any alpha is drawn, and only the columns
+        // that run reads are weighed. A column has alpha when its top texel has, or its bottom
+        // one with a bottom weight; texels inside the texture are looked at eight at a time.
+        const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
+        auto clear = [&](int k) {
+            const int j = k >= in0 && k < in1 ? first + k : Wrap(first + k, w, tex_.repeat);
+            return top[j].a == 0 && (wy == 0 || bottom[j].a == 0);
         };
-        int opaque0 = 0, opaque1 = n - 1;
-        for (; opaque0 + 4 <= n; opaque0 += 4)
-            if (const unsigned m = opaqueBits(opaque0)) {
-                opaque0 += __builtin_ctz(m) / 8;
+        const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u));
+        auto opaqueBits = [&](int k) BW_AVX2 {  // a bit per column with alpha, of the eight from k
+            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k));
+            if (wy != 0) t = _mm256_or_si256(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)));
+            const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(t, alphaBytes), _mm256_setzero_si256());
+            return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
+        };
+        int opaque0 = 0;
+        while (opaque0 < n) {
+            if (opaque0 >= in0 && opaque0 + 8 <= in1) {
+                if (const unsigned m = opaqueBits(opaque0)) {
+                    opaque0 += __builtin_ctz(m);
+                    break;
+                }
+                opaque0 += 8;
+            } else if (clear(opaque0)) {
+                ++opaque0;
+            } else {
                 break;
             }
-        while (opaque0 < n && columns[opaque0 * 4 + 3] == 0) ++opaque0;
-        if (opaque0 == n) return;
-        for (; opaque1 - 3 > opaque0; opaque1 -= 4)
-            if (const unsigned m = opaqueBits(opaque1 - 3)) {
-                opaque1 = opaque1 - 3 + (31 - __builtin_clz(m)) / 8;
+        }
+        if (opaque0 >= n) return;
+        int opaque1 = n - 1;
+        while (opaque1 > opaque0) {
+            if (opaque1 - 7 > opaque0 && opaque1 - 7 >= in0 && opaque1 + 1 <= in1) {
+                if (const unsigned m = opaqueBits(opaque1 - 7)) {
+                    opaque1 = opaque1 - 7 + 31 - __builtin_clz(m);
+                    break;
+                }
+                opaque1 -= 8;
+            } else if (clear(opaque1)) {
+                --opaque1;
+            } else {
                 break;
             }
-        while (opaque1 > opaque0 && columns[opaque1 * 4 + 3] == 0) --opaque1;
+        }
         int from = 0, to = count;
         if (dX > 0) {
             from = rs.firstReading[std::max(opaque0 - 1, 0)];
@@ -667,59 +701,82 @@ private:
         if (to <= from) return;
         // Whole steps of eight from the span's start: the pixels before `from` come out dropped.
         from &= ~7;
-        // The rows of a picture come one after the other: the frame's next row is fetched
-        // while this one is blended.
-        for (int i = from; i < to; i += 16) _mm_prefetch(reinterpret_cast<const char*>(px + width_ + i), _MM_HINT_T0);
+        // The columns the steps read, from the first step's first pixel to the last one's last.
+        const int end = (to + 7) & ~7;
+        const int c0 = std::min(rs.offset[from], rs.offset[end - 1]) / 4;
+        const int c1 = std::max(rs.offset[from], rs.offset[end - 1]) / 4 + 1;
+        alignas(32) std::int16_t columns[(kMaxColumns + 4) * 4];
+        WeighColumns(top, bottom, first + c0, c1 + 1 - c0, wy, columns + c0 * 4);
         touched += BlendColumns8(columns, rs, from, to, px);
     }
 
-    // Pixels [from, to) of a row (from a multiple of four) from its weighed columns and the
+    // Rows of a rectangle (Y per row), one after the other up the frame.
+    BW_AVX2 __attribute__((noinline)) void UnitRows8(std::int64_t X, const std::int64_t* Y, int rows, int count, Color32* px) {
+        for (int k = 0; k < rows; ++k, px += width_) UnitRowInline8(X, Y[k], count, px);
+    }
+    BW_AVX2 __attribute__((noinline)) void ColumnRows8(const RowSampling& rs, std::int64_t X, const std::int64_t* Y, int rows,
+                                                       std::int64_t dX, int count, Color32* px) {
+        for (int k = 0; k < rows; ++k, px += width_) ColumnRow8(rs, X, Y[k], dX, count, px);
+    }
+
+    // Pixels [from, to) of a row (from a multiple of eight) from its weighed columns and the
     // row's sampling, tinted and blended; the pixels drawn. Kept apart from the columns' work
     // so the loop has the registers to itself.
-    BW_AVX2 __attribute__((noinline)) std::uint64_t BlendColumns8(const std::int16_t* columns, const RowSampling& rs,
+    BW_AVX2 __attribute__((always_inline)) std::uint64_t BlendColumns8(const std::int16_t* columns, const RowSampling& rs,
                                                                   int from, int to, Color32* px) const {
-        const __m256i round = _mm256_set1_epi32(8192);
-        auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o)); };
-        // Four pixels' texels from pixel g (a multiple of four): 0 and 1 in the low half, 2 and
-        // 3 in the high one, the frame's order.
-        return BlendTexels8(
-            [&](int g) __attribute__((always_inline)) BW_AVX2 {
-                const std::int32_t* o = rs.offset + g;
-                const __m256i* wp = reinterpret_cast<const __m256i*>(rs.weights + g * 4);
-                const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[0])), at(o[2]), 1);
-                const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(at(o[1])), at(o[3]), 1);
-                const __m256i sumA = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, _mm256_srli_si256(a, 8)), _mm256_load_si256(wp));
-                const __m256i sumB = _mm256_madd_epi16(_mm256_unpacklo_epi16(b, _mm256_srli_si256(b, 8)), _mm256_load_si256(wp + 1));
-                return _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(sumA, round), 14),
-                                          _mm256_srli_epi32(_mm256_add_epi32(sumB, round), 14));
-            },
-            from, to, px);
+        // Eight pixels' texels from pixel g (a multiple of eight), in the order in which the
+        // frame's bytes unpack: 0 1 4 5, then 2 3 6 7. Pixels j and j + 4 share a vector. The
+        // tables are captured by value: the frame's stores cannot reach them, so nothing is
+        // read again per step.
+        const std::int32_t* const offsets = rs.offset;
+        const std::int32_t* const weights = rs.weights;
+        auto texels = [columns, offsets, weights](int g, __m256i& s0, __m256i& s1) __attribute__((always_inline)) BW_AVX2 {
+            const std::int32_t* o = offsets + g;
+            const __m256i* wp = reinterpret_cast<const __m256i*>(weights + g * 4);
+            auto at = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o[k])); };
+            auto two = [&](int j) __attribute__((always_inline)) BW_AVX2 {  // pixels j and j + 4
+                const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(at(j)), at(j + 4), 1);
+                return _mm256_srli_epi32(
+                    _mm256_madd_epi16(_mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8)), _mm256_load_si256(wp + j)), 14);
+            };
+            s0 = _mm256_packs_epi32(two(0), two(1));
+            s1 = _mm256_packs_epi32(two(2), two(3));
+        };
+        return plain_ ? BlendTexels8<false, true>(texels, from, to, px) : BlendTexels8<true, true>(texels, from, to, px);
     }
 
     // The same for a row of one texel per pixel, pixel i reading columns i and i + 1 with the
     // row's one weight across.
-    BW_AVX2 __attribute__((noinline)) std::uint64_t BlendUnitColumns8(const std::int16_t* columns, int wx, int count,
+    BW_AVX2 __attribute__((always_inline)) std::uint64_t BlendUnitColumns8(const std::int16_t* columns, int wx, int count,
                                                                       Color32* px) const {
-        const __m256i round = _mm256_set1_epi32(8192);
         const __m256i across = _mm256_set1_epi32((wx << 16) | (128 - wx));
-        return BlendTexels8(
-            [&](int g) __attribute__((always_inline)) BW_AVX2 {
-                // Columns g to g + 3, and g + 1 to g + 4: interleaved, pixels g and g + 2 from
-                // the low words of each half, g + 1 and g + 3 from the high ones.
-                const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + g * 4));
-                const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (g + 1) * 4));
-                const __m256i even = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), across);
-                const __m256i odd = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), across);
-                return _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(even, round), 14),
-                                          _mm256_srli_epi32(_mm256_add_epi32(odd, round), 14));
-            },
-            0, count, px);
+        // Four pixels from g: columns g to g + 3, and g + 1 to g + 4, interleaved; pixels g and
+        // g + 2 from the low words of each half, g + 1 and g + 3 from the high ones, so the
+        // four come out in the frame's order.
+        auto four = [columns, across](int g) __attribute__((always_inline)) BW_AVX2 {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + g * 4));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + (g + 1) * 4));
+            const __m256i even = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), across);
+            const __m256i odd = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), across);
+            return _mm256_packs_epi32(_mm256_srli_epi32(even, 14), _mm256_srli_epi32(odd, 14));
+        };
+        auto texels = [four](int g, __m256i& s0, __m256i& s1) __attribute__((always_inline)) BW_AVX2 {
+            s0 = four(g);
+            s1 = four(g + 4);
+        };
+        return plain_ ? BlendTexels8<false, false>(texels, 0, count, px) : BlendTexels8<true, false>(texels, 0, count, px);
     }
 
-    // Pixels [from, to) of a row (from a multiple of four) from a source of four pixels'
-    // bilinear texels at a time, tinted and blended; the pixels drawn.
-    template <class Texels>
-    BW_AVX2 std::uint64_t BlendTexels8(const Texels& texels, int from, int to, Color32* px) const {
+    // Pixels [from, to) of a row (from a multiple of eight) from a source of eight pixels'
+    // bilinear texels at a time, tinted (unless the colour is plain white) and blended; the
+    // pixels drawn. The source gives them as two vectors of four, in the frame's order (0 to 3,
+    // 4 to 7) or, kUnpacked, in the order the frame's bytes unpack to (0 1 4 5, 2 3 6 7).
+    //
+    // There is no branch per step: a pixel dropped blends by nothing, and the pixels drawn are
+    // counted in the lanes of a vector, summed once per row.
+    template <bool kTint, bool kUnpacked, class Texels>
+    BW_AVX2 __attribute__((always_inline)) std::uint64_t BlendTexels8(const Texels& source, int from, int to, Color32* px) const {
+        const Texels texels = source;  // a copy of its own, kept in registers
         const __m256i factor = _mm256_broadcastsi128_si256(factor_);
         const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
         // Each pixel's alpha in its colour lanes and nothing in its alpha lane: a pixel not
@@ -727,34 +784,49 @@ private:
         const __m256i alphaOverColour = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6,
                                                          7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        // The pixel of each 64-bit lane of the two vectors.
+        const __m256i pixel0 = kUnpacked ? _mm256_setr_epi64x(0, 1, 4, 5) : _mm256_setr_epi64x(0, 1, 2, 3);
+        const __m256i pixel1 = kUnpacked ? _mm256_setr_epi64x(2, 3, 6, 7) : _mm256_setr_epi64x(4, 5, 6, 7);
+        const __m256i zero = _mm256_setzero_si256();
         const bool writeColor = state_.writeColor;
-        auto tinted = [&](int g) __attribute__((always_inline)) BW_AVX2 { return Div255x8(_mm256_mullo_epi16(texels(g), factor)); };
-        std::uint64_t drawnCount = 0;
+        // Per lane, the colour lanes of pixels drawn (three per pixel).
+        __m256i drawnLanes = zero;
         // Eight pixels, the first k of them in the run (k < 8 at the end of the row only).
         auto step = [&](int i, int k) __attribute__((always_inline)) BW_AVX2 {
-            const __m256i src0 = tinted(i), src1 = tinted(i + 4);
+            __m256i src0, src1;
+            texels(i, src0, src1);
+            if constexpr (kTint) {
+                src0 = Div255x8(_mm256_mullo_epi16(src0, factor));
+                src1 = Div255x8(_mm256_mullo_epi16(src1, factor));
+            }
             const __m256i alpha0 = _mm256_shuffle_epi8(src0, alphaOverColour);
             const __m256i alpha1 = _mm256_shuffle_epi8(src1, alphaOverColour);
             __m256i drawn0 = _mm256_cmpgt_epi16(alpha0, minAlpha), drawn1 = _mm256_cmpgt_epi16(alpha1, minAlpha);
             __m256i inRun = _mm256_set1_epi32(-1);
             if (k < 8) {
+                const __m256i left = _mm256_set1_epi64x(k);
                 inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lanes);
-                drawn0 = _mm256_and_si256(drawn0, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(inRun)));
-                drawn1 = _mm256_and_si256(drawn1, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(inRun, 1)));
+                drawn0 = _mm256_and_si256(drawn0, _mm256_cmpgt_epi64(left, pixel0));
+                drawn1 = _mm256_and_si256(drawn1, _mm256_cmpgt_epi64(left, pixel1));
             }
-            // A bit per pixel drawn (its red lane's, the first of its four bytes).
-            const unsigned mask = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(drawn0, drawn1))) & 0x11111111u;
-            if (!mask) return;
-            drawnCount += unsigned(_mm_popcnt_u32(mask));
+            drawnLanes = _mm256_sub_epi16(_mm256_sub_epi16(drawnLanes, drawn0), drawn1);
             if (!writeColor) return;
             int* d = reinterpret_cast<int*>(px + i);
             const __m256i d8 = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)) : _mm256_maskload_epi32(d, inRun);
-            const __m256i dst0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d8));
-            const __m256i dst1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d8, 1));
+            __m256i dst0, dst1;
+            if constexpr (kUnpacked) {
+                dst0 = _mm256_unpacklo_epi8(d8, zero);
+                dst1 = _mm256_unpackhi_epi8(d8, zero);
+            } else {
+                dst0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d8));
+                dst1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d8, 1));
+            }
             const __m256i out0 = BlendOver8(src0, _mm256_and_si256(alpha0, drawn0), dst0);
             const __m256i out1 = BlendOver8(src1, _mm256_and_si256(alpha1, drawn1), dst1);
-            // The packing interleaves the halves: pixels 0 1 4 5 2 3 6 7, put back in order.
-            const __m256i result = _mm256_permute4x64_epi64(_mm256_packus_epi16(out0, out1), 0xd8);
+            // Packing works within halves: from the frame's order it gives pixels 0 1 4 5 2 3 6 7,
+            // put back in order; from the unpacked order it gives the frame's.
+            __m256i result = _mm256_packus_epi16(out0, out1);
+            if constexpr (!kUnpacked) result = _mm256_permute4x64_epi64(result, 0xd8);
             if (k == 8)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), result);
             else
@@ -763,7 +835,12 @@ private:
         int i = from;
         for (; i + 8 <= to; i += 8) step(i, 8);
         if (i < to) step(i, to - i);
-        return drawnCount;
+        // A lane gains at most two a step, so a row's 2048 pixels stay within 16 bits.
+        const __m256i sums = _mm256_madd_epi16(drawnLanes, _mm256_set1_epi16(1));
+        __m128i s = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4e));
+        s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0xb1));
+        return std::uint64_t(_mm_cvtsi128_si32(s)) / 3;
     }
     // x / 255, rounded, on 16-bit lanes holding at most 255 * 255: (x + 128) * 257 / 65536,
     // which is Mul255's (x + 128 + (x + 128) / 256) / 256 over that whole range.
@@ -892,6 +969,7 @@ private:
     float colour_[4] = {0, 0, 0, 0};
     bool colourValid_ = false;
     bool wide_ = false;
+    bool plain_ = false;  // white: the tint leaves every texel as it is
     __m128i factor_ = _mm_setzero_si128();
     Columns columns_;
     float acrossU_ = 0, acrossDu_ = 0;

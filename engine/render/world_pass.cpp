@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::render {
@@ -99,7 +101,7 @@ std::vector<WorldItem> CollectItems() {
 
 // Projects local points of an object to the screen; false when one lies behind the camera.
 struct Projector {
-    const Camera& camera;
+    const Camera::Projection& camera;
     const Transform& transform;
     bool perspective;
     float nearPlane;
@@ -151,9 +153,59 @@ float AlignmentFraction(TextAlignment a) {
     return a == TextAlignment::Center ? 0.5f : a == TextAlignment::Right ? 1.0f : 0.0f;
 }
 
-void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, const DrawState& base) {
-    const std::shared_ptr<Font>& font = t.font() ? t.font() : Font::Default();
-    if (!font) return;
+// A text mesh's glyph quads in font pixels, kept from frame to frame while its text, its
+// settings and the font's atlas stay: laying a text out is most of what drawing it costs.
+struct TextLayout {
+    std::string text;
+    std::shared_ptr<const Font> font;  // held, so no other font can come at its address
+    std::uint64_t atlas = 0;           // the font's texture generation
+    Color color;
+    int fontSize = 0;
+    FontStyle fontStyle = FontStyle::Normal;
+    float lineSpacing = 0.0f;
+    bool richText = false;
+    TextAnchor anchor = TextAnchor::UpperLeft;
+    TextAlignment alignment = TextAlignment::Left;
+    std::vector<UIVertex> quads;  // four vertices per glyph with a picture, aligned
+    std::uint64_t drawn = 0;      // the last pass that drew it
+};
+
+// Per thread, by text mesh (the settings, not the address, decide whether a layout holds).
+struct TextLayouts {
+    std::unordered_map<const TextMesh*, TextLayout> byText;
+    std::uint64_t pass = 0;
+    // Layouts no pass has drawn for a while go, so destroyed texts do not pile up.
+    void EndPass() {
+        constexpr std::uint64_t kKeptPasses = 2;
+        ++pass;
+        std::erase_if(byText, [&](const auto& entry) { return entry.second.drawn + kKeptPasses < pass; });
+    }
+};
+TextLayouts& TextLayoutsOfThread() {
+    thread_local TextLayouts layouts;
+    return layouts;
+}
+
+const TextLayout& LayOutText(const TextMesh& t, const std::shared_ptr<Font>& font) {
+    TextLayouts& layouts = TextLayoutsOfThread();
+    TextLayout& l = layouts.byText[&t];
+    l.drawn = layouts.pass;
+    const Color c = t.color();
+    if (l.font.get() == font.get() && l.atlas == font->textureGeneration() && l.text == t.text() && l.color.r == c.r &&
+        l.color.g == c.g && l.color.b == c.b && l.color.a == c.a && l.fontSize == t.fontSize() &&
+        l.fontStyle == t.fontStyle() && l.lineSpacing == t.lineSpacing() && l.richText == t.richText() &&
+        l.anchor == t.anchor() && l.alignment == t.alignment())
+        return l;
+    l.text = t.text();
+    l.font = font;
+    l.color = c;
+    l.fontSize = t.fontSize();
+    l.fontStyle = t.fontStyle();
+    l.lineSpacing = t.lineSpacing();
+    l.richText = t.richText();
+    l.anchor = t.anchor();
+    l.alignment = t.alignment();
+    l.quads.clear();
     // Laid out around the object's point: lines line up by the alignment, the block sits by
     // the anchor. The generator aligns lines by its anchor's column, so it is given the
     // alignment's and the block is moved by the difference.
@@ -169,21 +221,41 @@ void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, c
     const float alignColumn = AlignmentFraction(t.alignment());
     settings.textAnchor = static_cast<TextAnchor>(int(t.anchor()) / 3 * 3 + int(alignColumn * 2.0f));
     TextGenerator generator;
-    if (!generator.Populate(t.text(), settings) || generator.verts().empty()) return;
-    const float shift = generator.GetPreferredWidth(t.text(), settings) * (alignColumn - AnchorColumnFraction(t.anchor()));
+    if (generator.Populate(t.text(), settings) && !generator.verts().empty()) {
+        const float shift =
+            generator.GetPreferredWidth(t.text(), settings) * (alignColumn - AnchorColumnFraction(t.anchor()));
+        const std::vector<UIVertex>& verts = generator.verts();
+        for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
+            if (verts[i].position.x == verts[i + 1].position.x) continue;  // no picture (a space, a tag)
+            for (std::size_t k = 0; k < 4; ++k) {
+                UIVertex v = verts[i + k];
+                v.position.x += shift;
+                l.quads.push_back(v);
+            }
+        }
+    }
+    // Laying out may have put characters into the atlas (and moved its generation on).
+    l.atlas = font->textureGeneration();
+    return l;
+}
+
+void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, const DrawState& base) {
+    const std::shared_ptr<Font>& font = t.font() ? t.font() : Font::Default();
+    if (!font) return;
+    const TextLayout& layout = LayOutText(t, font);
+    if (layout.quads.empty()) return;
     // One font pixel is a tenth of characterSize in world units.
     const float unit = t.characterSize() * 0.1f;
     DrawState state = base;
     state.texture = font->texture().get();
     list.Retain(font->texture());
-    const std::vector<UIVertex>& verts = generator.verts();
+    const std::vector<UIVertex>& verts = layout.quads;
     for (std::size_t i = 0; i + 3 < verts.size(); i += 4) {
-        if (verts[i].position.x == verts[i + 1].position.x) continue;  // no picture (a space, a tag)
         RasterVertex q[4];
         bool visible = true;
         for (int k = 0; k < 4 && visible; ++k) {
             const UIVertex& v = verts[i + std::size_t(k)];
-            visible = project({(v.position.x + shift) * unit, v.position.y * unit, t.offsetZ()}, q[k].position);
+            visible = project({v.position.x * unit, v.position.y * unit, t.offsetZ()}, q[k].position);
             q[k].uv = v.uv0;
             q[k].color = Color(v.color);
         }
@@ -195,8 +267,8 @@ void DrawTextMesh(const TextMesh& t, const Projector& project, DrawList& list, c
 // colour, showing the system's sprite (a plain square without one). Returns the quads drawn.
 template <class P>
 int DrawParticleQuads(const std::vector<P>& live, bool worldSpace, const Transform& t, const Sprite* sprite,
-                      const std::shared_ptr<Texture2D>& texture, const Camera& cam, DrawList& list, const DrawState& base,
-                      Color (*colourOf)(const P&)) {
+                      const std::shared_ptr<Texture2D>& texture, const Camera& cam, const Camera::Projection& projection,
+                      DrawList& list, const DrawState& base, Color (*colourOf)(const P&)) {
     const Transform& ct = *cam.owner()->rawTransform();
     const Vector3 right = ct.rotation() * Vector3{1.0f, 0.0f, 0.0f};
     const Vector3 up = ct.rotation() * Vector3{0.0f, 1.0f, 0.0f};
@@ -217,7 +289,7 @@ int DrawParticleQuads(const std::vector<P>& live, bool worldSpace, const Transfo
         RasterVertex q[4];
         bool visible = true;
         for (int k = 0; k < 4 && visible; ++k) {
-            const Vector3 s = cam.WorldToScreenPoint(corners[k]);
+            const Vector3 s = projection.WorldToScreenPoint(corners[k]);
             visible = std::isfinite(s.x) && std::isfinite(s.y) && (cam.orthographic() || s.z >= cam.nearClipPlane());
             q[k].position = {s.x, s.y};
             q[k].uv = {uvs[k][0], uvs[k][1]};
@@ -230,7 +302,8 @@ int DrawParticleQuads(const std::vector<P>& live, bool worldSpace, const Transfo
     return drawn;
 }
 
-int DrawParticles(const WorldItem& it, const Camera& cam, DrawList& list, const DrawState& base) {
+int DrawParticles(const WorldItem& it, const Camera& cam, const Camera::Projection& projection, DrawList& list,
+                  const DrawState& base) {
     const Transform& t = *it.owner->rawTransform();
     if (it.particles) {
         std::vector<ParticleSystem::Particle> live;
@@ -238,12 +311,12 @@ int DrawParticles(const WorldItem& it, const Camera& cam, DrawList& list, const 
         const Sprite* sprite = it.particles->sprite().get();
         return DrawParticleQuads<ParticleSystem::Particle>(
             live, it.particles->simulationSpace() == ParticleSystemSimulationSpace::World, t, sprite,
-            sprite ? sprite->texture() : nullptr, cam, list, base,
+            sprite ? sprite->texture() : nullptr, cam, projection, list, base,
             [](const ParticleSystem::Particle& p) { return Color(p.color); });
     }
     const Sprite* sprite = it.emitter->sprite().get();
     return DrawParticleQuads<Particle>(it.emitter->particles(), it.emitter->useWorldSpace(), t, sprite,
-                                       sprite ? sprite->texture() : nullptr, cam, list, base,
+                                       sprite ? sprite->texture() : nullptr, cam, projection, list, base,
                                        [](const Particle& p) { return p.color; });
 }
 
@@ -289,8 +362,9 @@ int DrawCameras(DrawList& list, RenderStats& stats, const std::function<void(Cam
 
         DrawState base;
         base.clip = area;
+        const Camera::Projection projection = cam->projection();
         for (WorldItem* it : visible) {
-            Projector project{*cam, *it->owner->rawTransform(), !cam->orthographic(), cam->nearClipPlane()};
+            Projector project{projection, *it->owner->rawTransform(), !cam->orthographic(), cam->nearClipPlane()};
             if (it->sprite) {
                 DrawSprite(*it->sprite, project, list, base);
                 ++stats.sprites;
@@ -300,11 +374,12 @@ int DrawCameras(DrawList& list, RenderStats& stats, const std::function<void(Cam
             } else if (it->canvas) {
                 stats.graphics += DrawCanvasThrough(*it->canvas, *cam, area, list);
             } else if (it->particles || it->emitter) {
-                stats.sprites += DrawParticles(*it, *cam, list, base);
+                stats.sprites += DrawParticles(*it, *cam, projection, list, base);
             }
         }
         if (afterCamera) afterCamera(*cam, area);
     }
+    TextLayoutsOfThread().EndPass();
     return drawn;
 }
 

@@ -80,18 +80,32 @@ float Camera::aspect() const {
     return r.height > 0.0f ? r.width / r.height : 1.0f;
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
+Camera::Projection Camera::projection() const {
     Transform* t = owner()->rawTransform();
-    Vector3 local = Quaternion::Inverse(t->rotation()) * (p - t->position());
-    float halfH, halfW;
-    if (orthographic_) {
-        halfH = orthographicSize_;
-    } else {
-        halfH = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f) * NonZero(local.z);
-    }
-    halfW = halfH * aspect();
+    Projection p;
+    p.inverseRotation = Quaternion::Inverse(t->rotation());
+    p.position = t->position();
+    p.orthographic = orthographic_;
+    p.orthographicSize = orthographicSize_;
+    p.tanHalfFieldOfView = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+    p.aspect = aspect();
+    p.pixels = pixelRect();
+    return p;
+}
+
+Vector3 Camera::Projection::WorldToViewportPoint(Vector3 p) const {
+    Vector3 local = inverseRotation * (p - position);
+    float halfH = orthographic ? orthographicSize : tanHalfFieldOfView * NonZero(local.z);
+    float halfW = halfH * aspect;
     return {local.x / NonZero(halfW) * 0.5f + 0.5f, local.y / NonZero(halfH) * 0.5f + 0.5f, local.z};
 }
+
+Vector3 Camera::Projection::WorldToScreenPoint(Vector3 p) const {
+    Vector3 v = WorldToViewportPoint(p);
+    return {pixels.x + v.x * pixels.width, pixels.y + v.y * pixels.height, v.z};
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 p) const { return projection().WorldToViewportPoint(p); }
 
 Vector3 Camera::ViewportToLocal(Vector3 v) const {
     float halfH = orthographic_ ? orthographicSize_ : std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f) * v.z;
@@ -114,7 +128,7 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 p) const { return projection().WorldToScreenPoint(p); }
 Vector3 Camera::ScreenToWorldPoint(Vector3 p) const { return ViewportToWorldPoint(ScreenToViewportPoint(p)); }
 
 Ray Camera::ViewportPointToRay(Vector3 v) const {

@@ -9,6 +9,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
@@ -69,6 +70,18 @@ public:
 
     Vector3 WorldToScreenPoint(Vector3 position) const;
     Vector3 WorldToViewportPoint(Vector3 position) const;
+    // The same two with what depends on the camera alone worked out once, for the many
+    // points of a frame (the same results, bit for bit, while the camera and screen stay).
+    struct Projection {
+        Quaternion inverseRotation;
+        Vector3 position;
+        bool orthographic = false;
+        float orthographicSize = 0.0f, tanHalfFieldOfView = 0.0f, aspect = 1.0f;
+        Rect pixels;
+        Vector3 WorldToViewportPoint(Vector3 position) const;
+        Vector3 WorldToScreenPoint(Vector3 position) const;
+    };
+    Projection projection() const;
     Vector3 ScreenToWorldPoint(Vector3 position) const;
     Vector3 ViewportToWorldPoint(Vector3 position) const;
     Vector3 ScreenToViewportPoint(Vector3 position) const;

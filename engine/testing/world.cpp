@@ -2,6 +2,7 @@
 
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
+#include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/log/debug_lines.h"
 #include "engine/random/random.h"
@@ -15,6 +16,9 @@ World::World(std::uint32_t seed) {
     detail::TimeControl::UseWallClock(false);
     detail::TimeControl::Reset();
     DebugLines::Clear();
+    // The immediate-mode GUI's last published frame would otherwise be drawn by the next
+    // world's renderers.
+    GUIDrawList::Reset();
     Random::InitState(seed);
     listener_ = Debug::AddListener([this](const LogEntry& e) { log_.push_back(e); });
 }
@@ -23,6 +27,7 @@ World::~World() {
     PlayerLoop::ResetForTests();
     detail::InputControl::Reset();
     DebugLines::Clear();
+    GUIDrawList::Reset();
     Debug::RemoveListener(listener_);
 }
 

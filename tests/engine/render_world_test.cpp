@@ -281,4 +281,49 @@ TEST_F(RenderWorldTest, TextMeshLinesAlignWithinTheBlockAndTheAnchorPlacesIt) {
     }
 }
 
+// A text mesh's layout is kept from frame to frame: after a change to its text or to any
+// setting the layout depends on, the next frame must show it as a text made that way.
+TEST_F(RenderWorldTest, AChangedTextMeshDrawsAsOneMadeThatWay) {
+    struct Case {
+        const char* name;
+        void (*change)(TextMesh&);
+    };
+    const Case cases[] = {
+        {"text", [](TextMesh& t) { t.set_text("IIII\nW"); }},
+        {"colour", [](TextMesh& t) { t.set_color(Color(1, 0.2f, 0.2f, 1)); }},
+        {"font size", [](TextMesh& t) { t.set_fontSize(20); }},
+        {"alignment", [](TextMesh& t) { t.set_alignment(TextAlignment::Right); }},
+        {"anchor", [](TextMesh& t) { t.set_anchor(TextAnchor::LowerRight); }},
+        {"line spacing", [](TextMesh& t) { t.set_lineSpacing(2); }},
+        {"rich text off", [](TextMesh& t) { t.set_richText(false); }},
+    };
+    auto label = [] {
+        auto t = GameObject::Create("Label")->AddComponent<TextMesh>();
+        t->set_text("W<b>W</b>WW\nI");
+        t->set_fontSize(16);
+        t->set_characterSize(1.25f);
+        return t;
+    };
+    for (const Case& c : cases) {
+        FrameBuffer before, changed, made;
+        {
+            engine::testing::World fresh;
+            MakeCamera(Color::black());
+            auto t = label();
+            before = Draw();
+            c.change(*t);
+            changed = Draw();
+        }
+        {
+            engine::testing::World fresh;
+            MakeCamera(Color::black());
+            c.change(*label());
+            SceneRenderer other;
+            other.Render(made);
+        }
+        EXPECT_FALSE(changed.pixels() == before.pixels()) << c.name;
+        EXPECT_TRUE(changed.pixels() == made.pixels()) << c.name;
+    }
+}
+
 }  // namespace
