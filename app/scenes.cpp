@@ -189,6 +189,7 @@ void RegisterScenes() {
         engine::GameObject::Create<RewardManager>("RewardManager");
         engine::GameObject::Create<FacebookManager>("FacebookManager")->GetComponent<FacebookManager>()->popupPrefab =
             SocialPrefabs::PopupPrefab();
+        SocialPrefabs::BuildShareBanner();  // what a screenshot share shows over the game
         TutorialPrefabs::BuildSceneObjects();  // the step root and the rhythm target rect
 
         // The stage: the wheel, the rhythm judge and the wheel's input; the bonus events over

@@ -12,6 +12,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "foundation/localization_keys.h"
 #include "foundation/localized_label.h"
 #include "gameplay/tutorial/mascot.h"
 #include "gameplay/tutorial/mascot_scene.h"
@@ -85,9 +86,14 @@ std::shared_ptr<engine::AnimatorController> StepController(const char* name) {
     return c;
 }
 
+// How a step is continued: a press anywhere; a button of its own at the bottom, which leaves
+// the stage and any popup free to press; or not at all, for a step the stage's taps end.
+enum class ContinueBy { AnyPress, Button, Nothing };
+
 // The parts every step has, on a full-screen root whose image is the backdrop.
 template <class Step>
-Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController> controller) {
+Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController> controller,
+                    ContinueBy continueBy = ContinueBy::AnyPress) {
     auto go = engine::GameObject::Create<engine::RectTransform, engine::Image, engine::Animator, Step>(name);
     Stretch(go, nullptr);
     go->template GetComponent<engine::Image>()->set_color(engine::Color(0.0f, 0.0f, 0.0f, 0.55f));
@@ -96,8 +102,21 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
     step->animator->set_runtimeAnimatorController(std::move(controller));
 
     // The continue target first, so the message, frame and hand lie over it.
-    auto next = MakeButton(ContinueButton, go->transform(), {0.0f, 0.0f}, {0.0f, 0.0f}, engine::Color(0, 0, 0, 0));
-    Stretch(next->gameObject(), go->transform());
+    if (continueBy == ContinueBy::AnyPress) {
+        auto next = MakeButton(ContinueButton, go->transform(), {0.0f, 0.0f}, {0.0f, 0.0f}, engine::Color(0, 0, 0, 0));
+        Stretch(next->gameObject(), go->transform());
+    } else if (continueBy == ContinueBy::Button) {
+        auto next = MakeButton(ContinueButton, go->transform(), {300.0f, 100.0f}, {0.0f, 110.0f},
+                               engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
+        auto rect = next->template GetComponent<engine::RectTransform>();
+        Dress(rect, InterfaceSprites::Button);
+        rect->set_anchorMin({0.5f, 0.0f});
+        rect->set_anchorMax({0.5f, 0.0f});
+        auto label = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>("Caption");
+        Stretch(label, rect);
+        label->template GetComponent<engine::Text>()->set_raycastTarget(false);
+        label->template GetComponent<LocalizedLabel>()->key = L10nKeys::ButtonOk;
+    }
 
     auto textGo = engine::GameObject::Create<engine::RectTransform, engine::Text>("Message");
     auto textRect = textGo->GetComponent<engine::RectTransform>();
@@ -202,13 +221,14 @@ std::shared_ptr<engine::AnimatorController> RhythmController() {
         .AddEvent(0.0f, "ShowPhaseText")
         .AddEvent(0.05f, "PlayRestForPhase")
         .AddExitTransition("Rest");
-    c->AddState(RhythmTutorialStep::MetronomeState, 1.0f, true);
+    // While the metronome runs the presses belong to the wheel, not to continue.
+    c->AddState(RhythmTutorialStep::MetronomeState, 1.0f, true).AddEvent(0.0f, "DisableContinue");
     c->AddState(RhythmTutorialStep::PracticeDoneState, 1.5f).AddEvent(1.4f, "StopLights").AddExitTransition("Rest");
     return c;
 }
 
 Ref<engine::GameObject> BuildRhythm() {
-    auto step = StepPanel<RhythmTutorialStep>("RhythmStep", RhythmController());
+    auto step = StepPanel<RhythmTutorialStep>("RhythmStep", RhythmController(), ContinueBy::Button);
     step->highlightMargin = RhythmTutorialStep::DefaultHighlightMargin;
     step->highlightButton = step->highlight->gameObject()->AddComponent<engine::Button>();
     step->highlight->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(true);
@@ -239,7 +259,7 @@ Ref<engine::GameObject> BuildRhythm() {
 }
 
 Ref<engine::GameObject> BuildCoin() {
-    auto step = StepPanel<TutorialCoinStep>("CoinStep", StepController("TutorialCoin"));
+    auto step = StepPanel<TutorialCoinStep>("CoinStep", StepController("TutorialCoin"), ContinueBy::Nothing);
     auto panel = Box("TextPanel", step->transform(), {580.0f, 210.0f}, {0.0f, -220.0f}, engine::Color(0, 0, 0, 0.6f));
     Dress(panel, InterfaceSprites::PanelDark);
     panel->SetAsFirstSibling();
