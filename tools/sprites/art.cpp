@@ -246,6 +246,8 @@ float GlyphDistance(Glyph glyph, Vec p) {
             return d;
         }
         case Glyph::Hand: {
+            // Drawn pointing up, shown pointing down: it stands above what it points at.
+            p.y = -p.y;
             float finger = Segment(p, {-0.05f, 0.1f}, {-0.05f, 0.82f}, 0.15f);
             float palm = Box(p, {0.12f, -0.25f}, {0.42f, 0.42f}, 0.2f);
             float knuckles = Union(Circle(p, {0.26f, 0.12f}, 0.14f), Circle(p, {0.48f, 0.06f}, 0.13f));

@@ -49,7 +49,7 @@ enum class Glyph {
     // The fifteen wheel items, cheapest first.
     Metronome, Tambourine, Guitar, Bass, Piano, Synth, Turntable, Saxophone, Violin, Harp, Organ, Choir,
     Orchestra, Stadium,
-    Hand,  // the tutorial's pointing hand
+    Hand,  // the tutorial's hand, pointing down
     Cross, Spokes, Rays,  // a miss; the wheel's hub and spokes; the backdrop's sunburst
     Grooves, Checker, Target, Stars,  // the wheel skins' patterns
     Beam,  // a cone of light widening downwards, filling a picture 7/3 as high as wide
