@@ -73,7 +73,9 @@ Ref<MainPage> BuildPage(int screen, const Ref<RectTransform>& parent, Objects& m
     // The title row: the frame fits the label, the filler takes the rest of the row.
     auto frame = Picture("TitleFrame", rect, Art::TitleFrame)->rectTransform();
     Place(frame, {0.0f, 1.0f}, {40.0f, -30.0f}, {TitleLabelWidth + ScreenNavigator::FrameMargin, 96.0f});
-    auto label = KeyedLabel("Title", rect, 46, Color::white(), L10nKeys::PageTitles[screen])->rectTransform();
+    auto title = KeyedLabel("Title", rect, TitleFontSize, Color::white(), L10nKeys::PageTitles[screen]);
+    ShrinkToFit(title, TitleMinFontSize);
+    auto label = title->rectTransform();
     Place(label, {0.0f, 1.0f}, {44.0f, -30.0f}, {TitleLabelWidth, 96.0f});
     auto fill = Picture("TitleFill", rect, Art::FillBack)->rectTransform();
     Place(fill, {1.0f, 1.0f}, {-40.0f, -50.0f}, {400.0f, 56.0f});
@@ -431,7 +433,8 @@ Ref<GameObject> ReloadView() {
                                                 engine::Keyframe(1.0f, 0.0f)});
     auto beam = Node("Beam", rect);
     Place(beam, {0.5f, 0.0f}, {0.0f, 0.0f}, {180.0f, 420.0f}, {0.5f, 1.0f});
-    beam->gameObject()->AddComponent<Image>()->set_color(Color(0.23f, 0.91f, 0.99f, 0.3f));
+    beam->gameObject()->AddComponent<Image>()->set_sprite(SpriteNamed(Art::ReloadBeam));
+    beam->gameObject()->GetComponent<Image>()->set_color(Color(1.0f, 1.0f, 1.0f, 0.8f));
     beam->gameObject()->SetActive(false);
     mover->revealObject = beam->gameObject();
     auto hop = Node("HopPoint", rect);

@@ -60,6 +60,10 @@ inline constexpr float PageHeight = 1420.0f;
 inline constexpr float PageSlideSeconds = 0.3f;
 // Width of each page's title label (the title row fits its frame and filler to it).
 inline constexpr float TitleLabelWidth = 260.0f;
+// A page title's font size, and the least it shrinks to when the title is longer than its label
+// (in some language).
+inline constexpr int TitleFontSize = 46;
+inline constexpr int TitleMinFontSize = 24;
 // The menu's entries beside its lock: their distance from the lock and their size.
 inline constexpr float MenuEntryX = 120.0f;
 inline constexpr engine::Vector2 MenuEntrySize{110.0f, 90.0f};

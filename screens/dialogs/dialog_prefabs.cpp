@@ -244,7 +244,9 @@ Ref<RecyclingListView> ListIn(const Ref<RectTransform>& parent) {
     auto rect = go->GetComponent<RectTransform>();
     rect->SetParent(parent, false);
     Stretch(rect);
-    go->GetComponent<engine::Image>()->set_color(Color(0.0f, 0.0f, 0.0f, 0.2f));
+    go->GetComponent<engine::Image>()->set_sprite(SpriteNamed(Art::PanelDark));
+    go->GetComponent<engine::Image>()->set_type(engine::Image::Type::Sliced);
+    go->GetComponent<engine::Image>()->set_color(Color(1.0f, 1.0f, 1.0f, 0.6f));
     auto content = Node("Content", rect);
     content->gameObject()->AddComponent<engine::VerticalLayoutGroup>()->set_spacing(10.0f);
     content->gameObject()->GetComponent<engine::VerticalLayoutGroup>()->set_childForceExpandHeight(false);

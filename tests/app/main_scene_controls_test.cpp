@@ -2,7 +2,7 @@
 // the event system as a player presses them: the menu's settings and song list, the settings'
 // social popup and login, the share banner a share from the settings shows, and the coin
 // details held from the top bar's counter.
-#include "app/app_scene_fixture.h"
+#include "app/main_scene_fixture.h"
 
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -31,16 +31,16 @@ using platform::SocialKit;
 
 namespace {
 
-class MainSceneControls : public bwtest::AppMainSceneTest {
+class MainSceneControls : public bwtest::MainSceneTest {
 protected:
     void SetUp() override {
         SocialKit::Reset();  // logged out, whatever a test before left
-        AppMainSceneTest::SetUp();
+        MainSceneTest::SetUp();
     }
     void TearDown() override {
         MenuButton::set_IsNavigationLocked(false);
         SocialKit::Reset();
-        AppMainSceneTest::TearDown();
+        MainSceneTest::TearDown();
     }
 
     static engine::Vector2 CentreOf(const Ref<engine::Component>& c) {

@@ -2,7 +2,7 @@
 // sends its coin text to the coin counter, which glows and bumps when it lands and is paid;
 // the characters' item sprites pop up with it; combo hits, reward bursts and the badge draw
 // with their prefabs' sprites.
-#include "app/app_scene_fixture.h"
+#include "app/main_scene_fixture.h"
 
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
@@ -29,9 +29,8 @@ using engine::Ref;
 
 namespace {
 
-class MainSceneEffectsTest : public bwtest::AppMainSceneTest {
+class MainSceneEffectsTest : public bwtest::MainSceneTest {
 protected:
-
     // A quick touch through the event system, low on the stage.
     void Tap(engine::Vector2 at = {320.0f, 400.0f}) {
         engine::InputFeed::TouchDown(0, at);

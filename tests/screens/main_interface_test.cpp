@@ -2,7 +2,9 @@
 // sequences, the menu's lock, the navigator's pages and the store page, and a golden picture
 // of the main screen with the store open.
 #include "engine/render/scene_renderer.h"
+#include "engine/ui/text_generator.h"
 #include "foundation/game_config.h"
+#include "foundation/localization_keys.h"
 #include "engine/render_golden.h"
 #include "screens/interface_fixture.h"
 #include "support/log_capture.h"
@@ -261,6 +263,28 @@ TEST_F(InterfaceScene, TheStoresTitleRowIsRefitOneFrameAfterALanguageChange) {
     world.Step();
     EXPECT_FLOAT_EQ(entry->frame->sizeDelta().x, 309.0f);
     EXPECT_FLOAT_EQ(entry->fill->sizeDelta().x, 1000.0f - 300.0f - 383.9042f);
+}
+
+TEST_F(InterfaceScene, EveryPageTitleFitsOnItsRowInEveryLanguage) {
+    StartInterface();
+    for (int screen = 0; screen < int(ui.pages.size()); ++screen) {  // each title's label starts
+        ui.navigator->GoToScreen(screen);
+        world.RunFor(1.0f);
+    }
+    for (const char* language : Localization::LanguageNames) {
+        Localization::set_language(language);
+        for (int screen = 0; screen < int(ui.pages.size()); ++screen) {
+            auto label = ui.pages[std::size_t(screen)]->GetComponent<ScreenEntry>()->label;
+            auto title = label->GetComponent<engine::Text>();
+            ASSERT_EQ(title->text(), Localization::Get(L10nKeys::PageTitles[screen])) << language;
+            engine::TextGenerator laidOut;
+            ASSERT_TRUE(laidOut.Populate(title->text(), title->GetGenerationSettings(label->rect().size())));
+            SCOPED_TRACE(std::string(language) + ": " + title->text());
+            EXPECT_EQ(laidOut.lineCount(), 1);
+            EXPECT_EQ(laidOut.characterCountVisible(), laidOut.characterCount());
+            EXPECT_LE(laidOut.rectExtents().width, label->rect().width + 0.5f);
+        }
+    }
 }
 
 TEST_F(InterfaceScene, GoldenMainScreenWithTheStoreOpen) {

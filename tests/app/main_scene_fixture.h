@@ -1,20 +1,20 @@
-// The app's own main scene, built as the app builds it (its scenes and prefabs registered),
-// started straight on the main screen and quietly: no tutorial, the music switched off, the
-// wheel past its start freeze.
+// The app's main scene built as the app builds it (its scene registration), opened straight
+// on the main screen: the tutorial done, the music off, run until the wheel answers the
+// player.
 #pragma once
 
 #include "app/scenes.h"
 #include "music/music_fixture.h"
 
 #include "foundation/game_config.h"
-#include "gameplay/game_flow.h"
 #include "gameplay/item_wheel.h"
+#include "gameplay/scene_loader.h"
 
 #include <gtest/gtest.h>
 
 namespace bwtest {
 
-class AppMainSceneTest : public MusicTest {
+class MainSceneTest : public MusicTest {
 protected:
     void SetUp() override {
         MusicTest::SetUp();
