@@ -1,5 +1,7 @@
 #include "gameplay/screen_controller.h"
 
+#include "music/music_player.h"
+
 #include "foundation/game_config.h"
 #include "gameplay/game_flow.h"
 #include "gameplay/rewards/reward_manager.h"
@@ -45,6 +47,8 @@ void ScreenController::ShowMainScreen() {
     if (!GameConfig::get_TutorialActive()) ShowMainPanels();
     FacebookManager::Instance->InitOrActivate();
     RewardManager::ResumeBoosts();
+    // A relaunch past the tutorial's checkpoint comes here with the tutorial just ended.
+    if (MusicPlayer::instance) MusicPlayer::instance->PlayHeldBackSong();
 }
 
 void ScreenController::ShowMainPanels() {
@@ -69,6 +73,9 @@ void ScreenController::OnTutorialFinished(const Ref<TutorialEntry>& entry) {
     (void)entry;
     RemoveTutorialHandler();
     PlayMainFade();
+    // The main screen starts with music: the song the tutorial held back, unless the player
+    // chose one meanwhile.
+    if (MusicPlayer::instance) MusicPlayer::instance->PlayHeldBackSong();
 }
 
 void ScreenController::RefreshHudTargets() { FloatingTextSpawner::Instance->CacheTargets(true); }

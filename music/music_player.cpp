@@ -176,10 +176,7 @@ engine::Coroutine MusicPlayer::LoadLibrarySongs() {
 void MusicPlayer::OnLibraryLoaded() {
     libraryLoaded = true;
     SceneUtil::Log("MusicPlayer: " + std::to_string(songs.size()) + " songs");
-    if (autoPlayPending && !GameConfig::get_TutorialActive() && GameConfig::get_MusicOn() == 1) {
-        autoPlayPending = false;
-        PlaySong(0);
-    }
+    PlayHeldBackSong();
     // Library songs take their saved categories; online, the missing ones are looked up in
     // batches of ten and one shorter last batch.
     std::vector<std::shared_ptr<SongRecord>> missing;
@@ -252,6 +249,13 @@ float MusicPlayer::GetLengthMs() {
         return source && source->clip() ? source->clip()->length() * 1000.0f : 0.0f;
     }
     return static_cast<float>(TBAudioStreamPlayerBridge::get_Instance()->_getTotalTime());
+}
+
+void MusicPlayer::PlayHeldBackSong() {
+    if (!autoPlayPending || !libraryLoaded || GameConfig::get_TutorialActive() || GameConfig::get_MusicOn() != 1) return;
+    autoPlayPending = false;
+    // Choosing the playing song would stop it.
+    if (!IsPlaying()) PlaySong(0);
 }
 
 void MusicPlayer::PlaySong(int index) {

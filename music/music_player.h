@@ -24,6 +24,10 @@
 // - A stream that fails to play logs its text, ends the current song and raises Stopped.
 // - When the music folder's scan ends, library songs take their saved categories; online, the
 //   others are looked up in batches of ten (25 songs: 10, 10 and 5) and their files written.
+// - The start's song: once the music folder's scan ends, the first song plays when the music
+//   is on, unless the tutorial runs; then it is held back until PlayHeldBackSong, which the
+//   tutorial's end calls. A song already playing then (one chosen during the tutorial) plays
+//   on, and the start's song is forgotten.
 // - Events without subscribers are not raised; handlers may add and remove during a raise.
 // - Times are milliseconds (floats); the song-end wait is in seconds of game time.
 #pragma once
@@ -109,6 +113,8 @@ public:
     void OnDisable() override;
 
     void PlaySong(int index);
+    // The start's song, when it is still held back: see above.
+    void PlayHeldBackSong();
     void Stop();
     void Pause();
     void Resume();

@@ -278,6 +278,25 @@ void BuildTopBar(Objects& made) {
     made.topBar = bar;
 }
 
+// A statistics block hung from `anchor` of `parent`, `y` below it: the exact balance, the
+// rates and the premium balance.
+Ref<PlayerStatsText> StatsBlock(const Ref<RectTransform>& parent, Vector2 anchor, float y) {
+    auto block = Node("Stats", parent);
+    Place(block, anchor, {0.0f, y}, {340.0f, 150.0f}, {0.5f, 1.0f});
+    auto stats = block->gameObject()->AddComponent<PlayerStatsText>();
+    const auto line = [&](const char* name, float x, float lineY, float width) {
+        auto text = Label(name, block, 26, Color::white());
+        Place(text->rectTransform(), {0.0f, 1.0f}, {x, lineY}, {width, 34.0f}, {0.0f, 1.0f});
+        return text;
+    };
+    stats->coinNumberText = line("Coins", 10.0f, 0.0f, 200.0f);
+    stats->coinSuffixText = line("Suffix", 210.0f, 0.0f, 100.0f);
+    stats->rateText = line("Rate", 10.0f, -38.0f, 320.0f);
+    stats->tapsText = line("Taps", 10.0f, -76.0f, 320.0f);
+    stats->premiumText = line("Premium", 10.0f, -114.0f, 320.0f);
+    return stats;
+}
+
 // The menu panel's two popups, beside the lock: the settings (the top bar's popup A) and the
 // song list (popup B).
 void BuildMenuEntries(Objects& made) {
@@ -307,19 +326,7 @@ void BuildCoinDetails(Objects& made) {
     auto panelImage = Picture("CoinDetails", bar, Art::PanelDark);
     Place(panelImage->rectTransform(), {0.5f, 0.5f}, {-110.0f, -70.0f}, {360.0f, 170.0f}, {0.5f, 1.0f});
     panelImage->set_raycastTarget(false);
-    auto details = Node("Stats", panelImage->rectTransform());
-    Place(details, {0.5f, 1.0f}, {0.0f, -8.0f}, {340.0f, 150.0f}, {0.5f, 1.0f});
-    auto stats = details->gameObject()->AddComponent<PlayerStatsText>();
-    const auto line = [&](const char* name, float x, float y, float width) {
-        auto text = Label(name, details, 26, Color::white());
-        Place(text->rectTransform(), {0.0f, 1.0f}, {x, y}, {width, 34.0f}, {0.0f, 1.0f});
-        return text;
-    };
-    stats->coinNumberText = line("Coins", 10.0f, 0.0f, 200.0f);
-    stats->coinSuffixText = line("Suffix", 210.0f, 0.0f, 100.0f);
-    stats->rateText = line("Rate", 10.0f, -38.0f, 320.0f);
-    stats->tapsText = line("Taps", 10.0f, -76.0f, 320.0f);
-    stats->premiumText = line("Premium", 10.0f, -114.0f, 320.0f);
+    StatsBlock(panelImage->rectTransform(), {0.5f, 1.0f}, -8.0f);
     panelImage->gameObject()->SetActive(false);
 
     auto group = bar->gameObject()->AddComponent<StatePanelGroup>();
@@ -341,23 +348,9 @@ void BuildCoinDetails(Objects& made) {
     made.coinDetails = button;
 }
 
-// The statistics block in the menu panel: the exact balance, the rates and premium balance.
+// The statistics block in the menu panel.
 void BuildStats(Objects& made) {
-    auto panel = made.menu->GetComponent<RectTransform>();
-    auto block = Node("Stats", panel);
-    Place(block, {0.5f, 0.0f}, {0.0f, -10.0f}, {340.0f, 150.0f}, {0.5f, 1.0f});
-    auto stats = block->gameObject()->AddComponent<PlayerStatsText>();
-    const auto line = [&](const char* name, float x, float y, float width) {
-        auto text = Label(name, block, 26, Color::white());
-        Place(text->rectTransform(), {0.0f, 1.0f}, {x, y}, {width, 34.0f}, {0.0f, 1.0f});
-        return text;
-    };
-    stats->coinNumberText = line("Coins", 10.0f, 0.0f, 200.0f);
-    stats->coinSuffixText = line("Suffix", 210.0f, 0.0f, 100.0f);
-    stats->rateText = line("Rate", 10.0f, -38.0f, 320.0f);
-    stats->tapsText = line("Taps", 10.0f, -76.0f, 320.0f);
-    stats->premiumText = line("Premium", 10.0f, -114.0f, 320.0f);
-    made.stats = stats;
+    made.stats = StatsBlock(made.menu->GetComponent<RectTransform>(), {0.5f, 0.0f}, -10.0f);
 }
 
 // The bar: five tabs and the store button on a canvas of their own, kept across level loads.

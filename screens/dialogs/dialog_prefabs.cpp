@@ -42,7 +42,7 @@ const Color Dim(0.31f, 0.31f, 0.31f, 1.0f);
 // The settings' login and social popup buttons, from the first page's centre: below the
 // social buttons.
 constexpr float SettingsSocialX = 200.0f;
-constexpr float SettingsSocialY = -330.0f;
+constexpr float SettingsSocialY = -420.0f;
 
 Ref<engine::Button> TextButton(const std::string& name, const Ref<RectTransform>& parent, float x,
                                Ref<engine::Text>& caption) {

@@ -2,17 +2,13 @@
 // the event system as a player presses them: the menu's settings and song list, the settings'
 // social popup and login, the share banner a share from the settings shows, and the coin
 // details held from the top bar's counter.
-#include "app/scenes.h"
-#include "music/music_fixture.h"
+#include "app/main_scene_fixture.h"
 
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
-#include "foundation/game_config.h"
 #include "foundation/localization.h"
 #include "foundation/localization_keys.h"
 #include "foundation/player_progress.h"
-#include "gameplay/item_wheel.h"
-#include "gameplay/scene_loader.h"
 #include "platform/kits/social.h"
 #include "screens/dialogs/settings_dialog.h"
 #include "screens/main_interface.h"
@@ -35,27 +31,16 @@ using platform::SocialKit;
 
 namespace {
 
-class MainSceneControls : public bwtest::MusicTest {
+class MainSceneControls : public bwtest::MainSceneTest {
 protected:
     void SetUp() override {
-        MusicTest::SetUp();
-        engine::Screen::SetResolution(640, 1136);
-        GameFlow::set_IsGameStarted(false);
-        SocialKit::Reset();
-        RegisterScenes();
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);
-        GameFlow::set_SceneLoaded(true);
-        world.LoadScene(kMainScene);
-        world.RunFor(ItemWheel::StartFreezeSeconds + ItemWheel::DragUnlockSeconds + 0.1f);
-        ASSERT_TRUE(GameFlow::get_IsGameStarted());
+        SocialKit::Reset();  // logged out, whatever a test before left
+        MainSceneTest::SetUp();
     }
     void TearDown() override {
-        GameFlow::set_IsGameStarted(false);
-        GameFlow::set_SceneLoaded(false);
         MenuButton::set_IsNavigationLocked(false);
         SocialKit::Reset();
-        MusicTest::TearDown();
+        MainSceneTest::TearDown();
     }
 
     static engine::Vector2 CentreOf(const Ref<engine::Component>& c) {
