@@ -15,6 +15,7 @@
 // After the runs the program prints each figure as a multiple of its anchor (of the medians
 // when run with repetitions), with its target.
 #include "app/scenes.h"
+#include "app/shipped_pictures.h"
 #include "bench/world_scene.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
@@ -23,6 +24,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
+#include "engine/graphics/picture_prefetch.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/app_display.h"
@@ -239,6 +241,7 @@ public:
         platform::MusicLibrary::set_folder((fs::path(dataDir) / "no-music").string());
         RegisterScenes();
         engine::Scenes::Register(kEmptyScene, [] { engine::GameObject::Create<engine::Camera>("Camera"); });
+        if (scene == kMainScene) engine::PicturePrefetch::Start(ShippedPictureFiles());
         engine::render::DisplayOptions options;
         options.headless = true;
         options.fixedStep = true;
@@ -248,11 +251,14 @@ public:
         TBAppController_didFinishLaunching();
         platform::MemoryPressure::Start(&TBAppController_applicationDidReceiveMemoryWarning);
         engine::Scenes::LoadLevelNow(scene == kMainScene ? std::string(kLoaderScene) : scene);
+        // A level load happens at the start of a frame, so the frame that brings the scene
+        // in draws it.
         constexpr int kMaxFrames = 600;
-        for (int frames = 0; engine::Scenes::loadedLevelName() != scene && frames < kMaxFrames;) frames += Run(1);
-        if (engine::Scenes::loadedLevelName() != scene) return false;
-        Run(1);  // the first frame that starts with the scene in place draws it
-        return true;
+        int frames = 0;
+        do {
+            if (Run(1) != 1) return false;
+        } while (engine::Scenes::loadedLevelName() != scene && ++frames < kMaxFrames);
+        return engine::Scenes::loadedLevelName() == scene;
     }
     int Run(int frames) { return display_.Run(frames); }
     void Stop() {
