@@ -31,6 +31,14 @@ namespace {
 
 class MainSceneEffectsTest : public bwtest::MainSceneTest {
 protected:
+    // A quick touch through the event system, low on the stage.
+    void Tap(engine::Vector2 at = {320.0f, 400.0f}) {
+        engine::InputFeed::TouchDown(0, at);
+        world.Step();
+        engine::InputFeed::TouchUp(0, at);
+        world.Step();
+    }
+
     static int FlyingTexts() {
         const auto& items = FloatingTextSpawner::Instance->get_Items();
         return static_cast<int>(std::count_if(items.begin(), items.end(), [](const Ref<FloatingText>& t) { return t->get_IsBusy(); }));

@@ -8,6 +8,7 @@
 #include "app/main_scene_fixture.h"
 #include "engine/render_golden.h"
 
+#include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/canvas.h"
 #include "ui/popup_manager.h"
@@ -62,7 +63,11 @@ protected:
 };
 
 TEST_F(MainSceneGolden, MainScreen) {
-    Tap();
+    // A quick touch low on the stage.
+    engine::InputFeed::TouchDown(0, {320.0f, 400.0f});
+    world.Step();
+    engine::InputFeed::TouchUp(0, {320.0f, 400.0f});
+    world.Step();
     world.RunFor(0.3f);  // the tap's coin text on its way to the counter
     ExpectGolden("main_screen");
 }
