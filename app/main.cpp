@@ -1,10 +1,12 @@
 // beatwheel: runs the game from its loader scene.
 #include "app/options.h"
 #include "app/scenes.h"
+#include "app/shipped_pictures.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/application.h"
 #include "engine/core/player_loop.h"
 #include "engine/core/scene.h"
+#include "engine/graphics/picture_prefetch.h"
 #include "engine/log/log.h"
 #include "engine/render/app_display.h"
 #include "engine/random/random.h"
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "beatwheel: there is no scene '%s'\n%s", scene.c_str(), AppUsage());
         return 2;
     }
+
+    // The main scene's atlases and covers decode on worker threads from here on.
+    if (scene == kLoaderScene) engine::PicturePrefetch::Start(ShippedPictureFiles());
 
     // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;

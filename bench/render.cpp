@@ -3,6 +3,7 @@
 // on a canvas, and the same drawn as world sprites and text meshes. Also the raw fill rate of
 // the rasteriser, the clear, and the cost of a screenshot's PNG. A memset of the same frame,
 // measured in the same run, is the anchor the frame times are read against.
+#include "bench/world_scene.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -31,54 +32,12 @@ namespace {
 
 using namespace engine;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 1136;
-constexpr int kImages = 200;
-constexpr int kTexts = 50;
-
-std::shared_ptr<Texture2D> Picture(int side) {
-    auto t = std::make_shared<Texture2D>(side, side);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            float dx = (x + 0.5f) / side - 0.5f, dy = (y + 0.5f) / side - 0.5f;
-            float a = std::clamp((0.5f - std::sqrt(dx * dx + dy * dy)) * side / 2.0f, 0.0f, 1.0f);
-            t->SetPixel(x, y, Color(float(x) / side, float(y) / side, 0.6f, a));
-        }
-    t->Apply();
-    return t;
-}
-
-// 200 pictures of 64 to 128 pixels scattered over the screen, 50 text lines of 24 pixels.
-void BuildWorldScene() {
-    Screen::SetResolution(kWidth, kHeight);
-    auto camGo = GameObject::Create("Camera");
-    camGo->transform()->set_position({0, 0, -10});
-    auto cam = camGo->AddComponent<Camera>();
-    cam->set_orthographic(true);
-    cam->set_orthographicSize(kHeight / 200.0f);  // 100 pixels per unit
-    cam->set_clearFlags(CameraClearFlags::SolidColor);
-    cam->set_backgroundColor(Color(0.1f, 0.12f, 0.2f));
-    auto sprite = Sprite::Create(Picture(96), Rect(0, 0, 96, 96), {0.5f, 0.5f}, 100);
-    for (int i = 0; i < kImages; ++i) {
-        auto go = GameObject::Create("Picture");
-        go->transform()->set_position({Random::Range(-3.0f, 3.0f), Random::Range(-5.4f, 5.4f), 0});
-        float s = Random::Range(0.66f, 1.33f);
-        go->transform()->set_localScale({s, s, 1});
-        auto r = go->AddComponent<SpriteRenderer>();
-        r->set_sprite(sprite);
-        r->set_color(Color(1, 1, 1, Random::Range(0.5f, 1.0f)));
-        r->set_sortingOrder(i);
-    }
-    for (int i = 0; i < kTexts; ++i) {
-        auto go = GameObject::Create("Label");
-        go->transform()->set_position({Random::Range(-2.0f, 2.0f), Random::Range(-5.4f, 5.4f), 0});
-        auto t = go->AddComponent<TextMesh>();
-        t->set_text("Score " + std::to_string(i * 1234) + " coins");
-        t->set_fontSize(24);
-        t->set_characterSize(0.1f);  // one font pixel, one screen pixel
-        t->set_anchor(TextAnchor::MiddleCenter);
-    }
-}
+using bench::BuildWorldScene;
+using bench::kHeight;
+using bench::kImages;
+using bench::kTexts;
+using bench::kWidth;
+using bench::Picture;
 
 void BM_WorldFrame(benchmark::State& state) {
     engine::testing::World world;

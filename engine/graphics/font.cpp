@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/files.h"
 #include "engine/runtime/text.h"
 
 #include <stb/stb_truetype.h>
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace engine {
@@ -62,12 +61,14 @@ std::shared_ptr<Font> Font::FromMemory(std::string name, std::vector<std::uint8_
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogError("Font: cannot read " + file);
+    // One read of the whole file: the fallback face is several megabytes, and start-up waits
+    // for it.
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (ReadFile(file, bytes, kMaxFontFileBytes, error) != FileStatus::Ok) {
+        Debug::LogError("Font: cannot read " + file + (error.empty() ? std::string() : ": " + error));
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return FromMemory(std::filesystem::path(file).stem().string(), std::move(bytes));
 }
 

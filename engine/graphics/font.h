@@ -64,6 +64,8 @@ public:
     // The bundled font, loaded once; null (logged) when its file is missing.
     static const std::shared_ptr<Font>& Default();
     static constexpr const char* kDefaultResource = "fonts/DejaVuSans";
+    // The largest font file read (the fallback face is about 5 MB).
+    static constexpr std::uint64_t kMaxFontFileBytes = 64ull << 20;
 
     bool dynamic() const { return true; }
     // The size the font was made for, used when a size of 0 is asked for.

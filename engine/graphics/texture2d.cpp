@@ -1,6 +1,7 @@
 #include "engine/graphics/texture2d.h"
 
 #include "engine/graphics/image_codec.h"
+#include "engine/graphics/picture_prefetch.h"
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/errors.h"
@@ -78,13 +79,17 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> data) {
         Debug::LogError("Texture2D.LoadImage: " + error);
         return false;
     }
+    TakePicture(std::move(picture));
+    return true;
+}
+
+void Texture2D::TakePicture(DecodedImage&& picture) {
     format_ = picture.kind == ImageFileKind::Png && picture.hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
     width_ = picture.width;
     height_ = picture.height;
     pixels_ = std::move(picture.pixels);
     readable_ = true;
     ++version_;
-    return true;
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
@@ -191,15 +196,30 @@ bool Texture2D::Resize(int width, int height, TextureFormat format, bool mipmap)
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromFile(const std::string& file) {
-    std::string bytes, error;
-    if (!ReadRegularFile(file, kMaxPictureFileBytes, bytes, error)) {
-        Debug::LogError("Texture2D: cannot read " + error);
-        return nullptr;
-    }
     auto texture = std::make_shared<Texture2D>(1, 1);
-    if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
-        Debug::LogError("Texture2D: " + file + " is not a picture this can read");
-        return nullptr;
+    DecodedImage picture;
+    std::string bytes, error;
+    switch (PicturePrefetch::Take(file, picture, error)) {
+        case PicturePrefetch::Outcome::Decoded:
+            texture->TakePicture(std::move(picture));
+            break;
+        case PicturePrefetch::Outcome::ReadFailed:
+            Debug::LogError("Texture2D: cannot read " + error);
+            return nullptr;
+        case PicturePrefetch::Outcome::DecodeFailed:
+            Debug::LogError("Texture2D.LoadImage: " + error);
+            Debug::LogError("Texture2D: " + file + " is not a picture this can read");
+            return nullptr;
+        case PicturePrefetch::Outcome::NotPrefetched:
+            if (!ReadRegularFile(file, kMaxPictureFileBytes, bytes, error)) {
+                Debug::LogError("Texture2D: cannot read " + error);
+                return nullptr;
+            }
+            if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
+                Debug::LogError("Texture2D: " + file + " is not a picture this can read");
+                return nullptr;
+            }
+            break;
     }
     texture->set_name(std::filesystem::path(file).stem().string());
     return texture;

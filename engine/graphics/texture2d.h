@@ -19,6 +19,8 @@
 
 namespace engine {
 
+struct DecodedImage;
+
 // The numbers are stable: stored values and checks may use them.
 enum class TextureFormat : int {
     Alpha8 = 1,
@@ -139,6 +141,8 @@ public:
     static constexpr std::string_view kExtensions[] = {".png", ".jpg", ".jpeg"};
 
 private:
+    // The decoded picture becomes the texture's pixels, size and format.
+    void TakePicture(DecodedImage&& picture);
     void CheckReadable() const;
     std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
     Color32 Store(Color c) const;
