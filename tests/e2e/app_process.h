@@ -145,6 +145,17 @@ inline std::map<std::string, std::string> ReadPrefs(const std::filesystem::path&
     return rows;
 }
 
+// A stored number, or -1 when the key is absent or holds no number.
+inline double PrefNumber(const std::map<std::string, std::string>& prefs, const std::string& key) {
+    auto it = prefs.find(key);
+    if (it == prefs.end()) return -1.0;
+    try {
+        return std::stod(it->second);
+    } catch (...) {
+        return -1.0;
+    }
+}
+
 // The messages of the log in the data folder, in order, without their time stamps.
 inline std::vector<std::string> LogMessages(const std::filesystem::path& dataFolder) {
     std::vector<std::string> lines;

@@ -25,17 +25,6 @@ std::string Value(const std::map<std::string, std::string>& prefs, const char* k
     return it == prefs.end() ? "(absent)" : it->second;
 }
 
-// A stored number, or -1 when the key is absent or holds no number.
-double Number(const std::map<std::string, std::string>& prefs, const char* key) {
-    auto it = prefs.find(key);
-    if (it == prefs.end()) return -1.0;
-    try {
-        return std::stod(it->second);
-    } catch (...) {
-        return -1.0;
-    }
-}
-
 // A replay of `frames` frames with these taps, run from `data`.
 bwtest::AppProcess::Result Replay(const bwtest::ScratchDir& dir, const std::string& data, int frames,
                                   const std::vector<bwtest::Tap>& taps) {
@@ -95,11 +84,11 @@ TEST(PlayerPaths, AReturningPlayerMeetsTheMainScreenAndTheEarningsOfTheAbsence) 
     auto prefs = bwtest::ReadPrefs(data + "/prefs.sqlite3");
     // The popup was queued (the flag is spent) and holds the earnings until it is collected.
     EXPECT_EQ(Value(prefs, PrefKeys::HasOfflineEarnings), "0");
-    EXPECT_GT(Number(prefs, PrefKeys::OfflineEarnings), 0.0) << "nothing was earned in two hours away";
+    EXPECT_GT(bwtest::PrefNumber(prefs, PrefKeys::OfflineEarnings), 0.0) << "nothing was earned in two hours away";
     // The absence is measured once: the visit is stored as now.
-    EXPECT_GE(Number(prefs, PrefKeys::LastSeenTime), static_cast<double>(now));
+    EXPECT_GE(bwtest::PrefNumber(prefs, PrefKeys::LastSeenTime), static_cast<double>(now));
     EXPECT_EQ(Value(prefs, PrefKeys::PlayerName), "Ada");
-    EXPECT_GE(Number(prefs, PrefKeys::Coins), 500.0);
+    EXPECT_GE(bwtest::PrefNumber(prefs, PrefKeys::Coins), 500.0);
 }
 
 }  // namespace

@@ -87,16 +87,6 @@ std::string FirstMissedPoint(const std::vector<std::string>& log, const std::vec
     return {};
 }
 
-double Number(const std::map<std::string, std::string>& prefs, const char* key) {
-    auto it = prefs.find(key);
-    if (it == prefs.end()) return -1.0;
-    try {
-        return std::stod(it->second);
-    } catch (...) {
-        return -1.0;
-    }
-}
-
 class Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -132,10 +122,10 @@ TEST_F(Playthrough, ReplayFinishesTheTutorialPlaysInRhythmBuysAnUpgradeAndVisits
     // What is stored: the name given in the tutorial, the tutorial done, the upgrade, coins.
     const auto prefs = bwtest::ReadPrefs(data + "/prefs.sqlite3");
     EXPECT_EQ(prefs.count(PrefKeys::PlayerName) ? prefs.at(PrefKeys::PlayerName) : "", "Ada");
-    EXPECT_EQ(Number(prefs, PrefKeys::TutorialActive), 0.0) << "the finished tutorial is not stored as done";
-    EXPECT_GT(std::max(Number(prefs, PrefKeys::StageLevel), Number(prefs, PrefKeys::RankLevel)), 0.0)
+    EXPECT_EQ(bwtest::PrefNumber(prefs, PrefKeys::TutorialActive), 0.0) << "the finished tutorial is not stored as done";
+    EXPECT_GT(std::max(bwtest::PrefNumber(prefs, PrefKeys::StageLevel), bwtest::PrefNumber(prefs, PrefKeys::RankLevel)), 0.0)
         << "no upgrade is stored (stage and rank levels)";
-    EXPECT_GT(Number(prefs, PrefKeys::Coins), 0.0) << "no coins are stored";
+    EXPECT_GT(bwtest::PrefNumber(prefs, PrefKeys::Coins), 0.0) << "no coins are stored";
 }
 
 TEST_F(Playthrough, AReplayKilledInTheMiddleKeepsEverythingCommittedAndTheGameGoesOnFromIt) {
@@ -178,7 +168,7 @@ TEST_F(Playthrough, AReplayKilledInTheMiddleKeepsEverythingCommittedAndTheGameGo
         ASSERT_EQ(after.count(key), 1u) << key << " was lost";
     }
     EXPECT_EQ(after.at(PrefKeys::PlayerName), committed.at(PrefKeys::PlayerName));
-    EXPECT_GE(Number(after, PrefKeys::Coins), Number(committed, PrefKeys::Coins));
+    EXPECT_GE(bwtest::PrefNumber(after, PrefKeys::Coins), bwtest::PrefNumber(committed, PrefKeys::Coins));
 }
 
 }  // namespace
