@@ -128,21 +128,22 @@ taps_until() {
   done
   await "$text" 5
 }
-# A tutorial step that goes on with its continue target.
+# A tutorial step that goes on with its continue target: tapped after its intro, and again
+# every two seconds until the next step (or NEXT) shows.
 continue_step() {
   step="tutorial step $1"
-  await "Tutorial: step $1" 30
-  sleep 1.5  # its intro
-  tap $continue_xy
+  # The step before may have read its line already, waiting for it.
+  head -n "$seen" "$log" | grep -q -F -- "Tutorial: step $1" || await "Tutorial: step $1" 30
+  sleep 1.5
+  taps_until "${2:-Tutorial: step $(($1 + 1))}" 6 2 $continue_xy
 }
 
 step="tutorial step 0 (the mascot's greeting)"
 await "Tutorial: step 0" 60
-sleep 3
-tap $continue_xy
+sleep 1.5
+taps_until "Tutorial: step 1" 8 2 $continue_xy
 
 step="tutorial step 1 (the player's name)"
-await "Tutorial: step 1"
 sleep 1.5
 tap $name_field_xy
 sleep 0.3
@@ -153,12 +154,9 @@ tap $name_ok_xy
 continue_step 2
 continue_step 3
 
-step="tutorial step 4 (the rhythm practice)"
-await "Tutorial: step 4"
-sleep 2
-tap $target_xy
 step="tutorial step 4 (the rhythm practice): the song list"
-await "Popup: SongList"
+sleep 1.5
+taps_until "Popup: SongList" 8 2 $target_xy
 sleep 2.5  # the step looks for the first row and points at it
 tap $song_row_x $song_row_y
 step="tutorial step 4 (the rhythm practice): the first song"
@@ -169,31 +167,26 @@ step="tutorial step 4 (the rhythm practice): presses with the metronome"
 sleep 1
 taps_until "Tutorial: step 5" 24 "$tutorial_beat" $wheel_xy
 
+continue_step 5
 continue_step 6
 step="tutorial step 7 (the menu button)"
-await "Tutorial: step 7"
 sleep 1.5
-tap $menu_xy
+taps_until "Tutorial: step 8" 6 2 $menu_xy
 continue_step 8
 step="tutorial step 9 (earn the first coins)"
-await "Tutorial: step 9"
 sleep 1.5
 taps_until "Tutorial: step 10" 300 0.12 $wheel_xy
-sleep 1.5
-tap $continue_xy
+continue_step 10
 continue_step 11
 step="tutorial step 12 (the menu button again)"
-await "Tutorial: step 12"
 sleep 1.5
-tap $menu_xy
+taps_until "Tutorial: step 13" 6 2 $menu_xy
 continue_step 13
 step="tutorial step 14 (earn more coins)"
-await "Tutorial: step 14"
 sleep 1.5
 taps_until "Tutorial: step 15" 600 0.12 $wheel_xy
-continue_step 15 >/dev/null
 step="the end of the tutorial"
-await "Tutorial: finished"
+continue_step 15 "Tutorial: finished"
 sleep 2
 
 step="the song list from the main screen"
