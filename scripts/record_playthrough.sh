@@ -103,11 +103,11 @@ name_ok_xy="320 698"          # and its confirm button
 target_xy="320 490"           # the rhythm step's target rect (its continue)
 wheel_xy="200 860"            # the stage, where presses count for the rhythm and the coins
 menu_xy="46 145"              # the menu button
-songs_xy="230 60"             # the top bar's song list button
+songs_xy="230 60"             # the song list's button on the main screen
 song_row_x=320                # the song list's rows: the first at song_row_y, each song_row_h high
 song_row_y=420
 song_row_h=100
-upgrade_buy_xy="520 420"      # the upgrades page's first buy button
+upgrade_buy_xy="456 632"      # the upgrades page's first buy button (100 coins)
 bar_y=1083                    # the bar's tabs, by page
 declare -A bar_x=([Items]=60 [Upgrades]=165 [Gifts]=272 [Store]=379 [Achievements]=485)
 

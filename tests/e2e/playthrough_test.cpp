@@ -123,7 +123,8 @@ TEST_F(Playthrough, ReplayFinishesTheTutorialPlaysInRhythmBuysAnUpgradeAndVisits
     const auto prefs = bwtest::ReadPrefs(data + "/prefs.sqlite3");
     EXPECT_EQ(prefs.count(PrefKeys::PlayerName) ? prefs.at(PrefKeys::PlayerName) : "", "Ada");
     EXPECT_EQ(bwtest::PrefNumber(prefs, PrefKeys::TutorialActive), 0.0) << "the finished tutorial is not stored as done";
-    EXPECT_GT(std::max(bwtest::PrefNumber(prefs, PrefKeys::StageLevel), bwtest::PrefNumber(prefs, PrefKeys::RankLevel)), 0.0)
+    // Both levels start at 1 (stored or not); the upgrades page raises one of them.
+    EXPECT_GT(std::max(bwtest::PrefNumber(prefs, PrefKeys::StageLevel), bwtest::PrefNumber(prefs, PrefKeys::RankLevel)), 1.0)
         << "no upgrade is stored (stage and rank levels)";
     EXPECT_GT(bwtest::PrefNumber(prefs, PrefKeys::Coins), 0.0) << "no coins are stored";
 }
