@@ -50,8 +50,10 @@ export DISPLAY=$display
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
 # No sound device: the null output keeps the song's time exactly as the replay will.
+# An empty music folder: the song list holds the built-in songs only, as in the replay.
+mkdir -p "$work/music"
 SDL_AUDIODRIVER=none "$build/beatwheel" --data "$work/data" --seed "$seed" --size 640x1136 \
-  --record "$work/playthrough.input" >"$work/output.txt" 2>&1 &
+  --music "$work/music" --record "$work/playthrough.input" >"$work/output.txt" 2>&1 &
 game=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name Beatwheel | head -n 1) || fail "no game window"
 log=$work/data/beatwheel.log

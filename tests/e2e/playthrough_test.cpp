@@ -36,8 +36,10 @@ constexpr const char* kSong = "Music: song 4 (Copper Rain";
 constexpr int kComboPastMultiplierBands = 20;
 constexpr auto kReplayLimit = 120s;
 
+// The recording was made with an empty music folder: no library songs in the song list.
 std::vector<std::string> ReplayArgs(const std::string& data) {
-    return {"--replay", kRecording.string(), "--data", data, "--seed", kSeed};
+    std::filesystem::create_directories(data + "-music");
+    return {"--replay", kRecording.string(), "--data", data, "--seed", kSeed, "--music", data + "-music"};
 }
 
 // A point of the play the log must show, in order.

@@ -82,12 +82,15 @@ TEST(WindowedRun, DrawsTheMainScreenAndAnswersAClickThroughTheXServer) {
     auto logged = [&](const char* text) { return bwtest::LogHas(bwtest::LogMessages(data), text); };
     ASSERT_TRUE(app.WaitFor([&] { return logged("Tutorial: step 0"); }, 40s))
         << "the first tutorial step never showed\n" << app.Output();
-    // The mascot's greeting takes its time; the step's continue target covers the screen.
-    std::this_thread::sleep_for(3s);
+    // The step's continue target covers the screen, once the mascot's greeting is in: a
+    // click every two seconds until the next step shows.
     const std::string window = "$(xdotool search --onlyvisible --name Beatwheel | head -n 1)";
-    ASSERT_EQ(X(display.name(), "xdotool mousemove --window " + window + " 320 860 mousedown 1 sleep 0.1 mouseup 1"), 0);
-    EXPECT_TRUE(app.WaitFor([&] { return logged("Tutorial: step 1"); }, 20s))
-        << "the click did not reach the game\n" << app.Output();
+    bool answered = false;
+    for (int i = 0; i < 10 && !answered; ++i) {
+        ASSERT_EQ(X(display.name(), "xdotool mousemove --window " + window + " 320 860 mousedown 1 sleep 0.1 mouseup 1"), 0);
+        answered = app.WaitFor([&] { return logged("Tutorial: step 1"); }, 2s);
+    }
+    EXPECT_TRUE(answered) << "the clicks did not reach the game\n" << app.Output();
 
     app.Signal(SIGTERM);
     auto r = app.Wait(30s);
