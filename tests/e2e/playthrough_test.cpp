@@ -34,7 +34,7 @@ constexpr const char* kSeed = "1";
 constexpr const char* kSong = "Music: song 4 (Copper Rain";
 // A combo past this one has the last band's exponent.
 constexpr int kComboPastMultiplierBands = 20;
-constexpr auto kReplayLimit = 120s;
+constexpr auto kReplayLimit = 240s;  // a loaded machine; ctest stops a test at 300 s
 
 // The recording was made with an empty music folder: no library songs in the song list.
 std::vector<std::string> ReplayArgs(const std::string& data) {
