@@ -68,7 +68,9 @@ engine::Ref<engine::RectTransform> SlidingPanel(const char* name, const engine::
     rect->set_anchorMax({1.0f, anchor.y});
     rect->set_pivot(anchor);
     rect->set_sizeDelta({0.0f, 120.0f});
-    go->template GetComponent<engine::Image>()->set_color(engine::Color(0.1f, 0.07f, 0.2f, 0.85f));
+    go->template GetComponent<engine::Image>()->set_sprite(MainInterface::SpriteNamed(InterfaceSprites::HudPanel));
+    go->template GetComponent<engine::Image>()->set_type(engine::Image::Type::Sliced);
+    go->template GetComponent<engine::Image>()->set_color(engine::Color(1.0f, 1.0f, 1.0f, 0.92f));
     go->template GetComponent<LocalSlideTween>()->offset = offset;
     return rect;
 }
@@ -113,7 +115,8 @@ void RestartOffer(const engine::Ref<engine::RectTransform>& hud) {
     rect->set_anchorMax({0.5f, 0.0f});
     rect->set_pivot({0.5f, 1.0f});
     rect->set_sizeDelta({180.0f, 48.0f});
-    go->GetComponent<engine::Image>()->set_color(engine::Color(0.72f, 0.31f, 1.0f, 1.0f));
+    go->GetComponent<engine::Image>()->set_sprite(MainInterface::SpriteNamed(InterfaceSprites::ButtonAccent));
+    go->GetComponent<engine::Image>()->set_type(engine::Image::Type::Sliced);
     auto panel = go->GetComponent<RestartOfferPanel>();
     panel->root = go;
     go->GetComponent<engine::Button>()->onClick.AddPersistentListener(panel, "ShowOffer");
@@ -186,6 +189,7 @@ void RegisterScenes() {
         engine::GameObject::Create<RewardManager>("RewardManager");
         engine::GameObject::Create<FacebookManager>("FacebookManager")->GetComponent<FacebookManager>()->popupPrefab =
             SocialPrefabs::PopupPrefab();
+        SocialPrefabs::BuildShareBanner();  // what a screenshot share shows over the game
         TutorialPrefabs::BuildSceneObjects();  // the step root and the rhythm target rect
 
         // The stage: the wheel, the rhythm judge and the wheel's input; the bonus events over

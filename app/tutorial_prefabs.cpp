@@ -12,6 +12,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "foundation/localization_keys.h"
 #include "foundation/localized_label.h"
 #include "gameplay/tutorial/mascot.h"
 #include "gameplay/tutorial/mascot_scene.h"
@@ -20,6 +21,8 @@
 #include "gameplay/tutorial/tutorial_manager.h"
 #include "gameplay/tutorial/tutorial_mascot_step.h"
 #include "platform/kits/skeleton_animation.h"
+#include "screens/interface_parts.h"
+#include "ui/art/interface_sprites.h"
 #include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/move_bounce_tween.h"
 
@@ -59,6 +62,14 @@ Ref<engine::RectTransform> Box(const char* name, const Ref<engine::Transform>& p
     return rect;
 }
 
+// Dresses a box in a shipped sprite (sliced when it has a border), drawn in its own colours.
+void Dress(const Ref<engine::RectTransform>& rect, const char* sprite) {
+    auto image = rect->gameObject()->GetComponent<engine::Image>();
+    image->set_sprite(MainInterface::SpriteNamed(sprite));
+    if (image->sprite() && image->sprite()->border().x > 0.0f) image->set_type(engine::Image::Type::Sliced);
+    image->set_color(engine::Color::white());
+}
+
 Ref<engine::Button> MakeButton(const char* name, const Ref<engine::Transform>& parent, engine::Vector2 size,
                                engine::Vector2 at, engine::Color color) {
     auto rect = Box(name, parent, size, at, color);
@@ -75,9 +86,14 @@ std::shared_ptr<engine::AnimatorController> StepController(const char* name) {
     return c;
 }
 
+// How a step is continued: a press anywhere; a button of its own at the bottom, which leaves
+// the stage and any popup free to press; or not at all, for a step the stage's taps end.
+enum class ContinueBy { AnyPress, Button, Nothing };
+
 // The parts every step has, on a full-screen root whose image is the backdrop.
 template <class Step>
-Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController> controller) {
+Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController> controller,
+                    ContinueBy continueBy = ContinueBy::AnyPress) {
     auto go = engine::GameObject::Create<engine::RectTransform, engine::Image, engine::Animator, Step>(name);
     Stretch(go, nullptr);
     go->template GetComponent<engine::Image>()->set_color(engine::Color(0.0f, 0.0f, 0.0f, 0.55f));
@@ -86,8 +102,20 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
     step->animator->set_runtimeAnimatorController(std::move(controller));
 
     // The continue target first, so the message, frame and hand lie over it.
-    auto next = MakeButton(ContinueButton, go->transform(), {0.0f, 0.0f}, {0.0f, 0.0f}, engine::Color(0, 0, 0, 0));
-    Stretch(next->gameObject(), go->transform());
+    if (continueBy == ContinueBy::AnyPress) {
+        auto next = MakeButton(ContinueButton, go->transform(), {0.0f, 0.0f}, {0.0f, 0.0f}, engine::Color(0, 0, 0, 0));
+        Stretch(next->gameObject(), go->transform());
+    } else if (continueBy == ContinueBy::Button) {
+        auto next = MakeButton(ContinueButton, go->transform(), {300.0f, 100.0f}, {0.0f, 110.0f},
+                               engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
+        auto rect = next->template GetComponent<engine::RectTransform>();
+        rect->set_anchorMin({0.5f, 0.0f});
+        rect->set_anchorMax({0.5f, 0.0f});
+        auto label = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>("Caption");
+        Stretch(label, rect);
+        label->template GetComponent<engine::Text>()->set_raycastTarget(false);
+        label->template GetComponent<LocalizedLabel>()->key = L10nKeys::ButtonOk;
+    }
 
     auto textGo = engine::GameObject::Create<engine::RectTransform, engine::Text>("Message");
     auto textRect = textGo->GetComponent<engine::RectTransform>();
@@ -95,12 +123,17 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
     textRect->set_sizeDelta({560.0f, 200.0f});
     textRect->set_anchoredPosition({0.0f, -220.0f});
     textGo->GetComponent<engine::Text>()->set_raycastTarget(false);
+    textGo->GetComponent<engine::Text>()->set_fontSize(30);
+    textGo->GetComponent<engine::Text>()->set_alignment(engine::TextAnchor::MiddleCenter);
+    textGo->GetComponent<engine::Text>()->set_color(engine::Color::white());
     step->messageText = textGo->GetComponent<engine::Text>();
 
     step->highlight = Box("Highlight", go->transform(), {100.0f, 100.0f}, {0.0f, 0.0f}, engine::Color(1.0f, 0.9f, 0.3f, 0.35f));
+    Dress(step->highlight, InterfaceSprites::TutorialHighlight);
     step->highlight->gameObject()->template GetComponent<engine::Image>()->set_raycastTarget(false);
     step->highlightMargin = {16.0f, 16.0f};
-    step->hand = Box("Hand", go->transform(), {48.0f, 64.0f}, {0.0f, 74.0f}, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    step->hand = Box("Hand", go->transform(), {72.0f, 96.0f}, {0.0f, 74.0f}, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    Dress(step->hand, InterfaceSprites::TutorialHand);
     step->hand->gameObject()->template GetComponent<engine::Image>()->set_raycastTarget(false);
     step->handTween = step->hand->gameObject()->template AddComponent<MoveBounceTween>();
     step->handTween->offset = {0.0f, 18.0f, 0.0f};
@@ -139,20 +172,31 @@ Ref<engine::GameObject> BuildMascot(const char* name) {
     auto figure = engine::GameObject::Create<engine::SpriteRenderer>("Figure");
     auto mascotGo = engine::GameObject::Create("MascotSkeleton");
     mascotGo->transform()->SetParent(step->transform(), false);
+
     figure->transform()->SetParent(mascotGo->transform(), false);
     auto skeleton = mascotGo->AddComponent<platform::SkeletonAnimation>();
     skeleton->skeletonDataName = Mascot::SkeletonDataName;
     skeleton->spriteRenderer = figure->GetComponent<engine::SpriteRenderer>();
     step->mascot = skeleton;
+    // The skeleton's renderer draws in the world, not on the step's canvas: the mascot's
+    // picture stands on the canvas above the message.
+    auto picture = Box("MascotPicture", step->transform(), {270.0f, 360.0f}, {0.0f, 250.0f}, engine::Color::white());
+    if (auto data = platform::SkeletonData::Load(Mascot::SkeletonDataName))
+        picture->gameObject()->GetComponent<engine::Image>()->set_sprite(data->SkinSprite(data->skins().front()));
+    picture->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(false);
 
     // The name step's parts: the input, its hint, the confirm button and where the name shows.
     auto input = Box("NameInput", step->transform(), {420.0f, 64.0f}, {0.0f, -40.0f}, engine::Color(1, 1, 1, 1));
+    Dress(input, InterfaceSprites::Field);
     step->nameInput = input->gameObject()->AddComponent<engine::InputField>();
-    auto hint = Box("NameHint", input, {400.0f, 56.0f}, {0.0f, 0.0f}, engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
+    auto hint = Box("NameHint", input, {400.0f, 56.0f}, {0.0f, 0.0f}, engine::Color(0.42f, 0.29f, 0.85f, 0.18f));
+    Dress(hint, InterfaceSprites::Field);
+    hint->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(0.42f, 0.29f, 0.85f, 0.18f));
     hint->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(false);
     step->nameHint = hint->gameObject();
-    MakeButton(Mascot::NameConfirmButton, step->transform(), {200.0f, 64.0f}, {0.0f, -130.0f},
-               engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
+    auto confirm = MakeButton(Mascot::NameConfirmButton, step->transform(), {200.0f, 64.0f}, {0.0f, -130.0f},
+                              engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
+    Dress(confirm->GetComponent<engine::RectTransform>(), InterfaceSprites::Button);
     auto nameGo = engine::GameObject::Create<engine::TextMesh>("PlayerName");
     nameGo->transform()->SetParent(step->transform(), false);
     step->nameText = nameGo->GetComponent<engine::TextMesh>();
@@ -176,13 +220,14 @@ std::shared_ptr<engine::AnimatorController> RhythmController() {
         .AddEvent(0.0f, "ShowPhaseText")
         .AddEvent(0.05f, "PlayRestForPhase")
         .AddExitTransition("Rest");
-    c->AddState(RhythmTutorialStep::MetronomeState, 1.0f, true);
+    // While the metronome runs the presses belong to the wheel, not to continue.
+    c->AddState(RhythmTutorialStep::MetronomeState, 1.0f, true).AddEvent(0.0f, "DisableContinue");
     c->AddState(RhythmTutorialStep::PracticeDoneState, 1.5f).AddEvent(1.4f, "StopLights").AddExitTransition("Rest");
     return c;
 }
 
 Ref<engine::GameObject> BuildRhythm() {
-    auto step = StepPanel<RhythmTutorialStep>("RhythmStep", RhythmController());
+    auto step = StepPanel<RhythmTutorialStep>("RhythmStep", RhythmController(), ContinueBy::Button);
     step->highlightMargin = RhythmTutorialStep::DefaultHighlightMargin;
     step->highlightButton = step->highlight->gameObject()->AddComponent<engine::Button>();
     step->highlight->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(true);
@@ -197,6 +242,8 @@ Ref<engine::GameObject> BuildRhythm() {
     }
     for (int i = 0; i < RhythmLamps; ++i) {
         auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, 260.0f}, engine::Color(0.2f, 0.2f, 0.2f, 1));
+        Dress(lamp, InterfaceSprites::Lamp);
+        lamp->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(0.2f, 0.2f, 0.2f, 1));
         auto pulse = lamp->gameObject()->AddComponent<TargetPulse>();
         pulse->offColor = engine::Color(0.2f, 0.2f, 0.2f, 1.0f);
         pulse->onColor = engine::Color(1.0f, 0.85f, 0.2f, 1.0f);
@@ -211,8 +258,9 @@ Ref<engine::GameObject> BuildRhythm() {
 }
 
 Ref<engine::GameObject> BuildCoin() {
-    auto step = StepPanel<TutorialCoinStep>("CoinStep", StepController("TutorialCoin"));
+    auto step = StepPanel<TutorialCoinStep>("CoinStep", StepController("TutorialCoin"), ContinueBy::Nothing);
     auto panel = Box("TextPanel", step->transform(), {580.0f, 210.0f}, {0.0f, -220.0f}, engine::Color(0, 0, 0, 0.6f));
+    Dress(panel, InterfaceSprites::PanelDark);
     panel->SetAsFirstSibling();
     step->textPanel = panel->gameObject();
     return step->gameObject();

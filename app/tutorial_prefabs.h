@@ -6,7 +6,10 @@
 //
 // Every step is a full-screen panel on the step root canvas: the backdrop (the root's image),
 // the message text, the highlight frame, the bouncing hand and a full-screen "Continue"
-// button that the descriptors name as their target child. Each prefab's animator controller
+// button that the descriptors name as their target child. The rhythm step's "Continue" is a
+// button at the bottom instead, so the wheel, the song list and its close button take their
+// own presses; the coin step has none, since the stage's taps end it. The step root sorts
+// above the popups, so a pointer over a popup's control takes the press. Each prefab's animator controller
 // is written beside it: its "In" state's events call SetText and then Trigger, its "Out"
 // state's event calls Complete; the mascot's and rhythm step's further states call their
 // entry points as listed there.
@@ -21,7 +24,7 @@ inline constexpr const char* RhythmStep = "tutorial/steps/rhythm";
 inline constexpr const char* FarewellStep = "tutorial/steps/farewell";
 inline constexpr const char* ContinueButton = "Continue";
 inline constexpr int RhythmLamps = 4;
-inline constexpr int StepRootSortingOrder = 40;
+inline constexpr int StepRootSortingOrder = 50;  // the popups' canvas sorts at 40
 
 void RegisterPrefabs();
 void BuildSceneObjects();

@@ -91,6 +91,8 @@ inline constexpr const char* SettingsLinkB = "settings.link_b";
 inline constexpr const char* SettingsLinkC = "settings.link_c";
 inline constexpr const char* SocialInvite = "social.invite";
 inline constexpr const char* SocialShare = "social.share";
+inline constexpr const char* SocialFriends = "social.friends";
+inline constexpr const char* SocialSharing = "social.sharing";
 inline constexpr const char* SongsTitle = "songs.title";
 inline constexpr const char* SongsMine = "songs.mine";
 inline constexpr const char* SongsCatalogue = "songs.catalogue";
@@ -133,7 +135,7 @@ inline constexpr const char* All[] = {
     "pick.accept", "pick.cancel_pay", "pick.cancel_watch", "settings.title", "settings.music",
     "settings.sound", "settings.notifications", "settings.language", "settings.more",
     "settings.leaderboard", "settings.link_a", "settings.link_b", "settings.link_c",
-    "social.invite", "social.share", "songs.title", "songs.mine", "songs.catalogue", "songs.search",
+    "social.invite", "social.share", "social.friends", "social.sharing", "songs.title", "songs.mine", "songs.catalogue", "songs.search",
     "songs.reload", "song_info.stop", "song_info.store", "song_info.back", "song_info.play",
     "mission.title", "mission.reward", "offline.title", "offline.message", "gift.reward.title",
     "gift.open", "gift.collect", "notify.title", "notify.one_hour", "notify.gift",

@@ -8,12 +8,15 @@
 #include "engine/runtime/rounding.h"
 #include "foundation/scene_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
 constexpr const char* kNothingPickedText = "weighted pick: nothing to pick from";
+// The most decimal places the runtime's rounding takes.
+constexpr int kMaxRoundingDecimals = 15;
 
 double RoundDecimals(double value, int decimals) { return engine::RoundHalfEven(value, decimals); }
 
@@ -112,6 +115,15 @@ std::string NumberUtil::SplitShort(std::string& suffix, int digits, double x) {
     std::string s = ShortMantissa(m, digits, x);
     suffix = m.suffix;
     return s;
+}
+
+std::string NumberUtil::SplitRate(std::string& suffix, int digits, double x) {
+    if (!(x > 0.0) || !StaysWhole(x)) return SplitShort(suffix, digits, x);
+    suffix.clear();
+    // Decimals that leave `digits` significant digits: 2 for 3.6 at 3 digits, 0 from 100 on.
+    const int leading = static_cast<int>(std::floor(std::log10(x)));
+    const int decimals = std::clamp(digits - 1 - leading, 0, kMaxRoundingDecimals);
+    return NumberText(RoundDecimals(x, decimals));
 }
 
 std::string NumberUtil::FormatShortPadded(int digits, double x) {

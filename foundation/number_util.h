@@ -46,6 +46,10 @@ public:
     static std::string SplitShort(std::string& suffix, int digits, double x);
     // SplitShort's number followed directly by its suffix ("1.50K").
     static std::string ShortJoined(int digits, double x);
+    // As SplitShort, for an income or rate: a positive x up to 1000 keeps `digits` significant
+    // digits instead of being rounded whole, so 0.1 coins a second reads "0.1", not "0"
+    // (21.6 reads "21.6", 778.4 "778"). Above 1000, and for x <= 0, exactly SplitShort.
+    static std::string SplitRate(std::string& suffix, int digits, double x);
     // As FormatShort, with always `digits` decimals ("1.500 K").
     static std::string FormatShortPadded(int digits, double x);
     static std::string SplitShortPadded(std::string& suffix, int digits, double x);

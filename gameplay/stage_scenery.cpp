@@ -2,7 +2,6 @@
 
 #include "engine/core/scene.h"
 #include "engine/graphics/sprite.h"
-#include "engine/graphics/texture2d.h"
 #include "engine/math/mathf.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +12,7 @@
 #include "platform/kits/skeleton_animation.h"
 #include "screens/interface_parts.h"
 #include "ui/art/interface_sprites.h"
+#include "ui/art/sprite_registry.h"
 #include "ui/effects/item_fly_effect.h"
 #include "ui/sorting_order_setter.h"
 
@@ -24,19 +24,9 @@ using engine::Ref;
 
 namespace {
 
-// A white disc of `diameter` world units with a soft edge, for the palettes to tint.
+// The floor's glow, white for the palettes to tint, `diameter` world units wide.
 std::shared_ptr<engine::Sprite> Glow(float diameter) {
-    constexpr int side = 64;
-    auto texture = std::make_shared<engine::Texture2D>(side, side);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / side - 0.5f;
-            const float dy = (static_cast<float>(y) + 0.5f) / side - 0.5f;
-            const float d = std::sqrt(dx * dx + dy * dy) * 2.0f;
-            texture->SetPixel(x, y, engine::Color(1.0f, 1.0f, 1.0f, engine::Mathf::Clamp01((1.0f - d) * 4.0f)));
-        }
-    texture->Apply();
-    return engine::Sprite::Create(texture, engine::Rect(0, 0, side, side), {0.5f, 0.5f}, side / diameter);
+    return SpriteRegistry::Resized(MainInterface::SpriteNamed(InterfaceSprites::StageGlow), diameter);
 }
 
 Ref<engine::SpriteRenderer> Tinted(const char* name, const Ref<engine::Transform>& parent,

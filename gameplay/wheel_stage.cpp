@@ -2,7 +2,6 @@
 
 #include "engine/core/scene.h"
 #include "engine/graphics/sprite.h"
-#include "engine/graphics/texture2d.h"
 #include "engine/math/mathf.h"
 #include "engine/scene/animation.h"
 #include "engine/scene/camera.h"
@@ -16,9 +15,11 @@
 #include "engine/ui/input_module.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "foundation/game_data_tables.h"
 #include "gameplay/rhythm/beat_marker.h"
 #include "screens/interface_parts.h"
 #include "ui/art/interface_sprites.h"
+#include "ui/art/sprite_registry.h"
 #include "ui/locators/prefab_spawner.h"
 #include "ui/shared_highlight.h"
 
@@ -50,24 +51,31 @@ private:
     }
 };
 
-constexpr int ArtSide = 64;
-constexpr float ArtPixelsPerUnit = 64.0f;
-
-// A disc (or, with a hole, a ring) of one colour with a soft edge, `units` wide.
-std::shared_ptr<engine::Sprite> Disc(Color colour, float hole = 0.0f, float units = 1.0f) {
-    auto texture = std::make_shared<engine::Texture2D>(ArtSide, ArtSide);
-    for (int y = 0; y < ArtSide; ++y)
-        for (int x = 0; x < ArtSide; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / ArtSide - 0.5f;
-            const float dy = (static_cast<float>(y) + 0.5f) / ArtSide - 0.5f;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            float alpha = engine::Mathf::Clamp01((0.5f - d) * ArtSide / 2.0f);
-            if (hole > 0.0f) alpha *= engine::Mathf::Clamp01((d - hole) * ArtSide / 2.0f);
-            texture->SetPixel(x, y, Color(colour.r, colour.g, colour.b, colour.a * alpha));
-        }
-    texture->Apply();
-    return engine::Sprite::Create(texture, engine::Rect(0, 0, ArtSide, ArtSide), {0.5f, 0.5f}, ArtPixelsPerUnit / units);
+// A shipped sprite drawn `units` world units wide.
+std::shared_ptr<engine::Sprite> Art(const char* name, float units = 1.0f) {
+    return SpriteRegistry::Resized(MainInterface::SpriteNamed(name), units);
 }
+
+// A wheel item's picture: its icon from the data tables, taken as soon as they have loaded
+// (the slot may show before; until then it is an empty slot). Done, it switches itself off.
+class WheelItemArt : public engine::MonoBehaviour {
+    BW_OBJECT(WheelItemArt, engine::MonoBehaviour)
+public:
+    int itemId = 0;
+
+    void Awake() override { TryApply(); }
+    void Update() override { TryApply(); }
+
+private:
+    void TryApply() {
+        WheelItemRecord item;
+        if (!GameDataTables::Instance || !GameDataTables::Instance->items().TryGetValue(itemId, item)) return;
+        auto icon = item.get_IconName();
+        auto renderer = GetComponent<engine::SpriteRenderer>();
+        if (icon && renderer && MainInterface::SpriteNamed(*icon)) renderer->set_sprite(Art(icon->c_str()));
+        set_enabled(false);
+    }
+};
 
 Ref<engine::SpriteRenderer> AddArt(const Ref<GameObject>& go, const std::shared_ptr<engine::Sprite>& sprite,
                                    int order) {
@@ -83,21 +91,21 @@ Ref<GameObject> Child(const char* name, const Ref<GameObject>& parent) {
     return go;
 }
 
-Ref<GameObject> SlotPrefab(const std::string& name, Color colour, float scale) {
+Ref<GameObject> SlotPrefab(const std::string& name, std::shared_ptr<engine::Sprite> art, float scale) {
     auto go = GameObject::Create(name);
     go->transform()->set_localScale({scale, scale, scale});
-    AddArt(go, Disc(colour), 3);
+    AddArt(go, art, 3);
     go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(WheelStage::SlotController());
     return go;
 }
 
 Ref<GameObject> StagePrefab(int number) {
-    auto go = SlotPrefab("Stage" + std::to_string(number), Color::HSVToRGB(0.1f * number, 0.35f, 1.0f), 1.4f);
+    auto go = SlotPrefab("Stage" + std::to_string(number), Art(InterfaceSprites::StageLooks[std::size_t(number - 1)]), 1.4f);
     if (number < 2) return go;
     // The stage highlight: a glow and the section label, shown while a song's sections run.
     auto highlight = Child("Highlight", go)->AddComponent<SharedHighlight>();
     auto glow = Child("Glow", highlight->gameObject());
-    AddArt(glow, Disc(Color(1.0f, 1.0f, 1.0f, 0.6f), 0.35f), 2);
+    AddArt(glow, Art(InterfaceSprites::SectionHighlight), 2);
     auto label = Child("Label", highlight->gameObject());
     label->transform()->set_localPosition({0.0f, -0.7f, 0.0f});
     highlight->label = label->AddComponent<engine::TextMesh>();
@@ -129,7 +137,7 @@ std::shared_ptr<engine::AnimatorController> ComboEffectController() {
 
 Ref<GameObject> ComboEffect() {
     auto go = GameObject::Create("ComboEffect");
-    AddArt(go, Disc(Color(1.0f, 0.85f, 0.3f, 0.8f), 0.3f), 1);
+    AddArt(go, Art(InterfaceSprites::ComboFlash), 1);
     go->AddComponent<engine::Animator>()->set_runtimeAnimatorController(ComboEffectController());
     go->AddComponent<TimedHide>()->seconds = 0.5f;
     return go;
@@ -137,12 +145,15 @@ Ref<GameObject> ComboEffect() {
 
 // The pop-ups' sprites, by window index: the best hit, a hit, a miss.
 std::vector<std::shared_ptr<engine::Sprite>> JudgementSprites() {
-    return {Disc(Color(1.0f, 0.84f, 0.2f)), Disc(Color(0.3f, 0.9f, 1.0f)), Disc(Color(0.55f, 0.55f, 0.55f))};
+    std::vector<std::shared_ptr<engine::Sprite>> sprites;
+    for (const char* name : InterfaceSprites::Judgements) sprites.push_back(MainInterface::SpriteNamed(name));
+    return sprites;
 }
 
 Ref<GameObject> JudgementPopup() {
     auto go = GameObject::Create<engine::RectTransform>("Judgement");
     go->AddComponent<engine::Image>()->set_raycastTarget(false);
+    go->GetComponent<engine::Image>()->set_sprite(MainInterface::SpriteNamed(InterfaceSprites::Judgements[1]));
     go->AddComponent<TimedHide>()->seconds = 0.6f;
     return go;
 }
@@ -150,7 +161,7 @@ Ref<GameObject> JudgementPopup() {
 Ref<GameObject> BeatRing() {
     auto go = GameObject::Create("BeatRing");
     go->transform()->set_localScale(Vector3::one() * WheelStage::RingStartScale);
-    AddArt(go, Disc(Color(1.0f, 1.0f, 1.0f, 0.8f), 0.42f), 4);
+    AddArt(go, Art(InterfaceSprites::BeatRing), 4);
     auto clip = std::make_shared<engine::AnimationClip>("RingPulse", WheelStage::RingSeconds);
     clip->set_sampler([](GameObject& target, float t) {
         const float s = engine::Mathf::Lerp(WheelStage::RingStartScale, WheelStage::RingEndScale, t / WheelStage::RingSeconds);
@@ -167,7 +178,7 @@ Ref<GameObject> BeatRing() {
 Ref<GameObject> BurstEffect() {
     auto go = GameObject::Create(std::string(ItemWheel::BurstName));
     auto spark = Child("Spark", go);
-    AddArt(spark, Disc(Color(1.0f, 0.95f, 0.6f, 0.9f), 0.3f), 5);
+    AddArt(spark, Art(InterfaceSprites::BurstSpark), 5);
     auto c = std::make_shared<engine::AnimatorController>("Burst");
     // Resting, it tells the wheel (through the relay) that it is free again.
     auto& rest = c->AddState(ItemWheel::BurstDoneState, 1.0f, true);
@@ -225,6 +236,7 @@ Ref<GameObject> FloatingTextItem() {
     icon->transform()->SetParent(go->transform(), false);
     icon->GetComponent<engine::RectTransform>()->set_sizeDelta({40.0f, 40.0f});
     icon->GetComponent<engine::Image>()->set_raycastTarget(false);
+    icon->GetComponent<engine::Image>()->set_sprite(MainInterface::SpriteNamed(InterfaceSprites::CoinIcon));
     auto label = GameObject::Create<engine::RectTransform, engine::Text>("Amount");
     label->transform()->SetParent(go->transform(), false);
     // Its left edge at the text offset, right of the icon.
@@ -290,7 +302,9 @@ std::shared_ptr<engine::AnimatorController> SlotController() {
 void RegisterPrefabs() {
     for (int i = 1; i < ItemWheel::SlotCount; ++i)
         engine::Prefabs::Register(std::string(ItemWheel::ItemPrefabPath) + std::to_string(i), [i] {
-            return SlotPrefab("Item" + std::to_string(i), Color::HSVToRGB(static_cast<float>(i) / 15.0f, 0.7f, 0.95f), 1.0f);
+            auto go = SlotPrefab("Item" + std::to_string(i), Art(InterfaceSprites::WheelSlot), 1.0f);
+            go->AddComponent<WheelItemArt>()->itemId = i;
+            return go;
         });
     for (int n = 1; n <= ItemWheel::StageLookCount; ++n)
         engine::Prefabs::Register(std::string(ItemWheel::StagePrefabPath) + std::to_string(n), [n] { return StagePrefab(n); });
@@ -344,11 +358,11 @@ Objects Build() {
     stage->transform()->set_position({0.0f, -1.5f, 0.0f});
     auto backdrop = Child("Backdrop", stage);
     backdrop->transform()->set_localScale({9.0f, 9.0f, 1.0f});
-    AddArt(backdrop, Disc(Color(0.25f, 0.15f, 0.4f, 0.6f), 0.2f), 0);
+    AddArt(backdrop, Art(InterfaceSprites::WheelBackdrop), 0);
     auto wheelGo = Child("Wheel", stage);
     // The body keeps scale 1 (the tap pulse scales it): its art is five units wide.
     auto body = Child("WheelBody", wheelGo);
-    auto bodyArt = AddArt(body, Disc(Color(0.35f, 0.25f, 0.55f), 0.0f, 5.0f), 1);
+    auto bodyArt = AddArt(body, Art(InterfaceSprites::WheelBody, 5.0f), 1);
     auto slots = Child("Slots", wheelGo);
     made.wheel = stage->AddComponent<ItemWheel>();
     made.wheel->wheel = wheelGo->transform();

@@ -57,9 +57,12 @@ inline constexpr float TapSourceHeight = 0.2f;
 // Seconds each slot state other than Rest lasts before the slot rests again.
 inline constexpr float SlotStateSeconds = 1.0f;
 // The beat ring's growth: from RingStartScale to RingEndScale over RingSeconds; CheckMissed
-// comes at RingCheckSeconds.
+// comes at RingCheckSeconds, while a ring on time is still a little short of the missed scale
+// (1.05), so only a ring that has overgrown (its check late behind a stalled frame) ends the
+// combo. A check past the missed scale would end every run within a beat, and no player could
+// reach the practice's four hits in a row.
 inline constexpr float RingSeconds = 1.0f;
-inline constexpr float RingCheckSeconds = 0.95f;
+inline constexpr float RingCheckSeconds = 0.85f;
 inline constexpr float RingStartScale = 0.2f;
 inline constexpr float RingEndScale = 1.2f;
 

@@ -80,6 +80,13 @@ Ref<Text> KeyedLabel(const std::string& name, const Ref<RectTransform>& parent, 
     return text;
 }
 
+void ShrinkToFit(const Ref<Text>& text, int minSize) {
+    text->set_horizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    text->set_resizeTextForBestFit(true);
+    text->set_resizeTextMaxSize(text->fontSize());
+    text->set_resizeTextMinSize(minSize);
+}
+
 // A root canvas scaling the design width to the screen's.
 Ref<RectTransform> Canvas(const std::string& name, int sortingOrder) {
     auto go = GameObject::Create<RectTransform, engine::Canvas, engine::CanvasScaler, engine::GraphicRaycaster>(name);

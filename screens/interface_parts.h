@@ -46,6 +46,9 @@ engine::Ref<engine::Text> Label(const std::string& name, const engine::Ref<engin
 // A label showing the localised text of `key`, following the language.
 engine::Ref<engine::Text> KeyedLabel(const std::string& name, const engine::Ref<engine::RectTransform>& parent,
                                      int size, engine::Color colour, const char* key);
+// Lets a text longer than its rect (in some language) shrink onto one line, down to `minSize`,
+// instead of breaking or being cut; a text that fits keeps its font size.
+void ShrinkToFit(const engine::Ref<engine::Text>& text, int minSize);
 // A vertical scroll list of `size` at the top centre of `parent`: a masked scroll view whose
 // content stacks its rows `spacing` apart, with the recycling list view on it.
 engine::Ref<RecyclingListView> ScrollList(const std::string& name, const engine::Ref<engine::RectTransform>& parent,

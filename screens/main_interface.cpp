@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/scene/animation.h"
 #include "engine/scene/camera.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -72,7 +73,9 @@ Ref<MainPage> BuildPage(int screen, const Ref<RectTransform>& parent, Objects& m
     // The title row: the frame fits the label, the filler takes the rest of the row.
     auto frame = Picture("TitleFrame", rect, Art::TitleFrame)->rectTransform();
     Place(frame, {0.0f, 1.0f}, {40.0f, -30.0f}, {TitleLabelWidth + ScreenNavigator::FrameMargin, 96.0f});
-    auto label = KeyedLabel("Title", rect, 46, Color::white(), L10nKeys::PageTitles[screen])->rectTransform();
+    auto title = KeyedLabel("Title", rect, TitleFontSize, Color::white(), L10nKeys::PageTitles[screen]);
+    ShrinkToFit(title, TitleMinFontSize);
+    auto label = title->rectTransform();
     Place(label, {0.0f, 1.0f}, {44.0f, -30.0f}, {TitleLabelWidth, 96.0f});
     auto fill = Picture("TitleFill", rect, Art::FillBack)->rectTransform();
     Place(fill, {1.0f, 1.0f}, {-40.0f, -50.0f}, {400.0f, 56.0f});
@@ -275,6 +278,69 @@ void BuildTopBar(Objects& made) {
     made.topBar = bar;
 }
 
+// The menu panel's two popups, beside the lock: the settings (the top bar's popup A) and the
+// song list (popup B).
+void BuildMenuEntries(Objects& made) {
+    if (!made.topBar) return;
+    auto panel = made.menu->GetComponent<RectTransform>();
+    const std::pair<const char*, int> entries[] = {{L10nKeys::SettingsTitle, HudTopBar::OpenA},
+                                                   {L10nKeys::SongsTitle, HudTopBar::OpenB}};
+    for (int i = 0; i < 2; ++i) {
+        auto image = Picture(i == 0 ? "Settings" : "Songs", panel, Art::Button);
+        Place(image->rectTransform(), {0.5f, 0.5f}, {MenuEntryX * float(2 * i - 1), 0.0f}, MenuEntrySize);
+        auto caption = KeyedLabel("Caption", image->rectTransform(), 22, Color::white(), entries[i].first);
+        Stretch(caption->rectTransform());
+        auto button = image->gameObject()->AddComponent<engine::Button>();
+        button->onClick.AddPersistentListener(made.topBar, "OpenPopup", entries[i].second);
+        (i == 0 ? made.settingsButton : made.songsButton) = button;
+    }
+}
+
+// The coin details under the top bar: a state panel with the statistics texts, shown while
+// the coin counter is held (its own interface state meanwhile, so nothing else of the main
+// screen answers) or while a mouse rests on it.
+void BuildCoinDetails(Objects& made) {
+    if (!made.topBar) return;
+    auto barTransform = made.topBar->transform()->Find("TopBar");
+    if (!barTransform) return;
+    auto bar = barTransform->GetComponent<RectTransform>();
+    auto panelImage = Picture("CoinDetails", bar, Art::PanelDark);
+    Place(panelImage->rectTransform(), {0.5f, 0.5f}, {-110.0f, -70.0f}, {360.0f, 170.0f}, {0.5f, 1.0f});
+    panelImage->set_raycastTarget(false);
+    auto details = Node("Stats", panelImage->rectTransform());
+    Place(details, {0.5f, 1.0f}, {0.0f, -8.0f}, {340.0f, 150.0f}, {0.5f, 1.0f});
+    auto stats = details->gameObject()->AddComponent<PlayerStatsText>();
+    const auto line = [&](const char* name, float x, float y, float width) {
+        auto text = Label(name, details, 26, Color::white());
+        Place(text->rectTransform(), {0.0f, 1.0f}, {x, y}, {width, 34.0f}, {0.0f, 1.0f});
+        return text;
+    };
+    stats->coinNumberText = line("Coins", 10.0f, 0.0f, 200.0f);
+    stats->coinSuffixText = line("Suffix", 210.0f, 0.0f, 100.0f);
+    stats->rateText = line("Rate", 10.0f, -38.0f, 320.0f);
+    stats->tapsText = line("Taps", 10.0f, -76.0f, 320.0f);
+    stats->premiumText = line("Premium", 10.0f, -114.0f, 320.0f);
+    panelImage->gameObject()->SetActive(false);
+
+    auto group = bar->gameObject()->AddComponent<StatePanelGroup>();
+    group->panels.push_back(panelImage->gameObject());
+    // Over the coin counter and its rate: clear, taking the presses.
+    auto area = Node("CoinDetailsArea", bar);
+    Place(area, {0.5f, 0.5f}, {-110.0f, 0.0f}, {360.0f, 110.0f});
+    area->gameObject()->AddComponent<Image>()->set_color(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    auto button = area->gameObject()->AddComponent<StatePanelButton>();
+    button->stateId = CoinDetailsState;
+    button->panelIndex = 0;
+    button->group = group;
+    auto trigger = area->gameObject()->AddComponent<engine::EventTrigger>();
+    const std::pair<engine::EventTriggerType, const char*> wiring[] = {
+        {engine::EventTriggerType::PointerDown, "Open"},        {engine::EventTriggerType::PointerUp, "Close"},
+        {engine::EventTriggerType::PointerEnter, "ShowPanel"},  {engine::EventTriggerType::PointerExit, "HidePanel"},
+        {engine::EventTriggerType::BeginDrag, "ForceHidePanel"}};
+    for (const auto& [event, method] : wiring) trigger->Get(event).AddPersistentListener(button, method);
+    made.coinDetails = button;
+}
+
 // The statistics block in the menu panel: the exact balance, the rates and premium balance.
 void BuildStats(Objects& made) {
     auto panel = made.menu->GetComponent<RectTransform>();
@@ -310,6 +376,9 @@ void BuildBar(Objects& made) {
         tab->tabImage = image;
         tab->normalSprite = SpriteNamed(Art::TabNormal[std::size_t(i)]);
         tab->pressedSprite = SpriteNamed(Art::TabPressed[std::size_t(i)]);
+        // Each tab names itself to the debug log hook when clicked, one handler per tab.
+        static constexpr const char* LoggerMethods[] = {"OnClickA", "OnClickB", "OnClickC", "OnClickD", "OnClickE"};
+        tab->onClick.AddPersistentListener(image->gameObject()->AddComponent<ButtonClickLogger>(), LoggerMethods[i]);
         bar->tabButtons.push_back(tab);
         bar->tabImages.push_back(image);
         bar->tabSprites.push_back(tab->normalSprite);
@@ -371,7 +440,8 @@ Ref<GameObject> ReloadView() {
                                                 engine::Keyframe(1.0f, 0.0f)});
     auto beam = Node("Beam", rect);
     Place(beam, {0.5f, 0.0f}, {0.0f, 0.0f}, {180.0f, 420.0f}, {0.5f, 1.0f});
-    beam->gameObject()->AddComponent<Image>()->set_color(Color(0.23f, 0.91f, 0.99f, 0.3f));
+    beam->gameObject()->AddComponent<Image>()->set_sprite(SpriteNamed(Art::ReloadBeam));
+    beam->gameObject()->GetComponent<Image>()->set_color(Color(1.0f, 1.0f, 1.0f, 0.8f));
     beam->gameObject()->SetActive(false);
     mover->revealObject = beam->gameObject();
     auto hop = Node("HopPoint", rect);
@@ -458,6 +528,8 @@ Objects Build() {
     BuildMenu(canvas, made);
     BuildStats(made);
     BuildTopBar(made);
+    BuildMenuEntries(made);
+    BuildCoinDetails(made);
     BuildBoostPanels(canvas, made);
     BuildBanner(canvas, made);
     BuildReloadScreen(made);

@@ -1,9 +1,10 @@
 // The interface of the main scene, built in code for the app and the tests alike: the
 // interface canvas with its state, palette, sprite registry and navigator; the five pages with
 // their entries, sliders and locators (the store page with its sub-pages and tabs); the menu
-// with its lock; the boost panels and banner; the reload screen on a canvas in the world with
-// its view, panel and celebration prefabs; and the navigation bar on a canvas of its own (it
-// outlives the scene).
+// with its lock and the two popups it opens (the settings and the song list); the coin
+// details held from the top bar's counter; the boost
+// panels and banner; the reload screen on a canvas in the world with its view, panel and
+// celebration prefabs; and the navigation bar on a canvas of its own (it outlives the scene).
 //
 //   MainInterface::RegisterPrefabs();               // once, with the other prefabs
 //   auto ui = MainInterface::Build();               // inside the main scene's function,
@@ -38,6 +39,7 @@ class MainPage;
 class PlayerStatsText;
 class PremiumPackList;
 class StageSkinList;
+class StatePanelButton;
 class StoreItemList;
 class WheelItemList;
 class WheelItemShopPanel;
@@ -58,6 +60,15 @@ inline constexpr float PageHeight = 1420.0f;
 inline constexpr float PageSlideSeconds = 0.3f;
 // Width of each page's title label (the title row fits its frame and filler to it).
 inline constexpr float TitleLabelWidth = 260.0f;
+// A page title's font size, and the least it shrinks to when the title is longer than its label
+// (in some language).
+inline constexpr int TitleFontSize = 46;
+inline constexpr int TitleMinFontSize = 24;
+// The menu's entries beside its lock: their distance from the lock and their size.
+inline constexpr float MenuEntryX = 120.0f;
+inline constexpr engine::Vector2 MenuEntrySize{110.0f, 90.0f};
+// The interface state the coin details hold while the counter is pressed.
+inline constexpr int CoinDetailsState = 40;
 // The store's sub-pages: the premium packs, the coin offers, the store items.
 inline constexpr int StorePageCount = 3;
 // The height of a store sub-page's list.
@@ -74,6 +85,11 @@ struct Objects {
     engine::Ref<MenuButton> menu;
     engine::Ref<engine::Button> menuButton;
     engine::Ref<engine::Button> lockButton;
+    // The menu's entries: the settings and the song list.
+    engine::Ref<engine::Button> settingsButton;
+    engine::Ref<engine::Button> songsButton;
+    // Held, the coin counter shows the coin details.
+    engine::Ref<StatePanelButton> coinDetails;
     std::array<engine::Ref<MainPage>, 5> pages;
     engine::Ref<StoreController> store;
     std::array<engine::Ref<engine::Button>, StorePageCount> storeTabs;

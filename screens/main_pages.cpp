@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "foundation/localization_keys.h"
+#include "foundation/localized_label.h"
 #include "screens/interface_parts.h"
 #include "screens/lists/achievement_list.h"
 #include "screens/lists/list_row_prefabs.h"
@@ -80,15 +81,18 @@ Tabs TwoTabs(const Ref<RectTransform>& content, int state, const char* first, co
 
 // One item of the shop panel's grid: its badge, icon, name, level caption, income and price,
 // its affordability bar, and the tile as its buy button.
+// The least font size an item's name shrinks to on its tile.
+constexpr int ShopNameMinSize = 14;
+
 void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, MainPage& page) {
     constexpr float width = 180.0f, height = 300.0f;
     auto tile = Picture("Item" + std::to_string(i), grid, Art::Panel)->rectTransform();
     Place(tile, {0.0f, 1.0f}, {float(i % ShopColumns) * (width + 8.0f), -float(i / ShopColumns) * (height + 10.0f)},
           {width, height});
     auto badge = Picture("Badge", tile, Art::Frame);
-    Place(badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {110.0f, 110.0f});
-    auto icon = Picture("Icon", tile, Art::LockedIcon);
-    Place(icon->rectTransform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {84.0f, 84.0f});
+    Place(badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -20.0f}, {110.0f, 110.0f});
+    auto icon = Picture("Icon", tile, Art::ShopLooks[WheelItemShopPanel::NotOwnedLook]);
+    Place(icon->rectTransform(), {0.5f, 1.0f}, {0.0f, -33.0f}, {84.0f, 84.0f});  // centred on the badge
     const auto text = [&](const char* name, float y, int size) {
         auto label = Label(name, tile, size, Color::white());
         Place(label->rectTransform(), {0.5f, 1.0f}, {0.0f, y}, {width - 10.0f, 34.0f});
@@ -96,9 +100,11 @@ void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, M
     };
     shop.itemBadges.push_back(badge);
     shop.itemIcons.push_back(icon);
-    shop.itemLabels.push_back(text("Name", -134.0f, 22));
-    shop.itemCaptions.push_back(text("Caption", -166.0f, 20));
-    shop.itemCaptions.back()->set_text(std::to_string(i + 1));
+    // The caption, coloured as a list row's name, names the item (the panel gives it the key).
+    shop.itemLabels.push_back(text("Label", -134.0f, 20));
+    shop.itemCaptions.push_back(text("Caption", -146.0f, 22));
+    shop.itemCaptions.back()->gameObject()->AddComponent<LocalizedLabel>();
+    ShrinkToFit(shop.itemCaptions.back(), ShopNameMinSize);
     shop.incomeLabels.push_back(text("Income", -198.0f, 18));
     shop.priceLabels.push_back(text("Price", -234.0f, 26));
     page.fillImages.push_back(FillBar("Bar", tile, {0.0f, -272.0f}, {width - 30.0f, 16.0f}));
@@ -122,7 +128,7 @@ void BuildShopPage(const Ref<MainPage>& page, Objects& made) {
     shop->page = page;
     shop->headerLabel = Label("Header", panelRect, 34, Color::white());
     Place(shop->headerLabel->rectTransform(), {0.5f, 1.0f}, {0.0f, -10.0f}, {PageWidth - 80.0f, 50.0f});
-    for (const char* sprite : {Art::LockedIcon, Art::IdleBoostIcon, Art::TapBoostIcon}) shop->itemIconSprites.push_back(SpriteNamed(sprite));
+    for (const char* sprite : Art::ShopLooks) shop->itemIconSprites.push_back(SpriteNamed(sprite));
     for (const char* sprite : {Art::FrameLocked, Art::Frame, Art::FrameSelected}) shop->badgeSprites.push_back(SpriteNamed(sprite));
     auto grid = Node("Grid", panelRect);
     Place(grid, {0.5f, 1.0f}, {0.0f, -70.0f}, {float(ShopColumns) * 188.0f, 3.0f * 310.0f}, {0.5f, 1.0f});

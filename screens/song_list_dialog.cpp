@@ -107,6 +107,7 @@ RecyclingListItem* SongListDialog::GetCell(RecyclingListView& list, int index) {
     RecyclingListItem* row = list.DequeueReusableCell(prefab->get_ReuseIdentifier());
     if (!row) {
         auto copy = engine::Object::Instantiate(prefab->gameObject());
+        copy->SetActive(true);  // the row prefab waits inactive inside the dialog
         row = copy->GetComponent<RecyclingListItem>().get();
     }
     if (currentTab == PlayerTab && !filtered_.empty() && index >= 0 && index < static_cast<int>(filtered_.size()))

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
+#include "engine/log/log.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/prefs/player_prefs.h"
@@ -88,6 +89,16 @@ void PopupManager::OnDestroy() { SaveMinuteCounter(); }
 void PopupManager::SaveMinuteCounter() { engine::PlayerPrefs::SetInt(PrefKeys::PlayMinutes, minuteCounter); }
 
 // ---- Spawning ------------------------------------------------------------------------------
+
+bool PopupManager::Ready(PopupOptions& options, int kind, const char* who) {
+    if (!instance) {
+        engine::Debug::LogWarning(std::string(who) + ": no popup manager in the scene; popup kind " + std::to_string(kind) +
+                                  " stays closed");
+        return false;
+    }
+    if (!options.prefab) options.prefab = instance->GetPopupPrefab(kind);
+    return true;
+}
 
 Ref<GameObject> PopupManager::GetPopupPrefab(int kind) {
     switch (kind) {

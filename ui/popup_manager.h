@@ -92,6 +92,10 @@ public:
     void OnDestroy() override;
 
     engine::Ref<engine::GameObject> GetPopupPrefab(int kind);
+    // For callers whose options outlive a scene without a popup manager: the prefab of `kind`
+    // into options that have none, and whether a manager is there to show them. Without one
+    // it logs a warning naming `who` and leaves the options as they are.
+    static bool Ready(PopupOptions& options, int kind, const char* who);
 
     // The open sound, then the popup spawned from the pool under this transform, given the
     // options and shown.

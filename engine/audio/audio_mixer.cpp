@@ -1,6 +1,7 @@
 #include "engine/audio/audio_mixer.h"
 
 #include "engine/audio/audio_playback.h"
+#include "engine/audio/sound_library_quiet.h"
 #include "engine/core/frame_hooks.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
@@ -73,6 +74,7 @@ bool AudioMixer::Open(AudioOutputMode mode, int rate) {
     m.clockFrames = 0;
     if (mode == AudioOutputMode::Null) return false;
 
+    QuietSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Debug::Log(std::string("Audio: no sound output (") + SDL_GetError() + "); playing silently");
         return false;

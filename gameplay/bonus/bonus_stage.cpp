@@ -1,6 +1,7 @@
 #include "gameplay/bonus/bonus_stage.h"
 
 #include "engine/core/scene.h"
+#include "engine/scene/animation.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/particle_system.h"
 #include "engine/ui/canvas.h"
@@ -14,7 +15,11 @@
 #include "screens/interface_parts.h"
 #include "ui/art/interface_sprites.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -72,6 +77,88 @@ void CelebrationStars(RewardSpriteBurst& burst) {
     burst.toColor = {255, 214, 64, 0};
     burst.scaleCurve = engine::AnimationCurve(
         {engine::Keyframe(0.0f, 0.0f, 0.0f, 2.0f), engine::Keyframe(1.0f, 1.0f, 0.0f, 0.0f)});
+}
+
+// The reward pick's cards: their x by slot and their height on the panel.
+constexpr float PickCardY = 40.0f;
+constexpr float PickCardX(int slot) { return -270.0f + 270.0f * float(slot); }
+// The pick's clips: the intro as the dialog opens, a card turned over, the other keyed clips.
+constexpr float PickIntroSeconds = 0.35f;
+constexpr float CardTurnSeconds = 0.5f;
+constexpr float PickKeyClipSeconds = 0.4f;
+
+// A highlight graphic: takes no presses, clear until the card animation lights it.
+void Highlight(std::vector<Ref<engine::Graphic>>& set, const Ref<engine::Image>& image) {
+    image->set_raycastTarget(false);
+    image->set_color(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    set.push_back(image);
+}
+
+// Turns a card about its upright axis over the clip's first half and back over its second,
+// the face showing from the middle on.
+void TurnCard(const Ref<engine::RectTransform>& card, const Ref<engine::Image>& face, float t, float length) {
+    const float half = length * 0.5f;
+    const float width = std::fabs(t - half) / half;
+    card->set_localScale({std::max(width, 0.05f), 1.0f, 1.0f});
+    if (face) face->gameObject()->SetActive(t >= half);
+}
+
+// The pick dialog's clips on its own object, calling its entry points as events: the intro
+// (played as the dialog opens) lays the cards face down and starts the card animation; each
+// card's clip, named as the card's object, turns that card over with the reveal shine behind
+// it and ends by disabling the shine; the other three keyed clips shake the panel, turn every
+// card over and dip the panel.
+Ref<engine::Animation> PickAnimation(RewardPickDialog& dialog) {
+    auto animation = dialog.gameObject()->AddComponent<engine::Animation>();
+    const auto cards = dialog.cards;
+    const auto faces = dialog.cardImages;
+    const auto shine = dialog.reveal;
+    const auto faceDown = [cards, faces] {
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            cards[i]->set_localScale({1.0f, 1.0f, 1.0f});
+            if (i < faces.size()) faces[i]->gameObject()->SetActive(false);
+        }
+    };
+    auto intro = std::make_shared<engine::AnimationClip>(RewardPickDialog::KeyClips[0], PickIntroSeconds);
+    intro->set_sampler([faceDown](GameObject&, float) { faceDown(); });
+    intro->AddEvent(0.0f, "StartCardAnimation");
+    animation->AddClip(intro);
+    animation->set_clip(intro);
+    animation->set_playAutomatically(true);
+
+    auto shake = std::make_shared<engine::AnimationClip>(RewardPickDialog::KeyClips[1], PickKeyClipSeconds);
+    shake->set_sampler([rest = std::make_shared<std::optional<engine::Vector2>>()](GameObject& go, float t) {
+        auto rect = go.GetComponent<engine::RectTransform>();
+        if (!*rest) *rest = rect->anchoredPosition();
+        const float fade = 1.0f - t / PickKeyClipSeconds;
+        rect->set_anchoredPosition(**rest + engine::Vector2{24.0f * fade * std::sin(t * 60.0f), 0.0f});
+    });
+    animation->AddClip(shake);
+    auto revealAll = std::make_shared<engine::AnimationClip>(RewardPickDialog::KeyClips[2], CardTurnSeconds);
+    revealAll->set_sampler([cards, faces](GameObject&, float t) {
+        for (std::size_t i = 0; i < cards.size(); ++i) TurnCard(cards[i], i < faces.size() ? faces[i] : Ref<engine::Image>(), t, CardTurnSeconds);
+    });
+    animation->AddClip(revealAll);
+    auto outro = std::make_shared<engine::AnimationClip>(RewardPickDialog::KeyClips[3], PickKeyClipSeconds);
+    // The panel dips and comes back to its size by the clip's end.
+    outro->set_sampler([](GameObject& go, float t) {
+        const float scale = 1.0f - 0.15f * std::sin(3.14159265f * t / PickKeyClipSeconds);
+        go.transform()->set_localScale({scale, scale, 1.0f});
+    });
+    animation->AddClip(outro);
+
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const Ref<engine::Image> face = i < faces.size() ? faces[i] : Ref<engine::Image>();
+        auto turn = std::make_shared<engine::AnimationClip>(dialog.cardObjects[i]->name(), CardTurnSeconds);
+        turn->set_sampler([card = cards[i], face, shine](GameObject&, float t) {
+            TurnCard(card, face, t, CardTurnSeconds);
+            if (auto rect = shine ? shine->GetComponent<engine::RectTransform>() : Ref<engine::RectTransform>())
+                rect->set_anchoredPosition(card->anchoredPosition());
+        });
+        turn->AddEvent(CardTurnSeconds, "DisableReveal");
+        animation->AddClip(turn);
+    }
+    return animation;
 }
 
 }  // namespace
@@ -187,14 +274,34 @@ Objects Build(const WheelStage::Objects& stage) {
     made.pickDialog->offer = made.offer;
     auto title = MainInterface::KeyedLabel("Title", panel->rectTransform(), 44, Color::white(), L10nKeys::VideoTitle);
     MainInterface::Place(title->rectTransform(), {0.5f, 1.0f}, {0.0f, -60.0f}, {820.0f, 70.0f});
+    // Behind the cards: the shine the pick enables (the reveal component), and each card's
+    // glow, the first of the highlights the card animation lights in turn.
+    auto shine = MainInterface::Picture("RevealShine", panel->rectTransform(), Art::Sparkle);
+    MainInterface::Place(shine->rectTransform(), {0.5f, 0.5f}, {0.0f, PickCardY}, {380.0f, 380.0f});
+    shine->set_raycastTarget(false);
+    shine->set_enabled(false);
+    made.pickDialog->reveal = shine;
+    for (int slot = 0; slot < RewardPickDialog::CardCount; ++slot) {
+        auto glow = MainInterface::Picture("Glow" + std::to_string(slot), panel->rectTransform(), Art::FrameSelected);
+        MainInterface::Place(glow->rectTransform(), {0.5f, 0.5f}, {PickCardX(slot), PickCardY}, {250.0f, 330.0f});
+        Highlight(made.pickDialog->highlights[0], glow);
+    }
     for (int slot = 0; slot < RewardPickDialog::CardCount; ++slot) {
         // The card object's name is its reveal clip's.
         auto card = MainInterface::Picture("PickCard" + std::to_string(slot), panel->rectTransform(), Art::FrameSelected);
-        MainInterface::Place(card->rectTransform(), {0.5f, 0.5f}, {-270.0f + 270.0f * float(slot), 40.0f}, {220.0f, 300.0f});
+        MainInterface::Place(card->rectTransform(), {0.5f, 0.5f}, {PickCardX(slot), PickCardY}, {220.0f, 300.0f});
         auto face = MainInterface::Picture("Face", card->rectTransform(), Art::LockedIcon);
         MainInterface::Place(face->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 150.0f});
         face->set_raycastTarget(false);
+        face->gameObject()->SetActive(false);  // face down until the card is turned over
         made.pickDialog->cardImages.push_back(face);
+        // The card's other highlights: a spark at its corner and a ring under it.
+        auto spark = MainInterface::Picture("Spark", card->rectTransform(), Art::Sparkle);
+        MainInterface::Place(spark->rectTransform(), {1.0f, 1.0f}, {-20.0f, -20.0f}, {70.0f, 70.0f});
+        Highlight(made.pickDialog->highlights[1], spark);
+        auto ring = MainInterface::Picture("Ring", card->rectTransform(), Art::Ripple);
+        MainInterface::Place(ring->rectTransform(), {0.5f, 0.0f}, {0.0f, -10.0f}, {120.0f, 40.0f});
+        Highlight(made.pickDialog->highlights[2], ring);
         made.pickDialog->cards.push_back(card->rectTransform());
         made.pickDialog->cardObjects.push_back(card->gameObject());
         auto button = card->gameObject()->AddComponent<RewardPickCardButton>();
@@ -219,6 +326,7 @@ Objects Build(const WheelStage::Objects& stage) {
     made.payButton = choice("Pay", 0.0f, L10nKeys::PickPay, "PayForPick", 1);
     made.watchButton = choice("Watch", 290.0f, L10nKeys::PickWatch, "WatchVideo", 2);
     made.pickDialog->videoButton = made.watchButton->gameObject();
+    made.pickDialog->legacyAnimation = PickAnimation(*made.pickDialog);
     panel->gameObject()->SetActive(false);
     made.offer->dialogObject = panel->gameObject();
 

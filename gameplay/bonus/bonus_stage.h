@@ -18,6 +18,10 @@
 //   the interface: the button calls the offer's Claim; the dialog's cards are dragged up to be
 //   picked (RewardPickCardButton), and its three buttons take the picked card (Decline), pay
 //   for it (PayForPick) or watch a video for it (WatchVideo, shown while a video is ready);
+//   the cards lie face down, each with three highlights (a glow behind, a spark, a ring) that
+//   the card animation lights in turn from the moment the dialog opens; the dialog's clips
+//   (its legacy animation) start that animation, turn a picked card over with the reveal
+//   shine behind it, and play the four keyed clips;
 // and wires the spawner found in the scene to the flying bonus and the offer.
 #pragma once
 

@@ -1,4 +1,5 @@
 #include "platform/kits/skeleton_animation.h"
+#include "platform/kits/skeleton_figures.h"
 
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture2d.h"
@@ -141,6 +142,9 @@ const SkeletonData::Animation* SkeletonData::FindAnimation(std::string_view name
 
 std::shared_ptr<engine::Sprite> SkeletonData::SkinSprite(const Skin& skin) const {
     auto& sprite = sprites_[skin.name];
+    if (sprite) return sprite;
+    // The build's drawn figure when the sheet has one; else the plain figure in its colour.
+    sprite = engine::Resources::Load<engine::Sprite>(std::string(FigureSheet) + "/" + FigureSpriteName(name_, skin.name));
     if (!sprite) sprite = DrawFigure(skin.colour);
     return sprite;
 }

@@ -23,8 +23,9 @@
 //   looping or not; a name the data lacks raises SkeletonNotFoundError and the track goes on
 //   with what it played. A looping animation wraps at its length; one that does not loop
 //   holds its last pose and reads as complete.
-// - The figure is the skin's placeholder sprite (drawn by the kit in the skin's colour, one
-//   picture per skin and data) on the component's sprite renderer (its own object's, or the
+// - The figure is the skin's sprite (the build's drawn figure of skeleton_figures.h when the
+//   resources have it, else a plain one the kit draws in the skin's colour; one picture per
+//   skin and data) on the component's sprite renderer (its own object's, or the
 //   one set in `spriteRenderer`), mirrored while flipX is set. When that renderer sits on a
 //   child object, track 0's animation bobs the child up and down; the component's own
 //   transform is never moved, so callers place and scale it freely.

@@ -1,6 +1,7 @@
 #include "screens/dialogs/dialog_prefabs.h"
 
 #include "engine/core/scene.h"
+#include "engine/scene/animation.h"
 #include "engine/scene/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -16,6 +17,7 @@
 #include "screens/interface_parts.h"
 #include "screens/song_info_dialog.h"
 #include "screens/song_list_dialog.h"
+#include "services/social/social_prefabs.h"
 #include "ui/art/interface_sprites.h"
 #include "ui/tweens/scale_pop_tween.h"
 
@@ -37,6 +39,10 @@ constexpr Vector2 Centre{0.5f, 0.5f};
 constexpr Vector2 Top{0.5f, 1.0f};
 constexpr Vector2 Bottom{0.5f, 0.0f};
 const Color Dim(0.31f, 0.31f, 0.31f, 1.0f);
+// The settings' login and social popup buttons, from the first page's centre: below the
+// social buttons.
+constexpr float SettingsSocialX = 200.0f;
+constexpr float SettingsSocialY = -330.0f;
 
 Ref<engine::Button> TextButton(const std::string& name, const Ref<RectTransform>& parent, float x,
                                Ref<engine::Text>& caption) {
@@ -173,6 +179,10 @@ Ref<GameObject> BuildSettingsPrefab() {
         Place(icon->rectTransform(), {0.0f, 0.5f}, {40.0f, 0.0f}, {35.0f, 35.0f});
         (i == 0 ? d->firstIcon : d->secondIcon) = icon;
     }
+    // Under them the login state, which logs in (closing the dialog for the social popup that
+    // follows) or out, and the social popup itself, the dialog closed for it.
+    SocialPrefabs::LoginButton(first, {-SettingsSocialX, SettingsSocialY})->closeOnLogin = d;
+    SocialPrefabs::PopupButton(first, {SettingsSocialX, SettingsSocialY})->onClick.AddPersistentListener(d, "Close");
     // The further pages: the three links; the ten languages.
     auto links = d->pages[1]->GetComponent<RectTransform>();
     const std::pair<const char*, int> linkButtons[] = {{L10nKeys::SettingsLinkA, SettingsDialog::LinkA},
@@ -234,7 +244,9 @@ Ref<RecyclingListView> ListIn(const Ref<RectTransform>& parent) {
     auto rect = go->GetComponent<RectTransform>();
     rect->SetParent(parent, false);
     Stretch(rect);
-    go->GetComponent<engine::Image>()->set_color(Color(0.0f, 0.0f, 0.0f, 0.2f));
+    go->GetComponent<engine::Image>()->set_sprite(SpriteNamed(Art::PanelDark));
+    go->GetComponent<engine::Image>()->set_type(engine::Image::Type::Sliced);
+    go->GetComponent<engine::Image>()->set_color(Color(1.0f, 1.0f, 1.0f, 0.6f));
     auto content = Node("Content", rect);
     content->gameObject()->AddComponent<engine::VerticalLayoutGroup>()->set_spacing(10.0f);
     content->gameObject()->GetComponent<engine::VerticalLayoutGroup>()->set_childForceExpandHeight(false);
@@ -414,10 +426,16 @@ Ref<GameObject> BuildMissionPrefab() {
 
 // ---- gift box -------------------------------------------------------------------------------
 
-// The box animation of one mode: opening, the reward appearing and shown, and the wait.
+constexpr float GiftBoxIdleSeconds = 1.0f;
+constexpr float GiftBoxShowSeconds = 0.3f;
+
+// The box animation of one mode: the idle, in which the box changes its look once a loop
+// (the bought box may take the locked look, the others never), opening, the reward appearing
+// and shown, and the wait.
 std::shared_ptr<engine::AnimatorController> BoxAnimation(int mode) {
     auto c = std::make_shared<engine::AnimatorController>("GiftBox" + std::to_string(mode + 1));
-    c->AddState("Idle", 1.0f, true);
+    c->AddState("Idle", GiftBoxIdleSeconds, true)
+        .AddEvent(GiftBoxIdleSeconds * 0.5f, mode == GiftBoxDialog::PurchaseMode ? "CycleBoxImage" : "CycleBoxImageExcept");
     c->AddState(GiftBoxDialog::StateName(mode, GiftBoxDialog::OpeningSuffix), 0.6f);
     c->AddState(GiftBoxDialog::StateName(mode, GiftBoxDialog::AppearSuffix), 0.4f);
     c->AddState(GiftBoxDialog::StateName(mode, GiftBoxDialog::ShownSuffix), 0.4f);
@@ -428,6 +446,16 @@ std::shared_ptr<engine::AnimatorController> BoxAnimation(int mode) {
 Ref<GameObject> BuildGiftBoxPrefab() {
     Ref<RectTransform> root;
     auto d = PopupRoot<GiftBoxDialog>("GiftBoxDialog", {900.0f, 1100.0f}, L10nKeys::GiftTitle, root);
+    // The show animation: as the dialog comes up, the mode the visit opened in is shown (its
+    // box lit, the back key collecting).
+    auto shown = root->gameObject()->AddComponent<GiftBoxAnimationEvents>();
+    shown->dialog = d;
+    auto show = std::make_shared<engine::AnimationClip>("GiftBoxShow", GiftBoxShowSeconds);
+    show->AddEvent(0.0f, "OnShow");
+    auto showAnimation = root->gameObject()->AddComponent<engine::Animation>();
+    showAnimation->AddClip(show);
+    showAnimation->set_clip(show);
+    showAnimation->set_playAutomatically(true);
     const BonusStage::RewardIcons icons = BonusStage::ShippedRewardIcons();
     d->rewardSpritesA = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdA, GiftBoxDialog::SpritesPerSet);
     d->rewardSpritesB = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdB, GiftBoxDialog::SpritesPerSet);

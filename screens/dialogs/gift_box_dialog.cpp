@@ -289,3 +289,15 @@ void GiftBoxAnimationEvents::OnResume() {
 void GiftBoxAnimationEvents::OnOpen() {
     if (dialog) dialog->Open();
 }
+
+void GiftBoxAnimationEvents::OnShow() {
+    if (dialog) dialog->ShowMode(dialog->get_Mode());
+}
+
+void GiftBoxAnimationEvents::CycleBoxImage() {
+    if (dialog) dialog->CycleBoxImage();
+}
+
+void GiftBoxAnimationEvents::CycleBoxImageExcept() {
+    if (dialog) dialog->CycleBoxImageExcept();
+}

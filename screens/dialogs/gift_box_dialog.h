@@ -168,7 +168,7 @@ private:
     int backId_ = -1;
 };
 
-// On the box: the animation's events.
+// On each box and on the dialog's root: the animations' events, passed on to the dialog.
 class GiftBoxAnimationEvents : public engine::MonoBehaviour {
     BW_OBJECT(GiftBoxAnimationEvents, engine::MonoBehaviour)
 public:
@@ -182,10 +182,18 @@ public:
     void OnPause();
     void OnResume();
     void OnOpen();
+    // The dialog's show animation: the mode the visit opened in, shown (ShowMode).
+    void OnShow();
+    // The box's idle animation: its look changes (CycleBoxImage / CycleBoxImageExcept).
+    void CycleBoxImage();
+    void CycleBoxImageExcept();
 
     static void Methods(engine::MethodTable<GiftBoxAnimationEvents>& t) {
         t.Add("OnPause", &GiftBoxAnimationEvents::OnPause);
         t.Add("OnResume", &GiftBoxAnimationEvents::OnResume);
         t.Add("OnOpen", &GiftBoxAnimationEvents::OnOpen);
+        t.Add("OnShow", &GiftBoxAnimationEvents::OnShow);
+        t.Add("CycleBoxImage", &GiftBoxAnimationEvents::CycleBoxImage);
+        t.Add("CycleBoxImageExcept", &GiftBoxAnimationEvents::CycleBoxImageExcept);
     }
 };

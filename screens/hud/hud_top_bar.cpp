@@ -17,9 +17,11 @@
 
 namespace {
 
+// The options of a popup kind; its prefab comes from the popup manager, now or, in a scene
+// whose manager wakes later, at the first open.
 std::shared_ptr<PopupOptions> OptionsOfKind(int kind) {
     auto options = std::make_shared<PopupOptions>();
-    options->prefab = PopupManager::instance->GetPopupPrefab(kind);
+    if (PopupManager::instance) options->prefab = PopupManager::instance->GetPopupPrefab(kind);
     return options;
 }
 
@@ -95,8 +97,11 @@ void HudTopBar::Update() {
 
 void HudTopBar::OpenPopup(int kind) {
     if (kind != OpenA && kind != OpenB) return;
+    std::shared_ptr<PopupOptions>& options = kind == OpenA ? popupA : popupB;
+    if (!options) options = std::make_shared<PopupOptions>();
+    if (!PopupManager::Ready(*options, kind == OpenA ? PopupAKind : PopupBKind, "HudTopBar")) return;
     SoundEffectManager::instance->Play(SoundEffects::Click, false);
-    PopupManager::instance->EnqueuePopup(kind == OpenA ? popupA : popupB);
+    PopupManager::instance->EnqueuePopup(options);
 }
 
 void HudTopBar::OpenStore() { NavigationBar::instance->OpenStore(); }

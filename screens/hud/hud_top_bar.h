@@ -12,7 +12,9 @@
 // runs, every coin change writes the banner's running total into its number and suffix
 // labels, and every frame the boosted rate into its rate label. OpenPopup queues popup A
 // (the kind-2 dialog) for 1 and popup B (the kind-3 dialog) for 4, each with the click
-// sound; any other kind does nothing.
+// sound; any other kind does nothing. In a scene without a popup manager it opens nothing
+// (logged); the popups' prefabs are taken from the manager at the first open when it woke
+// after the top bar.
 //
 // PlayerStatsText shows, every frame, the exact coin balance (not the displayed coins), the
 // coins and taps per second and the premium balance in its own five texts.

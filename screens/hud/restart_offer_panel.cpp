@@ -34,12 +34,13 @@ void RestartOfferPanel::Start() {
     options_->extraHeight = PopupSize;
     options_->message = FormatMessage(PlayerProgress::get_RestartCount());
     options_->onConfirm = ConfirmCallback();
-    options_->prefab = PopupManager::instance->GetPopupPrefab(1);
+    if (PopupManager::instance) options_->prefab = PopupManager::instance->GetPopupPrefab(ConfirmKind);
     if (PlayerProgress::get_HighestItemId() < GameConfig::RestartThreshold && root) root->SetActive(false);
 }
 
 void RestartOfferPanel::ShowOffer() {
     options_->message = FormatMessage(PlayerProgress::get_RestartCount());
+    if (!PopupManager::Ready(*options_, ConfirmKind, "Restart offer")) return;
     PopupManager::instance->ShowPopup(options_);
 }
 

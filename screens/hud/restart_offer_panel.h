@@ -22,6 +22,8 @@ public:
 
     // The size value of the confirmation.
     static constexpr float PopupSize = 550.0f;
+    // The confirmation popup it opens: the two-button message.
+    static constexpr int ConfirmKind = 1;
 
     // Wired by the scene: what shows and hides the offer.
     engine::Ref<engine::GameObject> root;

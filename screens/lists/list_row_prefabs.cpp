@@ -19,6 +19,8 @@ namespace ListRowPrefabs {
 namespace {
 
 namespace Art = InterfaceSprites;
+// The least font size a row's text shrinks to when it is longer than its place.
+constexpr int MinTextSize = 16;
 using MainInterface::Label;
 using MainInterface::Picture;
 using MainInterface::Place;
@@ -32,16 +34,36 @@ Ref<RowClass> Root(const char* name, float height, Ref<RectTransform>& rect) {
     return image->gameObject()->template AddComponent<RowClass>();
 }
 
+// The row's icon: its left edge and its size.
+constexpr float IconX = 80.0f;
+constexpr float IconSize = 96.0f;
+
 Ref<engine::Image> Icon(const Ref<RectTransform>& row, const char* sprite) {
     auto icon = Picture("Icon", row, sprite);
-    Place(icon->rectTransform(), {0.0f, 0.5f}, {80.0f, 0.0f}, {96.0f, 96.0f});
+    Place(icon->rectTransform(), {0.0f, 0.5f}, {IconX, 0.0f}, {IconSize, IconSize});
     return icon;
+}
+
+// The buy button's place at the right end of the row: its right edge and its width.
+constexpr float BuyButtonX = -140.0f;
+constexpr float BuyButtonWidth = 220.0f;
+// A store row's text between the icon and the buy button, whatever width the list gives the
+// row, so a long name never runs under the button.
+void BetweenIconAndButton(const Ref<RectTransform>& text, float y, float height) {
+    constexpr float margin = 16.0f;
+    constexpr float left = IconX + IconSize + margin;
+    constexpr float right = -BuyButtonX + BuyButtonWidth + margin;
+    text->set_anchorMin({0.0f, 0.5f});
+    text->set_anchorMax({1.0f, 0.5f});
+    text->set_pivot({0.5f, 0.5f});
+    text->set_anchoredPosition({(left - right) / 2.0f, y});
+    text->set_sizeDelta({-(left + right), height});
 }
 
 // The buy button at the right end of the row, with its caption.
 Ref<engine::Button> BuyButton(const Ref<RectTransform>& parent, Ref<engine::Text>& caption) {
     auto image = Picture("Buy", parent, Art::Button);
-    Place(image->rectTransform(), {1.0f, 0.5f}, {-140.0f, 0.0f}, {220.0f, 96.0f});
+    Place(image->rectTransform(), {1.0f, 0.5f}, {BuyButtonX, 0.0f}, {BuyButtonWidth, 96.0f});
     caption = Label("Price", image->rectTransform(), 36, Color::white());
     MainInterface::Stretch(caption->rectTransform());
     return image->gameObject()->AddComponent<engine::Button>();
@@ -55,12 +77,15 @@ Ref<GameObject> PremiumPackPrefab() {
     Place(row->badge->rectTransform(), {0.0f, 1.0f}, {40.0f, -20.0f}, {110.0f, 44.0f});
     row->badgeText = Label("BadgeText", row->badge->rectTransform(), 22, Color::white());
     MainInterface::Stretch(row->badgeText->rectTransform());
+    MainInterface::ShrinkToFit(row->badgeText, MinTextSize);
     row->nameText = Label("Name", rect, 40, Color::white());
     row->nameRect = row->nameText->rectTransform();
-    Place(row->nameRect, {0.5f, 0.5f}, {-40.0f, 0.0f}, {440.0f, 60.0f});
+    BetweenIconAndButton(row->nameRect, 0.0f, 60.0f);
+    MainInterface::ShrinkToFit(row->nameText, MinTextSize);
     row->subLineText = Label("SubLine", rect, 28, Color(0.86f, 0.67f, 1.0f));
+    MainInterface::ShrinkToFit(row->subLineText, MinTextSize);
     row->subLineRect = row->subLineText->rectTransform();
-    Place(row->subLineRect, {0.5f, 0.5f}, {-40.0f, PremiumPackRow::SubLineY}, {440.0f, 40.0f});
+    BetweenIconAndButton(row->subLineRect, PremiumPackRow::SubLineY, 40.0f);
     row->buyButton = BuyButton(rect, row->priceText);
     return rect->gameObject();
 }
@@ -70,7 +95,8 @@ Ref<GameObject> StoreItemPrefab() {
     auto row = Root<StoreItemRow>("StoreItemRow", StoreRowHeight, rect);
     row->icon = Icon(rect, Art::TapBoostIcon);
     row->nameText = Label("Name", rect, 40, Color::white());
-    Place(row->nameText->rectTransform(), {0.5f, 0.5f}, {-40.0f, 0.0f}, {440.0f, 60.0f});
+    BetweenIconAndButton(row->nameText->rectTransform(), 0.0f, 60.0f);
+    MainInterface::ShrinkToFit(row->nameText, MinTextSize);
     auto area = MainInterface::Node("BuyArea", rect);
     MainInterface::Stretch(area);
     row->buyArea = area->gameObject();
@@ -86,7 +112,7 @@ Ref<GameObject> IncomeTablePrefab() {
     auto row = Root<IncomeTableRow>("IncomeTableRow", StoreRowHeight, rect);
     Icon(rect, Art::CoinIcon);
     row->amountText = Label("Amount", rect, 44, Color::white());
-    Place(row->amountText->rectTransform(), {0.5f, 0.5f}, {-40.0f, 0.0f}, {440.0f, 60.0f});
+    BetweenIconAndButton(row->amountText->rectTransform(), 0.0f, 60.0f);
     row->button = BuyButton(rect, row->priceText);
     auto marker = Picture("PremiumMarker", row->button->GetComponent<RectTransform>(), Art::PremiumIcon);
     Place(marker->rectTransform(), {0.0f, 0.5f}, {28.0f, 0.0f}, {44.0f, 44.0f});

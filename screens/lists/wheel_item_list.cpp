@@ -42,7 +42,9 @@ std::string WheelItemRow::IncomeLine(bool withLevel) const {
     std::string unit = Localization::Get(L10nKeys::HudPerSecond);
     const int level = PlayerProgress::GetItemLevel(index + 1);
     if (withLevel && level != 0) unit += LevelSeparator + std::to_string(level);
-    return IncomePrefix + NumberUtil::ShortJoined(AmountDigits, GameDataTables::Instance->GetItem(index + 1).get_IncomePerLevel()) + " " + unit;
+    std::string suffix;
+    const std::string number = NumberUtil::SplitRate(suffix, AmountDigits, GameDataTables::Instance->GetItem(index + 1).get_IncomePerLevel());
+    return IncomePrefix + number + suffix + " " + unit;
 }
 
 void WheelItemRow::SetIndex(int i) {

@@ -31,7 +31,7 @@ void FreeGiftCountdownPanel::Start() {
     const float y = RowY(engine::Screen::width(), engine::Screen::height());
     for (auto& rect : rowRects) rect->set_anchoredPosition({rect->anchoredPosition().x, y});
     giftBoxOptions = std::make_shared<PopupOptions>();
-    giftBoxOptions->prefab = PopupManager::instance->GetPopupPrefab(GiftBoxKind);
+    if (PopupManager::instance) giftBoxOptions->prefab = PopupManager::instance->GetPopupPrefab(GiftBoxKind);
 }
 
 void FreeGiftCountdownPanel::OnEnable() {
@@ -83,6 +83,7 @@ engine::Coroutine FreeGiftCountdownPanel::ResizeRoutine() {
 
 void FreeGiftCountdownPanel::Choose(int mode) {
     GiftMode = mode;
+    if (!PopupManager::Ready(*giftBoxOptions, GiftBoxKind, "Free gift")) return;
     PopupManager::instance->EnqueuePopup(giftBoxOptions);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/runtime/format.h"
 #include "foundation/game_clock.h"
 #include "foundation/game_data_tables.h"
+#include "foundation/localized_label.h"
 #include "foundation/number_util.h"
 #include "foundation/player_progress.h"
 #include "foundation/scene_util.h"
@@ -15,8 +16,18 @@
 
 void WheelItemShopPanel::Start() {
     if (page) fillImages = page->fillImages;
+    NameItems();
     UpdateTexts();
     RefreshItems();
+}
+
+void WheelItemShopPanel::NameItems() {
+    for (std::size_t i = 0; i < itemCaptions.size(); ++i) {
+        auto label = itemCaptions[i]->GetComponent<LocalizedLabel>();
+        if (!label) continue;
+        label->key = GameDataTables::Instance->GetItem(int(i) + 1).get_NameKey().value_or("");
+        label->UpdateText();
+    }
 }
 
 void WheelItemShopPanel::UpdateTexts() {
@@ -56,8 +67,8 @@ void WheelItemShopPanel::UpdateIncome(int index) {
     const int level = PlayerProgress::GetItemLevel(index + 1);
     const std::string levelText = level > 0 ? LevelPrefix + std::to_string(level) : NotOwnedText;
     std::string suffix;
-    std::string number = NumberUtil::SplitShort(suffix, AmountDigits,
-                                                GameDataTables::Instance->GetItem(index + 1).get_IncomePerLevel());
+    std::string number = NumberUtil::SplitRate(suffix, AmountDigits,
+                                               GameDataTables::Instance->GetItem(index + 1).get_IncomePerLevel());
     incomeLabels[std::size_t(index)]->set_text(engine::Format(IncomeFormat, number, suffix, levelText));
 }
 

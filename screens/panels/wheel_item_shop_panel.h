@@ -9,7 +9,9 @@
 // below that with a level above 0, not owned otherwise (its bar hidden). Prices and incomes
 // change only at start and after a purchase, which also restarts the page's fill routine. A
 // purchase while navigation is locked does nothing; one the economy refuses changes nothing.
-// The fill images are the page's own, taken at start.
+// The fill images are the page's own, taken at start. At start a caption that carries a
+// LocalizedLabel takes its item's name key from the wheel-item table, so the tiles a built
+// scene lays out name their items in the current language and follow a language change.
 #pragma once
 
 #include "engine/graphics/sprite.h"
@@ -71,6 +73,7 @@ public:
     void Refresh(bool full);
 
 private:
+    void NameItems();
     void UpdateTexts();
 
     Callback secondHandler_;

@@ -2,6 +2,7 @@
 
 #include "foundation/localization_keys.h"
 #include "platform/kits/social.h"
+#include "services/facebook_manager.h"
 
 void FacebookLoginButton::Refresh() {
     const bool loggedIn = platform::SocialKit::get_IsLoggedIn();
@@ -14,4 +15,16 @@ void FacebookLoginButton::Refresh() {
         label->key = loggedIn ? L10nKeys::SocialLogout : L10nKeys::SocialLogin;
         label->UpdateText();
     }
+}
+
+void FacebookLoginButton::OnClick() {
+    FacebookManager* social = FacebookManager::Instance.get();
+    if (!social) return;
+    if (platform::SocialKit::get_IsLoggedIn()) {
+        social->Logout();
+        Refresh();
+        return;
+    }
+    if (closeOnLogin) closeOnLogin->Close();
+    social->Login();
 }

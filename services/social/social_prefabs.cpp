@@ -6,9 +6,12 @@
 #include "engine/ui/scroll_rect.h"
 #include "foundation/localization_keys.h"
 #include "screens/interface_parts.h"
+#include "screens/main_interface.h"
 #include "services/social/facebook_friend_row.h"
 #include "services/social/facebook_gift_button.h"
 #include "services/social/facebook_popup.h"
+#include "services/social/facebook_popup_button.h"
+#include "ui/tweens/graphic_color_fade.h"
 #include "ui/art/interface_sprites.h"
 
 using engine::Color;
@@ -132,8 +135,54 @@ Ref<FacebookLoginButton> LoginButton(const Ref<RectTransform>& parent, engine::V
     Place(caption->rectTransform(), {0.5f, 0.0f}, {0.0f, -30.0f}, {300.0f, 50.0f});
     button->label = caption->gameObject()->AddComponent<LocalizedLabel>();
     button->label->text = caption;
+    image->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(button, "OnClick");
     image->gameObject()->SetActive(true);
     return button;
+}
+
+Ref<engine::Button> PopupButton(const Ref<RectTransform>& parent, engine::Vector2 position) {
+    auto image = Picture("SocialPopupButton", parent, Art::SocialFriend);
+    Place(image->rectTransform(), {0.5f, 0.5f}, position, {96.0f, 96.0f});
+    auto caption = KeyedLabel("Caption", image->rectTransform(), 30, Color::white(), L10nKeys::SocialFriends);
+    Place(caption->rectTransform(), {0.5f, 0.0f}, {0.0f, -30.0f}, {300.0f, 50.0f});
+    auto button = image->gameObject()->AddComponent<engine::Button>();
+    button->onClick.AddPersistentListener(image->gameObject()->AddComponent<FacebookPopupButton>(), "OnClick");
+    return button;
+}
+
+Ref<ShareBannerPanel> BuildShareBanner() {
+    auto canvas = Canvas("ShareBanner", ShareBannerOrder);
+    canvas->gameObject()->SetActive(false);  // wired before it wakes
+    auto panel = canvas->gameObject()->AddComponent<ShareBannerPanel>();
+    const auto fade = [](const Ref<engine::Graphic>& target, engine::Color32 from, engine::Color32 to, float seconds) {
+        auto tween = target->gameObject()->AddComponent<GraphicColorFade>();
+        tween->target = target;
+        tween->SetColors(from, to, seconds);
+        tween->ApplyFromColor();
+        return tween;
+    };
+    auto banner = Node("Banner", canvas);
+    Stretch(banner);
+    panel->banner = banner->gameObject();
+
+    auto flash = banner->gameObject()->AddComponent<engine::Image>();
+    flash->set_raycastTarget(false);
+    panel->firstFade = fade(flash, {255, 255, 255, 0}, {255, 255, 255, 255}, ShareFlashSeconds);
+
+    auto strip = Picture("Strip", banner, Art::PanelDark);
+    Place(strip->rectTransform(), {0.5f, 1.0f}, {0.0f, 0.0f}, {DesignWidth, ShareBannerHeight}, {0.5f, 1.0f});
+    strip->set_raycastTarget(false);
+    panel->secondFade = fade(strip, {255, 255, 255, 0}, {255, 255, 255, 255}, ShareBannerFadeSeconds);
+    panel->nameLabel = Label("Name", strip->rectTransform(), 56, Color::white());
+    Place(panel->nameLabel->rectTransform(), {0.5f, 0.5f}, {0.0f, 20.0f}, {DesignWidth - 80.0f, 90.0f});
+    auto shared = KeyedLabel("Shared", strip->rectTransform(), 34, Color(1.0f, 0.8f, 0.25f, 1.0f), L10nKeys::SocialSharing);
+    Place(shared->rectTransform(), {0.5f, 0.5f}, {0.0f, -60.0f}, {DesignWidth - 80.0f, 50.0f});
+    shared->gameObject()->SetActive(false);
+    panel->extra = shared->gameObject();
+
+    banner->gameObject()->SetActive(false);
+    canvas->gameObject()->SetActive(true);
+    return panel;
 }
 
 }  // namespace SocialPrefabs

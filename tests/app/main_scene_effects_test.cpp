@@ -2,8 +2,7 @@
 // sends its coin text to the coin counter, which glows and bumps when it lands and is paid;
 // the characters' item sprites pop up with it; combo hits, reward bursts and the badge draw
 // with their prefabs' sprites.
-#include "app/scenes.h"
-#include "music/music_fixture.h"
+#include "app/main_scene_fixture.h"
 
 #include "engine/input/input.h"
 #include "engine/ui/graphic.h"
@@ -30,27 +29,8 @@ using engine::Ref;
 
 namespace {
 
-class MainSceneEffectsTest : public bwtest::MusicTest {
+class MainSceneEffectsTest : public bwtest::MainSceneTest {
 protected:
-    void SetUp() override {
-        MusicTest::SetUp();
-        engine::Screen::SetResolution(640, 1136);
-        GameFlow::set_IsGameStarted(false);
-        RegisterScenes();
-        // Straight to the main screen, quietly.
-        GameConfig::set_TutorialActive(false);
-        GameConfig::set_MusicOn(0);
-        GameFlow::set_SceneLoaded(true);
-        world.LoadScene(kMainScene);
-        world.RunFor(ItemWheel::StartFreezeSeconds + ItemWheel::DragUnlockSeconds + 0.1f);
-        ASSERT_TRUE(GameFlow::get_IsGameStarted());
-    }
-    void TearDown() override {
-        GameFlow::set_IsGameStarted(false);
-        GameFlow::set_SceneLoaded(false);
-        MusicTest::TearDown();
-    }
-
     // A quick touch through the event system, low on the stage.
     void Tap(engine::Vector2 at = {320.0f, 400.0f}) {
         engine::InputFeed::TouchDown(0, at);

@@ -1,6 +1,7 @@
 // The shipped tutorials in the app's own main scene: both assets read through the manager
 // and name registered step prefabs, the coin steps stand where the coin step counts, and a
-// first run begins the tutorial at its first step instead of finishing it at once.
+// first run begins the tutorial at its first step instead of finishing it at once. Then both
+// tutorials walked by touches alone, and relaunches before and after the checkpoint.
 #include "app/scenes.h"
 #include "app/tutorial_prefabs.h"
 #include "music/music_fixture.h"
@@ -19,10 +20,21 @@
 #include "foundation/game_data_tables.h"
 #include "foundation/player_progress.h"
 #include "services/economy_manager.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
+#include "gameplay/screen_controller.h"
+#include "music/music_player.h"
+#include "ui/locators/hud_locator.h"
+#include "ui/tweens/graphic_color_fade.h"
+#include "ui/tweens/local_slide_tween.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,79 +109,194 @@ TEST_F(TutorialAssetsTest, AFirstRunBeginsTheTutorialAtTheMascotAndWaitsForThePl
 
 namespace {
 
-// The first-run tutorial walked as a player would answer each step.
+// The tutorials walked as a player would answer each step: every press is a touch injected
+// at a screen point of its target, found from the target's rect, where nothing lies over it.
 class TutorialWalkTest : public TutorialAssetsTest {
 protected:
+    // The tutorial's metronome beat, as a player keeps it.
+    static constexpr float kBeat = 0.484f;
+
     Ref<TutorialManager> Manager() { return TutorialManager::get_Instance(); }
     Ref<TutorialStep> Step() { return Manager()->get_CurrentEntryObject()->GetComponent<TutorialStep>(); }
+    int StepIndex() { return Manager()->get_CurrentStepIndex(); }
+
+    // The app started on the main scene with these flags stored, music off.
+    void Launch(bool tutorial, bool checkpoint = false, bool reload = false) {
+        GameConfig::set_TutorialActive(tutorial);
+        GameConfig::set_TutorialCheckpoint(checkpoint);
+        GameConfig::set_ReloadPending(reload);
+        GameConfig::set_MusicOn(0);
+        Relaunch();
+    }
+    // The app started again with the flags as they are stored: the manager and the started
+    // state begin anew, as in a new process.
+    void Relaunch() {
+        PersistentSingleton<TutorialManager>::ResetForTesting();
+        GameFlow::set_IsGameStarted(false);
+        GameFlow::set_SceneLoaded(true);
+        world.LoadScene(kMainScene);
+        world.RunFor(2.0f);
+    }
+
+    // The topmost object a touch at `at` reaches, or none.
+    static Ref<engine::GameObject> TopmostAt(engine::Vector2 at) {
+        engine::PointerEventData data(engine::EventSystem::current().get());
+        data.set_position(at);
+        std::vector<engine::RaycastResult> hits;
+        engine::EventSystem::current()->RaycastAll(data, hits);
+        return hits.empty() ? Ref<engine::GameObject>() : hits.front().gameObject;
+    }
+    static bool IsWithin(Ref<engine::Transform> hit, const Ref<engine::GameObject>& target) {
+        for (; hit; hit = hit->parent())
+            if (hit->gameObject() == target) return true;
+        return false;
+    }
+    // A screen point of the target's rect where a touch reaches the target (or a child of
+    // it): the centre if free, else the first free point of a grid over the rect.
+    static std::optional<engine::Vector2> PointOn(const Ref<engine::GameObject>& target) {
+        auto corners = target->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        for (float fy : {0.5f, 0.3f, 0.7f, 0.1f, 0.9f}) {
+            for (float fx : {0.5f, 0.3f, 0.7f, 0.1f, 0.9f}) {
+                const engine::Vector2 at{corners[0].x + (corners[2].x - corners[0].x) * fx,
+                                         corners[0].y + (corners[2].y - corners[0].y) * fy};
+                Ref<engine::GameObject> hit = TopmostAt(at);
+                if (hit && IsWithin(hit->transform(), target)) return at;
+            }
+        }
+        return std::nullopt;
+    }
+    static engine::Vector2 CentreOf(const Ref<engine::GameObject>& target) {
+        auto corners = target->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+    }
+    // A finger down for `held` seconds, then lifted; `after` seconds pass before the next.
+    void Tap(engine::Vector2 at, float held = engine::testing::World::kStep, float after = engine::testing::World::kStep) {
+        engine::InputFeed::TouchDown(0, at);
+        world.Step(held);
+        engine::InputFeed::TouchUp(0, at);
+        // Frames no longer than the usual one, so a longer wait is not cut to the longest frame.
+        const int frames = std::max(1, static_cast<int>(std::ceil(after / engine::testing::World::kStep - 1e-3f)));
+        world.Steps(frames, after / static_cast<float>(frames));
+    }
+    // A touch on the target, failing when something else lies over the whole of it.
+    void Press(const Ref<engine::GameObject>& target, float after = engine::testing::World::kStep) {
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(target->activeInHierarchy()) << target->name() << " at step " << StepIndex();
+        std::optional<engine::Vector2> at = PointOn(target);
+        Ref<engine::GameObject> over = TopmostAt(CentreOf(target));
+        ASSERT_TRUE(at) << target->name() << " at step " << StepIndex() << " lies under "
+                        << (over ? over->name() : std::string("nothing"));
+        Tap(*at, engine::testing::World::kStep, after);
+    }
     // Waits for the step's intro, then presses its target.
     void PressTarget() {
         world.RunFor(0.5f);
         Ref<engine::Button> button = Step()->get_TargetButton();
-        ASSERT_TRUE(button) << "step " << Manager()->get_CurrentStepIndex();
-        ASSERT_TRUE(button->gameObject()->activeInHierarchy()) << "step " << Manager()->get_CurrentStepIndex();
-        button->onClick.Invoke();
+        ASSERT_TRUE(button) << "step " << StepIndex();
+        Press(button->gameObject());
         world.RunFor(0.3f);
+    }
+    // The name typed into the mascot step's field: the field pressed, then the keys.
+    void TypeName(const std::string& name) {
+        world.RunFor(0.5f);
+        Ref<engine::InputField> field = Manager()->get_CurrentEntryObject()->GetComponent<TutorialMascotStep>()->nameInput;
+        Press(field->gameObject());
+        EXPECT_TRUE(field->isFocused());
+        engine::InputFeed::TypeText(name);
+        world.Step();
     }
     void Continue(const Ref<RhythmTutorialStep>& rhythm) {
-        rhythm->transform()->Find(TutorialPrefabs::ContinueButton)->GetComponent<engine::Button>()->onClick.Invoke();
+        Press(rhythm->transform()->Find(TutorialPrefabs::ContinueButton)->gameObject());
         world.RunFor(0.3f);
     }
-    void EarnTo(double coins) {
+    static Ref<engine::GameObject> Stage() { return engine::GameObject::Find("WheelInput"); }
+    // Taps on the stage, a few frames apart so none is a run of hits, until the coins paid
+    // reach `coins` (each tap's coin is paid when it lands on the counter).
+    void TapStageTo(double coins) {
         world.RunFor(0.5f);
-        RhythmJudge::Instance->ResetCombo();
-        GameDataTables::Instance->set_Coins(coins);
-        EconomyManager::Instance->AddIncomeReward(CurrencyReason::IncomeTick, 0.0f);
-        world.RunFor(0.3f);
+        std::optional<engine::Vector2> at = PointOn(Stage());
+        ASSERT_TRUE(at) << "the stage lies under something at step " << StepIndex();
+        for (int taps = 0; taps < 2000 && GameDataTables::Instance->get_Coins() < coins; ++taps) {
+            Tap(*at, engine::testing::World::kStep, 0.1f);
+            if (taps % 10 == 9) world.RunFor(1.0f);  // the coins in flight land
+        }
+        world.RunFor(1.5f);
+        ASSERT_GE(GameDataTables::Instance->get_Coins(), coins) << "step " << StepIndex();
+    }
+    static bool AtHome(const Ref<engine::Component>& panel) {
+        Ref<engine::Transform> t = panel->transform();
+        return t->localPosition() == t->GetComponent<LocalSlideTween>()->home;
     }
 };
 
 TEST_F(TutorialWalkTest, TheFirstRunGoesFromTheMascotToTheMainScreen) {
-    GameConfig::set_TutorialActive(true);
-    GameConfig::set_TutorialCheckpoint(false);
-    GameConfig::set_MusicOn(0);
-    GameFlow::set_SceneLoaded(true);
-    world.LoadScene(kMainScene);
-    world.RunFor(2.0f);
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 0);
+    Launch(true);
+    ASSERT_EQ(StepIndex(), 0);
 
     PressTarget();  // the greeting
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 1);
-    Manager()->get_CurrentEntryObject()->GetComponent<TutorialMascotStep>()->nameInput->set_text("Ana");
+    ASSERT_EQ(StepIndex(), 1);
+    TypeName("Ana");
     PressTarget();  // the name
     EXPECT_EQ(PlayerProgress::get_PlayerName(), "Ana");
     PressTarget();  // the name shown, the characters cheer
     PressTarget();  // the wheel
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 4);
+    ASSERT_EQ(StepIndex(), 4);
 
+    // The rhythm: the pointer on the stage's target rect, the song list and its first song,
+    // the metronome, five presses on the beat (four hits in a row), the main screen.
     world.RunFor(1.0f);
     Ref<RhythmTutorialStep> rhythm = Manager()->get_CurrentEntryObject()->GetComponent<RhythmTutorialStep>();
     ASSERT_TRUE(rhythm);
     EXPECT_TRUE(GameConfig::get_TutorialCheckpoint());
-    Continue(rhythm);  // phase 0: the song list
+    Press(rhythm->highlightButton->gameObject());  // the target rect pointed at
+    Continue(rhythm);                              // phase 0: the song list opens
+    world.RunFor(2.0f * RhythmTutorialStep::WaitForButtonPeriod);
+    ASSERT_TRUE(rhythm->get_RhythmTarget()) << "no " << RhythmTutorialStep::MusicControlName;
+    EXPECT_EQ(rhythm->get_RhythmTarget()->gameObject()->name(), std::string(RhythmTutorialStep::MusicControlName));
+    Press(rhythm->highlightButton->gameObject());  // the music control pointed at
+    world.RunFor(0.5f);
+    ASSERT_TRUE(MusicPlayer::instance->IsPlaying());
+    EXPECT_EQ(MusicPlayer::instance->get_CurrentIndex(), 0);
+    EXPECT_FALSE(rhythm->hand->gameObject()->activeSelf());
     Continue(rhythm);  // phase 1 -> 2
     Continue(rhythm);  // the metronome
-    EXPECT_GT(RhythmJudge::Instance->get_BeatPeriod(), 0.0f);
-    for (std::uint16_t combo = 1; combo <= 4; ++combo) RhythmJudge::Instance->SetCombo(combo);
+    EXPECT_FLOAT_EQ(RhythmJudge::Instance->get_BeatPeriod(), RhythmJudge::BeatPeriod);
+    std::optional<engine::Vector2> wheel = PointOn(Stage());
+    ASSERT_TRUE(wheel) << "the wheel lies under " << TopmostAt(CentreOf(Stage()))->name();
+    for (int press = 0; press < 5; ++press) Tap(*wheel, engine::testing::World::kStep, kBeat - engine::testing::World::kStep);
+    EXPECT_EQ(RhythmJudge::Instance->get_Combo(), 4);
     EXPECT_TRUE(rhythm->get_PracticeFinished());
     world.RunFor(2.0f);  // the lamps blink, then stop
     EXPECT_EQ(rhythm->get_Phase(), RhythmTutorialStep::LastPhase);
     Continue(rhythm);  // the main screen, and a second later the next step
     world.RunFor(1.5f);
     EXPECT_TRUE(GameFlow::get_IsGameStarted());
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 5);
+    ASSERT_EQ(StepIndex(), 5);
 
     for (int i = 5; i <= 8; ++i) PressTarget();
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 9);
-    EarnTo(50.0);
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 10);
+    ASSERT_EQ(StepIndex(), 9);
+    TapStageTo(TutorialCoinStep::FirstCoinGoal);
+    ASSERT_EQ(StepIndex(), 10);
     for (int i = 10; i <= 13; ++i) PressTarget();
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 14);
-    EarnTo(200.0);
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 15);
-    PressTarget();  // the farewell
+    ASSERT_EQ(StepIndex(), 14);
+    TapStageTo(TutorialCoinStep::SecondCoinGoal);
+    ASSERT_EQ(StepIndex(), 15);
+
+    // The farewell: the main fade starts over from its first colour when the tutorial ends.
+    world.RunFor(1.0f);
+    Ref<GraphicColorFade> fade = ScreenController::Instance->mainFade;
+    fade->target->set_color(engine::Color(fade->from));
+    PressTarget();
+    world.RunFor(1.0f);
     EXPECT_FALSE(GameConfig::get_TutorialActive());
-    EXPECT_EQ(Manager()->get_TutorialFinishedHandlerCount(), 0);  // the main fade's handler ran
+    EXPECT_EQ(Manager()->get_TutorialFinishedHandlerCount(), 0);
+    EXPECT_TRUE(fade->gameObject()->activeSelf());
+    EXPECT_EQ(engine::Color32(fade->target->color()), fade->to);
+    EXPECT_TRUE(AtHome(HudLocator::Instance));
+    EXPECT_TRUE(AtHome(BoostPanelLocator::Instance));
+    EXPECT_EQ(PlayerProgress::get_PlayerName(), "Ana");
+    EXPECT_TRUE(GameConfig::get_TutorialCheckpoint());
+    EXPECT_TRUE(GameFlow::get_IsGameStarted());
 }
 
 }  // namespace
@@ -177,38 +304,55 @@ TEST_F(TutorialWalkTest, TheFirstRunGoesFromTheMascotToTheMainScreen) {
 namespace {
 
 TEST_F(TutorialWalkTest, AfterARestartTheFarewellClearsTheReloadFlagAndOpensTheMainScreen) {
-    GameConfig::set_TutorialActive(false);
-    GameConfig::set_ReloadPending(true);
-    GameConfig::set_MusicOn(0);
-    GameFlow::set_SceneLoaded(true);
-    world.LoadScene(kMainScene);
-    world.RunFor(2.0f);
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 0);
+    Launch(false, false, true);
+    ASSERT_EQ(StepIndex(), 0);
     ASSERT_TRUE(Manager()->get_CurrentEntryObject()->GetComponent<MascotScene>());
+    EXPECT_FALSE(GameConfig::get_ReloadPending());  // the start clears it
     GameConfig::set_ReloadPending(true);  // as if the start had not cleared it: the farewell does
     PressTarget();
     EXPECT_FALSE(GameConfig::get_ReloadPending());
     EXPECT_TRUE(GameFlow::get_IsGameStarted());
-    ASSERT_EQ(Manager()->get_CurrentStepIndex(), 1);
+    ASSERT_EQ(StepIndex(), 1);
     PressTarget();  // the pointer on the copied menu button
-    EXPECT_EQ(Manager()->get_CurrentStepIndex(), 2);
+    EXPECT_EQ(StepIndex(), 2);
 }
 
 TEST_F(TutorialWalkTest, ARelaunchAfterTheCheckpointOpensTheMainScreenAndBeforeItStartsAgain) {
     for (bool checkpoint : {false, true}) {
         SCOPED_TRACE(checkpoint);
-        PersistentSingleton<TutorialManager>::ResetForTesting();
-        GameFlow::set_IsGameStarted(false);
-        GameConfig::set_TutorialActive(true);
-        GameConfig::set_TutorialCheckpoint(checkpoint);
-        GameConfig::set_MusicOn(0);
-        GameFlow::set_SceneLoaded(true);
-        world.LoadScene(kMainScene);
-        world.RunFor(2.0f);
+        Launch(true, checkpoint);
         EXPECT_EQ(GameConfig::get_TutorialActive(), !checkpoint);
         EXPECT_EQ(static_cast<bool>(Manager()->get_CurrentEntryObject()), !checkpoint);
         EXPECT_EQ(GameFlow::get_IsGameStarted(), checkpoint);
     }
+}
+
+// Stopped partway the tutorial starts over; stopped past the rhythm step's checkpoint the
+// next launch opens the main screen.
+TEST_F(TutorialWalkTest, ARelaunchPartwayStartsAtTheFirstStepAndOnePastTheCheckpointAtTheMainScreen) {
+    Launch(true);
+    PressTarget();
+    TypeName("Ana");
+    PressTarget();
+    ASSERT_EQ(StepIndex(), 2);
+    Relaunch();
+    EXPECT_TRUE(GameConfig::get_TutorialActive());
+    EXPECT_FALSE(GameFlow::get_IsGameStarted());
+    EXPECT_EQ(StepIndex(), 0);
+    ASSERT_TRUE(Manager()->get_CurrentEntryObject());
+    EXPECT_TRUE(Manager()->get_CurrentEntryObject()->GetComponent<TutorialMascotStep>());
+
+    for (int i = 0; i <= 3; ++i) {
+        if (i == 1) TypeName("Ana");
+        PressTarget();
+    }
+    world.RunFor(1.0f);
+    ASSERT_EQ(StepIndex(), 4);
+    ASSERT_TRUE(GameConfig::get_TutorialCheckpoint());
+    Relaunch();
+    EXPECT_FALSE(GameConfig::get_TutorialActive());
+    EXPECT_FALSE(Manager()->get_CurrentEntryObject());
+    EXPECT_TRUE(GameFlow::get_IsGameStarted());
 }
 
 }  // namespace

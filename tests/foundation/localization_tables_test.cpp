@@ -1,13 +1,17 @@
 // The shipped language tables: one per language, each with exactly the keys of the default
-// language, every line a readable entry, and the same placeholders in every translation.
+// language, every line a readable entry, and the same placeholders in every translation; every
+// text key the shipped data tables name has a text in every language.
+#include "engine/core/game_object.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/resources.h"
 #include "engine/runtime/text.h"
 #include "foundation/byte_line_reader.h"
+#include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
 #include "foundation/localization_keys.h"
 #include "foundation/pref_keys.h"
 #include "localization_support.h"
+#include "services/sdk_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,8 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,6 +87,69 @@ TEST(LocalizationTablesTest, TheDefaultLanguageHasEveryKeyTheGameNames) {
         if (engine::EndsWith(key, Localization::PlatformSuffix)) {
             EXPECT_TRUE(base.count(key.substr(0, key.size() - std::string(Localization::PlatformSuffix).size()))) << key;
         }
+    }
+}
+
+// The text keys of the shipped data tables as the game reads them, each with where it comes from.
+std::vector<std::pair<std::string, std::string>> DataTableKeys(const GameDataTables& tables) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    auto add = [&keys](const OptionalText& key, const std::string& where) { keys.emplace_back(key.value_or(""), where); };
+    for (const auto& [id, item] : tables.items()) add(item.get_NameKey(), "item " + std::to_string(id) + " name");
+    for (const StageRecord& stage : tables.stages()) add(stage.get_NameKey(), "stage " + std::to_string(stage.get_Id()) + " name");
+    for (const RankRecord& rank : tables.ranks()) add(rank.get_NameKey(), "rank " + std::to_string(rank.get_Id()) + " name");
+    for (const GoalRecord& goal : tables.goals()) {
+        add(goal.get_Description(), "goal " + std::to_string(goal.get_Id()) + " description");
+        add(goal.get_Text(), "goal " + std::to_string(goal.get_Id()) + " title");
+    }
+    for (const AchievementRecord& a : tables.achievements()) {
+        add(a.get_NameKey(), "achievement " + std::to_string(a.get_Id()) + " name");
+        add(a.get_Description(), "achievement " + std::to_string(a.get_Id()) + " description");
+    }
+    for (const auto& [id, reward] : tables.rewardsById()) {
+        add(reward->get_NameKey(), "reward " + std::to_string(id) + " name");
+        add(reward->get_Description(), "reward " + std::to_string(id) + " description");
+    }
+    auto addEntry = [&](const StoreEntryRecord& entry, const std::string& what) {
+        add(entry.get_NameKey(), what + " name");
+        if (entry.get_FlagB()) add(entry.get_TextC(), what + " badge");
+    };
+    for (const PremiumPackRecord& pack : tables.premiumPacks()) {
+        const std::string what = "gem pack " + std::to_string(pack.get_Id());
+        addEntry(pack, what);
+        // The sub-line is a key and its argument joined by a comma, or the marker for none.
+        const std::string label = pack.get_LabelKey().value_or(GameDataTables::NoProductText);
+        if (label != GameDataTables::NoProductText) add(label.substr(0, label.find(',')), what + " sub-line");
+    }
+    for (const StoreItemRecord& item : tables.storeItems()) addEntry(item, "store item " + std::to_string(item.get_Id()));
+    for (const StoreEntryRecord& offer : tables.storeEntries()) addEntry(offer, "coin offer " + std::to_string(offer.get_Id()));
+    for (const StageSkinRecord& skin : tables.stageSkins()) {
+        add(skin.get_NameKey(), "stage skin " + std::to_string(skin.get_Id()) + " name");
+        add(skin.get_Description(), "stage skin " + std::to_string(skin.get_Id()) + " description");
+    }
+    for (const auto& [key, record] : tables.keyedTexts()) {
+        add(record.get_FirstTextKey(), "category " + key + " message");
+        add(record.get_SecondTextKey(), "category " + key + " hint");
+    }
+    return keys;
+}
+
+class LocalizationDataTablesTest : public bwtest::PrefsStoreTest {
+protected:
+    engine::testing::World world;
+};
+
+TEST_F(LocalizationDataTablesTest, EveryKeyTheShippedTablesNameHasATextInEveryLanguage) {
+    engine::Resources::ResetRoots();
+    engine::GameObject::Create("Sdk")->AddComponent<SdkManager>();
+    auto tables = engine::GameObject::Create("GameData")->AddComponent<GameDataTables>();
+    tables->Show();
+    ASSERT_EQ(tables->get_State(), PresentationItem::StateDone) << tables->get_LoadError().value_or("");
+    const auto keys = DataTableKeys(*tables);
+    ASSERT_FALSE(keys.empty());
+    for (const char* language : Localization::LanguageNames) {
+        const Table table = ReadTable(language);
+        for (const auto& [key, where] : keys)
+            EXPECT_TRUE(table.count(key)) << language << " has no text for " << where << " (\"" << key << "\")";
     }
 }
 

@@ -65,6 +65,36 @@ TEST(NumberUtilTest, SplitShortGivesSuffixApart) {
     EXPECT_EQ(suffix, "M");
 }
 
+TEST(NumberUtilTest, RatesUpTo1000KeepTheirSignificantDigits) {
+    struct RateCase {
+        double x;
+        const char* number;
+        const char* suffix;
+    };
+    const RateCase cases[] = {
+        {0.1, "0.1", ""},  // the first wheel item's income, which the short form rounds to 0
+        {0.05, "0.05", ""},
+        {2.5, "2.5", ""},
+        {21.6, "21.6", ""},
+        {12.345, "12.3", ""},  // three significant digits, the rest rounded
+        {778.4, "778", ""},
+        {999.96, "1000", ""},
+        {1000.0, "1000", ""},  // the limit itself is not abbreviated
+        {1000.4, "1.00", "K"},  // one step past it: the short form
+        {130000.0, "130", "K"},
+        {0.0, "0", ""},
+        {-2.5, "-2", ""},  // nothing below 0 is a rate: the short form's whole number
+    };
+    for (const RateCase& c : cases) {
+        std::string suffix = "stale";
+        EXPECT_EQ(NumberUtil::SplitRate(suffix, 3, c.x), c.number) << c.x;
+        EXPECT_EQ(suffix, c.suffix) << c.x;
+    }
+    engine::ScopedCulture german(engine::Culture::ByName("de-DE"));
+    std::string suffix;
+    EXPECT_EQ(NumberUtil::SplitRate(suffix, 3, 0.1), "0,1");
+}
+
 TEST(NumberUtilTest, PaddedFormsKeepAllDecimals) {
     const ShortCase cases[] = {
         {3, 500.0, "500"},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using engine::Ref;
 
@@ -195,7 +196,14 @@ TEST_F(RhythmJudgeTest, TheMetronomeFixesTheBeatAndAGrownRingEndsOnlyTheCombo) {
     judge->SetCombo(3);
     EXPECT_EQ(step->get_LitLamps(), 3);
     tables->comboMultiplier = 2.0;
-    world.RunFor(WheelStage::RingSeconds);  // the first ring has grown past its limit
+    // Rings checked on time keep the run; one grown to the missed scale ends the combo.
+    world.RunFor(WheelStage::RingSeconds);
+    EXPECT_EQ(judge->get_Combo(), 3);
+    std::vector<Ref<engine::GameObject>> rings = GameObjectPool::Pooled("BeatRing");
+    ASSERT_FALSE(rings.empty());
+    Ref<BeatMarker> ring = rings.front()->GetComponent<BeatMarker>();
+    ring->transform()->set_localScale(engine::Vector3::one() * BeatMarker::MissedScale);
+    ring->CheckMissed();
     EXPECT_EQ(judge->get_Combo(), 0);
     EXPECT_EQ(step->get_LitLamps(), 0);
     EXPECT_FLOAT_EQ(judge->get_ReferenceInterval(), RhythmJudge::BeatPeriod);

@@ -2,9 +2,12 @@
 // sequences, the menu's lock, the navigator's pages and the store page, and a golden picture
 // of the main screen with the store open.
 #include "engine/render/scene_renderer.h"
+#include "engine/ui/text_generator.h"
 #include "foundation/game_config.h"
+#include "foundation/localization_keys.h"
 #include "engine/render_golden.h"
 #include "screens/interface_fixture.h"
+#include "support/log_capture.h"
 #include "ui/art/interface_sprites.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +265,28 @@ TEST_F(InterfaceScene, TheStoresTitleRowIsRefitOneFrameAfterALanguageChange) {
     EXPECT_FLOAT_EQ(entry->fill->sizeDelta().x, 1000.0f - 300.0f - 383.9042f);
 }
 
+TEST_F(InterfaceScene, EveryPageTitleFitsOnItsRowInEveryLanguage) {
+    StartInterface();
+    for (int screen = 0; screen < int(ui.pages.size()); ++screen) {  // each title's label starts
+        ui.navigator->GoToScreen(screen);
+        world.RunFor(1.0f);
+    }
+    for (const char* language : Localization::LanguageNames) {
+        Localization::set_language(language);
+        for (int screen = 0; screen < int(ui.pages.size()); ++screen) {
+            auto label = ui.pages[std::size_t(screen)]->GetComponent<ScreenEntry>()->label;
+            auto title = label->GetComponent<engine::Text>();
+            ASSERT_EQ(title->text(), Localization::Get(L10nKeys::PageTitles[screen])) << language;
+            engine::TextGenerator laidOut;
+            ASSERT_TRUE(laidOut.Populate(title->text(), title->GetGenerationSettings(label->rect().size())));
+            SCOPED_TRACE(std::string(language) + ": " + title->text());
+            EXPECT_EQ(laidOut.lineCount(), 1);
+            EXPECT_EQ(laidOut.characterCountVisible(), laidOut.characterCount());
+            EXPECT_LE(laidOut.rectExtents().width, label->rect().width + 0.5f);
+        }
+    }
+}
+
 TEST_F(InterfaceScene, GoldenMainScreenWithTheStoreOpen) {
     StartInterface();
     Tap(StoreButton());
@@ -271,6 +296,27 @@ TEST_F(InterfaceScene, GoldenMainScreenWithTheStoreOpen) {
     engine::render::SceneRenderer renderer;
     renderer.Render(frame);
     EXPECT_TRUE(bwtest::MatchesGolden(frame, "main_screen_store"));
+}
+
+// The interface scene has no popup manager: it starts without an error, and the controls that
+// open popups say why nothing opens.
+TEST_F(InterfaceScene, WithoutAPopupManagerItStartsCleanAndItsPopupsStayClosedWithAWarning) {
+    bwtest::LogCapture log;
+    StartInterface();
+    std::string errors;
+    for (const auto& e : log.entries)
+        if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) errors += e.message + "\n";
+    EXPECT_EQ(errors, "");
+    ASSERT_TRUE(ui.settingsButton && ui.songsButton);
+    Tap(ui.menuButton);
+    world.RunFor(0.5f);
+    for (const auto& entry : {ui.settingsButton, ui.songsButton}) {
+        const std::size_t before = log.entries.size();
+        Tap(entry);
+        ASSERT_GT(log.entries.size(), before);
+        EXPECT_EQ(log.entries.back().type, engine::LogType::Warning);
+        EXPECT_NE(log.entries.back().message.find("no popup manager"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "services/economy_fixture.h"
 
 #include "engine/runtime/format.h"
+#include "foundation/localization.h"
 #include "screens/main_pages.h"
 #include "screens/panels/achievement_progress_panel.h"
 #include "screens/pages/free_gift_countdown_panel.h"
@@ -159,6 +160,22 @@ TEST_F(PagePanels, TheShopShowsEachItemsStateAndAPurchaseRestartsTheFills) {
     EXPECT_NE(shop.priceLabels[0]->text(), price);
     EXPECT_NE(shop.incomeLabels[0]->text().find(WheelItemShopPanel::LevelPrefix + std::string("2")), std::string::npos);
     EXPECT_TRUE(page.fillRoutine);
+}
+
+TEST_F(PagePanels, TheShopTilesNameTheirItemsAndShowSmallIncomesUnrounded) {
+    Localization::set_language("English");
+    Open(ScreenNavigator::Items);
+    auto& shop = *ui.shop;
+    ASSERT_EQ(shop.itemCaptions.size(), shop.incomeLabels.size());
+    for (std::size_t i = 0; i < shop.itemCaptions.size(); ++i) {
+        const WheelItemRecord& item = tables->GetItem(int(i) + 1);
+        EXPECT_EQ(shop.itemCaptions[i]->text(), Localization::Get(*item.get_NameKey())) << i;
+    }
+    // The first item earns 0.1 a second per level, not "+0".
+    EXPECT_EQ(shop.incomeLabels[0]->text().rfind("+0.1 ", 0), 0u) << shop.incomeLabels[0]->text();
+    Localization::set_language("German");
+    EXPECT_EQ(shop.itemCaptions[0]->text(), Localization::Get(*tables->GetItem(1).get_NameKey()));
+    EXPECT_NE(shop.itemCaptions[0]->text(), Localization::Get(*tables->GetItem(2).get_NameKey()));
 }
 
 // The fill-bar routine over bars of its own, in the progress mode: bar 0 shows the stage's

@@ -5,6 +5,7 @@
 #include "engine/resources/resources.h"
 #include "engine/testing/world.h"
 #include "foundation/game_data_tables.h"
+#include "platform/kits/skeleton_figures.h"
 #include "services/sdk_manager.h"
 #include "support/prefs_store.h"
 #include "support/scratch_dir.h"
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <string>
 
 namespace {
@@ -92,10 +94,10 @@ TEST(SpriteGenerator, TwoRunsWriteTheSameBytesAsTheBuild) {
     bwtest::ScratchDir first, second;
     for (const auto* dir : {&first, &second}) {
         std::string command = std::string("'") + BW_SPRITES_EXE + "' '" + BW_DATA_TABLES_DIR + "' '" +
-                              dir->path().string() + "' > /dev/null";
+                              BW_SKELETON_DATA_DIR + "' '" + dir->path().string() + "' > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    for (const char* sheet : {InterfaceSprites::InterfaceSheet, InterfaceSprites::IconSheet})
+    for (const char* sheet : {InterfaceSprites::InterfaceSheet, InterfaceSprites::IconSheet, platform::FigureSheet})
         for (const char* extension : {".png", ".sheet"}) {
             std::string file = std::string(sheet) + extension;
             std::string bytes = ReadAll(first.path() / file);
@@ -105,12 +107,16 @@ TEST(SpriteGenerator, TwoRunsWriteTheSameBytesAsTheBuild) {
         }
 }
 
-TEST(SpriteGenerator, RefusesAMissingTableFolder) {
+TEST(SpriteGenerator, RefusesAMissingTableOrSkeletonFolder) {
     bwtest::ScratchDir out;
-    std::string command = std::string("'") + BW_SPRITES_EXE + "' '" + (out.path() / "none").string() + "' '" +
-                          out.path().string() + "' 2> /dev/null";
-    EXPECT_NE(std::system(command.c_str()), 0);
-    EXPECT_FALSE(std::filesystem::exists(out.path() / (std::string(InterfaceSprites::InterfaceSheet) + ".png")));
+    const std::string none = (out.path() / "none").string();
+    for (const auto& [tables, skeletons] : {std::pair<std::string, std::string>{none, BW_SKELETON_DATA_DIR},
+                                            std::pair<std::string, std::string>{BW_DATA_TABLES_DIR, none}}) {
+        std::string command = std::string("'") + BW_SPRITES_EXE + "' '" + tables + "' '" + skeletons + "' '" +
+                              out.path().string() + "' 2> /dev/null";
+        EXPECT_NE(std::system(command.c_str()), 0) << command;
+        EXPECT_FALSE(std::filesystem::exists(out.path() / (std::string(InterfaceSprites::InterfaceSheet) + ".png")));
+    }
 }
 
 std::shared_ptr<engine::Sprite> Named(const std::string& name) {

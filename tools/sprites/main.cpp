@@ -1,11 +1,15 @@
-// bw_sprites DATA_DIR OUTPUT_DIR: draws the interface's placeholder art into OUTPUT_DIR:
+// bw_sprites DATA_DIR SKELETON_DIR OUTPUT_DIR: draws the game's art into OUTPUT_DIR:
 //   OUTPUT_DIR/sprites/interface.png + .sheet   every sprite of ui/art/interface_sprites.h
 //   OUTPUT_DIR/sprites/icons.png + .sheet       one icon per icon or badge name found in the
 //                                               data tables DATA_DIR/*.json
-// The sprites are packed in list order (icons in name order), so the same inputs give the
-// same bytes.
+//   OUTPUT_DIR/sprites/figures.png + .sheet     one figure per skin of each skeleton data
+//                                               file SKELETON_DIR/*.json (skeleton_figures.h)
+//   OUTPUT_DIR/sprites/stage_Wheel.png + .sheet the wheel's skins
+// The sprites are packed in list order (icons in name order, figures by file name, then skin
+// order), so the same inputs give the same bytes.
 #include "tools/sprites/art.h"
 #include "tools/sprites/raster.h"
+#include "platform/kits/skeleton_figures.h"
 #include "tools/tool_files.h"
 #include "ui/art/interface_sprites.h"
 
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -31,6 +36,7 @@ struct Placed {
     std::string name;
     sprites::Picture picture;
     int border;
+    bool standing = false;  // pivot at the middle of the lower edge, not the centre
     int x = 0;
     int y = 0;  // from the top
 };
@@ -53,12 +59,12 @@ int Pack(std::vector<Placed>& items) {
 }
 
 // The atlas picture and its sheet file; sheet rectangles count from the lower left corner.
-bool WriteAtlas(const fs::path& base, std::vector<Placed>& items) {
+bool WriteAtlas(const fs::path& base, std::vector<Placed>& items, int pixelsPerUnit) {
     int height = Pack(items);
     sprites::Picture atlas(AtlasWidth, height);
     std::ostringstream sheet;
-    sheet << "# Drawn by tools/sprites from ui/art/interface_sprites.h; do not edit.\n";
-    sheet << "pixelsPerUnit " << InterfaceSprites::PixelsPerUnit << "\n";
+    sheet << "# Drawn by tools/sprites; do not edit.\n";
+    sheet << "pixelsPerUnit " << pixelsPerUnit << "\n";
     for (const Placed& p : items) {
         atlas.Blit(p.picture, p.x, p.y);
         int bottom = height - p.y - p.picture.height();
@@ -66,6 +72,8 @@ bool WriteAtlas(const fs::path& base, std::vector<Placed>& items) {
               << p.picture.height();
         if (p.border > 0)
             sheet << " 0.5 0.5 " << p.border << ' ' << p.border << ' ' << p.border << ' ' << p.border;
+        else if (p.standing)
+            sheet << " 0.5 0";
         sheet << '\n';
     }
     std::vector<std::uint8_t> png = sprites::EncodePng(atlas);
@@ -79,6 +87,69 @@ bool WriteAtlas(const fs::path& base, std::vector<Placed>& items) {
         !tools::WriteFile(sheetPath, text.data(), text.size())) {
         std::fprintf(stderr, "bw_sprites: cannot write the atlas %s\n", base.string().c_str());
         return false;
+    }
+    return true;
+}
+
+std::optional<nlohmann::json> ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+        std::fprintf(stderr, "bw_sprites: %s is not JSON\n", file.string().c_str());
+        return std::nullopt;
+    }
+    return doc;
+}
+
+// The .json files of a folder in name order; none is an error.
+std::optional<std::vector<fs::path>> JsonFiles(const fs::path& dir) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& file : fs::directory_iterator(dir, ec))
+        if (file.path().extension() == ".json") files.push_back(file.path());
+    if (ec || files.empty()) {
+        std::fprintf(stderr, "bw_sprites: no JSON files in %s\n", dir.string().c_str());
+        return std::nullopt;
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// One figure per skin: the skin's colour, and a body shape and a hat by its place in the
+// list, so that neighbouring skins differ in both.
+bool CollectFigures(const fs::path& file, const nlohmann::json& doc, std::vector<Placed>& figures) {
+    const std::string data = file.stem().string();
+    const auto skins = doc.find("skins");
+    if (skins == doc.end() || !skins->is_array()) {
+        std::fprintf(stderr, "bw_sprites: %s has no skins\n", file.string().c_str());
+        return false;
+    }
+    int index = 0;
+    for (const auto& skin : *skins) {
+        const auto name = skin.find("name");
+        const auto colour = skin.find("colour");
+        if (!skin.is_object() || name == skin.end() || !name->is_string() || colour == skin.end() ||
+            !colour->is_array() || colour->size() != 3) {
+            std::fprintf(stderr, "bw_sprites: %s has a skin without a name or a colour\n", file.string().c_str());
+            return false;
+        }
+        std::uint32_t rgba = 0xFF;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto& v = (*colour)[i];
+            if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 255) {
+                std::fprintf(stderr, "bw_sprites: %s has a colour channel outside 0 to 255\n", file.string().c_str());
+                return false;
+            }
+            rgba |= std::uint32_t(v.get<int>()) << (24 - 8 * i);
+        }
+        std::string sprite = platform::FigureSpriteName(data, name->get<std::string>());
+        if (!tools::PlainName(sprite)) {
+            std::fprintf(stderr, "bw_sprites: the figure name '%s' is not a plain name\n", sprite.c_str());
+            return false;
+        }
+        sprites::FigureLook look{rgba, index % 4, index % 7, data == platform::MascotData};
+        figures.push_back({sprite, sprites::DrawFigure(look), 0, true});
+        ++index;
     }
     return true;
 }
@@ -101,13 +172,13 @@ void CollectIcons(const nlohmann::json& node, std::set<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bw_sprites DATA_DIR OUTPUT_DIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: bw_sprites DATA_DIR SKELETON_DIR OUTPUT_DIR\n");
         return 2;
     }
     const fs::path dataDir = argv[1];
-    const fs::path outDir = argv[2];
-    std::error_code ec;
+    const fs::path skeletonDir = argv[2];
+    const fs::path outDir = argv[3];
 
     std::vector<Placed> interface;
     std::set<std::string> seen;
@@ -120,23 +191,16 @@ int main(int argc, char** argv) {
         interface.push_back({name, sprites::Draw(entry), entry.border});
     }
 
-    std::vector<fs::path> tables;
-    for (const auto& file : fs::directory_iterator(dataDir, ec))
-        if (file.path().extension() == ".json") tables.push_back(file.path());
-    if (ec || tables.empty()) {
-        std::fprintf(stderr, "bw_sprites: no data tables in %s\n", dataDir.string().c_str());
-        return 1;
-    }
-    std::sort(tables.begin(), tables.end());
+    std::vector<Placed> wheelSkins;
+    for (const InterfaceSprites::Entry& entry : InterfaceSprites::WheelSkins) wheelSkins.push_back({entry.name, sprites::Draw(entry), 0});
+
+    const auto tables = JsonFiles(dataDir);
+    if (!tables) return 1;
     std::set<std::string> iconNames;
-    for (const fs::path& table : tables) {
-        std::ifstream in(table);
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_discarded()) {
-            std::fprintf(stderr, "bw_sprites: %s is not JSON\n", table.string().c_str());
-            return 1;
-        }
-        CollectIcons(doc, iconNames);
+    for (const fs::path& table : *tables) {
+        const auto doc = ReadJson(table);
+        if (!doc) return 1;
+        CollectIcons(*doc, iconNames);
     }
     std::vector<Placed> icons;
     for (const std::string& name : iconNames) {
@@ -147,10 +211,20 @@ int main(int argc, char** argv) {
         icons.push_back({name, sprites::DrawIcon(name), 0});
     }
 
-    if (!WriteAtlas(outDir / InterfaceSprites::InterfaceSheet, interface) ||
-        !WriteAtlas(outDir / InterfaceSprites::IconSheet, icons))
+    const auto skeletons = JsonFiles(skeletonDir);
+    if (!skeletons) return 1;
+    std::vector<Placed> figures;
+    for (const fs::path& file : *skeletons) {
+        const auto doc = ReadJson(file);
+        if (!doc || !CollectFigures(file, *doc, figures)) return 1;
+    }
+
+    if (!WriteAtlas(outDir / InterfaceSprites::InterfaceSheet, interface, InterfaceSprites::PixelsPerUnit) ||
+        !WriteAtlas(outDir / InterfaceSprites::IconSheet, icons, InterfaceSprites::PixelsPerUnit) ||
+        !WriteAtlas(outDir / platform::FigureSheet, figures, platform::FigurePixelsPerUnit) ||
+        !WriteAtlas(outDir / InterfaceSprites::WheelSkinSheet, wheelSkins, InterfaceSprites::WheelSkinPixelsPerUnit))
         return 1;
-    std::printf("bw_sprites: %zu interface sprites and %zu icons in %s\n", interface.size(), icons.size(),
-                outDir.string().c_str());
+    std::printf("bw_sprites: %zu interface sprites, %zu icons and %zu figures in %s\n", interface.size(), icons.size(),
+                figures.size(), outDir.string().c_str());
     return 0;
 }

@@ -84,6 +84,18 @@ float Polygon(Vec p, std::initializer_list<Vec> points) {
 
 float Ring(Vec p, Vec c, float r, float halfWidth) { return std::fabs(Circle(p, c, r)) - halfWidth; }
 
+float Ellipse(Vec p, Vec c, Vec radii) {
+    float k = Length((p.x - c.x) / radii.x, (p.y - c.y) / radii.y);
+    return (k - 1.0f) * std::min(radii.x, radii.y);
+}
+
+Vec Rotate(Vec p, Vec c, float degrees) {
+    float a = degrees * 3.14159265f / 180.0f;
+    float s = std::sin(a), co = std::cos(a);
+    Vec d = Minus(p, c);
+    return {c.x + d.x * co - d.y * s, c.y + d.x * s + d.y * co};
+}
+
 namespace {
 void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));

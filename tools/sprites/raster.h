@@ -45,6 +45,12 @@ public:
                 if (coverage > 0.0f) Over(x, y, colour, coverage);
             }
     }
+    // Paints the colour `colourAt` gives for each pixel's centre over it (a gradient).
+    template <class ColourAt>
+    void PaintEach(ColourAt colourAt) {
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) Over(x, y, colourAt(Vec{float(x) + 0.5f, float(y) + 0.5f}), 1.0f);
+    }
     // Copies `source` in with its upper left corner at (x, y).
     void Blit(const Picture& source, int x, int y);
 
@@ -65,6 +71,12 @@ float Segment(Vec p, Vec a, Vec b, float radius);
 // A closed polygon.
 float Polygon(Vec p, std::initializer_list<Vec> points);
 float Ring(Vec p, Vec centre, float radius, float halfWidth);
+// An ellipse of half axes `radii`; the distance is exact on the axes and close elsewhere,
+// which is all a one-pixel edge needs.
+float Ellipse(Vec p, Vec centre, Vec radii);
+// p turned by `degrees` counter-clockwise around `centre` (y up): a shape drawn at p turns
+// clockwise by as much.
+Vec Rotate(Vec p, Vec centre, float degrees);
 
 inline float Union(float a, float b) { return a < b ? a : b; }
 inline float Intersect(float a, float b) { return a > b ? a : b; }

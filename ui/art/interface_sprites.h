@@ -35,6 +35,7 @@ enum class Base {
     RoundedRect,  // a box with rounded corners (radius), outlined by `edge`
     Circle,       // a disc filling the smaller side, outlined by `edge`
     Capsule,      // a box whose ends are half discs
+    SoftDisc,     // a disc fading out from its middle to its edge, for the stage's glows
 };
 
 // The picture drawn over the base, centred, at `glyphScale` of the smaller side.
@@ -45,6 +46,13 @@ enum class Glyph {
     Star, Coin, Gem, Bolt, Heart, Check, Clock, Crown, Disc, Menu, Plus, Drum, Bars, Flag,
     Saucer,  // the reload view: a flying disc whose lights turn with `frame`
     Sparkle, Ring, Shard,  // the effects' and the ambient scene's shapes
+    // The fifteen wheel items, cheapest first.
+    Metronome, Tambourine, Guitar, Bass, Piano, Synth, Turntable, Saxophone, Violin, Harp, Organ, Choir,
+    Orchestra, Stadium,
+    Hand,  // the tutorial's pointing hand
+    Cross, Spokes, Rays,  // a miss; the wheel's hub and spokes; the backdrop's sunburst
+    Grooves, Checker, Target, Stars,  // the wheel skins' patterns
+    Beam,  // a cone of light widening downwards, filling a picture 7/3 as high as wide
 };
 
 // Colours are 0xRRGGBBAA.
@@ -55,7 +63,7 @@ struct Entry {
     Base base;
     std::uint32_t fill;
     std::uint32_t edge;
-    float edgeWidth;  // pixels; 0 for none
+    float edgeWidth;  // pixels; 0 for none (without a base: the glyph's outline)
     float radius;     // corner radius of a rounded rect, pixels
     Glyph glyph;
     std::uint32_t glyphColour;
@@ -81,6 +89,8 @@ inline constexpr std::array<const char*, 2> ReloadBadges = {"reload_badge_bonus"
 // The reload view's frames, cycled while it flies.
 inline constexpr std::array<const char*, 4> ViewFrames = {"reload_view_0", "reload_view_1", "reload_view_2",
                                                           "reload_view_3"};
+// The reload view's beam of light under it.
+inline constexpr const char* ReloadBeam = "reload_beam";
 // Nine-sliced pieces.
 inline constexpr const char* Bar = "bar";
 inline constexpr const char* Panel = "panel";
@@ -99,6 +109,9 @@ inline constexpr const char* StoreTab = "store_tab";
 inline constexpr const char* StoreTabLit = "store_tab_lit";
 inline constexpr const char* Handle = "handle";
 inline constexpr const char* HandleDragged = "handle_dragged";
+// The HUD's sliding panels and the restart offer's button.
+inline constexpr const char* HudPanel = "hud_panel";
+inline constexpr const char* ButtonAccent = "button_accent";
 // Small pictures.
 inline constexpr const char* CoinIcon = "icon_coin";
 inline constexpr const char* PremiumIcon = "icon_premium";
@@ -124,6 +137,29 @@ inline constexpr const char* ParticleDot = "fx_particle_dot";
 inline constexpr const char* AmbientOrb = "ambient_orb";
 inline constexpr const char* AmbientRing = "ambient_ring";
 inline constexpr const char* AmbientShard = "ambient_shard";
+// The stage in the world: the wheel's body and the backdrop behind it, the floor's two glows
+// (white, the stage palettes tint them), the beat ring, the burst's spark, the combo's flash,
+// the section highlight, the judgements by window (the best hit, a hit, a miss), an empty
+// slot, and the wheel's stage looks 1 to 5 (index 0 is look 1).
+inline constexpr const char* WheelBody = "wheel_body";
+inline constexpr const char* WheelBackdrop = "wheel_backdrop";
+inline constexpr const char* StageGlow = "stage_glow";
+inline constexpr const char* BeatRing = "beat_ring";
+inline constexpr const char* BurstSpark = "burst_spark";
+inline constexpr const char* ComboFlash = "combo_flash";
+inline constexpr const char* SectionHighlight = "section_highlight";
+inline constexpr std::array<const char*, 3> Judgements = {"judgement_best", "judgement_hit", "judgement_miss"};
+inline constexpr const char* WheelSlot = "wheel_slot";
+inline constexpr std::array<const char*, 5> StageLooks = {"stage_look_1", "stage_look_2", "stage_look_3",
+                                                          "stage_look_4", "stage_look_5"};
+// The item shop's tile by its look: not owned, owned, affordable.
+inline constexpr std::array<const char*, 3> ShopLooks = {"shop_not_owned", "shop_owned", "shop_affordable"};
+// The tutorial's steps: the pointing hand, the frame around what a step points at, the name
+// field, and a lamp of the rhythm step (white: the step tints it).
+inline constexpr const char* TutorialHand = "tutorial_hand";
+inline constexpr const char* TutorialHighlight = "tutorial_highlight";
+inline constexpr const char* Field = "field";
+inline constexpr const char* Lamp = "lamp";
 // The social popup and button: a friend without a picture; the daily gift claimable and
 // waiting; the login button logged in and logged out.
 inline constexpr const char* SocialFriend = "social_friend";
@@ -198,6 +234,9 @@ inline constexpr Entry All[] = {
     detail::Sliced("fill_back", 0x120C24FF, detail::Plum, 2.0f, 12.0f),
     detail::Sliced("fill", detail::Cyan, detail::Clear, 0.0f, 12.0f),
     detail::Sliced("store_tab", detail::Plum, detail::Violet, 2.0f, 14.0f),
+    detail::Sliced("hud_panel", 0x1B1433F0, 0x6C4BD8C0, 3.0f, 20.0f),
+    detail::Sliced("button_accent", 0xB750FFFF, detail::Lilac, 2.0f, 16.0f),
+    {"reload_beam", 90, 210, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Beam, 0x3BE8FD80, 1.0f, 0, 0},
     detail::Sliced("store_tab_lit", detail::Violet, detail::Lilac, 3.0f, 14.0f),
     {"handle", 160, 26, Base::Capsule, detail::Lilac, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
     {"handle_dragged", 160, 26, Base::Capsule, detail::Cyan, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
@@ -232,26 +271,87 @@ inline constexpr Entry All[] = {
     {"fx_particle_dot", 16, 16, Base::Circle, detail::White, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
     {"ambient_orb", 64, 64, Base::Circle, detail::White, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
     {"ambient_ring", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Ring, detail::White, 1.0f, 0, 0},
+    {"wheel_body", 400, 400, Base::Circle, 0x59408CFF, detail::Lilac, 10.0f, 0.0f, Glyph::Spokes, 0x7A5CB8FF, 0.96f, 0, 0},
+    {"wheel_backdrop", 256, 256, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Rays, 0x6C4BD866, 1.0f, 0, 0},
+    {"stage_glow", 128, 128, Base::SoftDisc, detail::White, detail::Clear, 0.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
+    {"beat_ring", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Ring, 0xFFFFFFCC, 1.0f, 0, 0},
+    {"burst_spark", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Sparkle, 0xFFF29AE6, 1.0f, 0, 0},
+    {"combo_flash", 128, 128, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Ring, 0xFFD94DCC, 1.0f, 0, 0},
+    {"section_highlight", 128, 128, Base::SoftDisc, 0xFFFFFF99, detail::Clear, 0.0f, 0.0f, Glyph::Ring, 0xFFFFFFCC, 1.0f,
+     0, 0},
+    {"judgement_best", 100, 100, Base::Circle, detail::Gold, detail::White, 5.0f, 0.0f, Glyph::Star, detail::White, 0.62f,
+     0, 0},
+    {"judgement_hit", 100, 100, Base::Circle, detail::Cyan, detail::White, 5.0f, 0.0f, Glyph::Check, detail::White, 0.62f,
+     0, 0},
+    {"judgement_miss", 100, 100, Base::Circle, 0x646464FF, detail::Grey, 5.0f, 0.0f, Glyph::Cross, 0xDDDDDDFF, 0.56f, 0,
+     0},
+    {"wheel_slot", 96, 96, Base::Circle, 0x3A2C60FF, detail::Lilac, 4.0f, 0.0f, Glyph::Note, detail::Lilac, 0.5f, 0, 0},
+    {"stage_look_1", 96, 96, Base::Circle, 0xFFD9A6FF, detail::White, 5.0f, 0.0f, Glyph::Flag, 0x8A5A1EFF, 0.58f, 0, 0},
+    {"stage_look_2", 96, 96, Base::Circle, 0xF2F2A6FF, detail::White, 5.0f, 0.0f, Glyph::Star, 0x7A7A12FF, 0.6f, 0, 0},
+    {"stage_look_3", 96, 96, Base::Circle, 0xC4F2A6FF, detail::White, 5.0f, 0.0f, Glyph::Crown, 0x3E7A12FF, 0.58f, 0, 0},
+    {"stage_look_4", 96, 96, Base::Circle, 0xA6F2C0FF, detail::White, 5.0f, 0.0f, Glyph::Trophy, 0x127A40FF, 0.58f, 0, 0},
+    {"stage_look_5", 96, 96, Base::Circle, 0xA6F2F2FF, detail::White, 5.0f, 0.0f, Glyph::Stadium, 0x127A7AFF, 0.6f, 0, 0},
+    detail::Picture("shop_not_owned", 100, Base::Circle, 0x2F2F2FFF, Glyph::LockClosed, detail::Grey),
+    detail::Picture("shop_owned", 100, Base::Circle, detail::Green, Glyph::Check, detail::White),
+    {"shop_affordable", 100, 100, Base::Circle, detail::Gold, detail::White, 5.0f, 0.0f, Glyph::Plus, detail::White, 0.56f, 0,
+     0},
+    {"tutorial_hand", 96, 128, Base::None, detail::Clear, detail::Ink, 5.0f, 0.0f, Glyph::Hand, detail::White, 0.9f, 0, 0},
+    detail::Sliced("tutorial_highlight", 0xFFE64D30, detail::Gold, 5.0f, 18.0f),
+    detail::Sliced("field", 0xF4F0FFFF, detail::Violet, 3.0f, 14.0f),
+    {"lamp", 64, 64, Base::Circle, detail::White, 0x00000060, 3.0f, 0.0f, Glyph::None, 0, 0.0f, 0, 0},
     {"ambient_shard", 64, 64, Base::None, detail::Clear, detail::Clear, 0.0f, 0.0f, Glyph::Shard, detail::White, 1.0f, 0, 0},
 };
 
+// ---- the wheel's skins -------------------------------------------------------------------
+// The sheet the stage controller takes the wheel's skins from, by the names of its skin list;
+// drawn in colour (the palettes tint only the floor), as wide as the wheel's body.
+inline constexpr const char* WheelSkinSheet = "sprites/stage_Wheel";
+inline constexpr int WheelSkinPixelsPerUnit = 64;  // 320 pixels: the body's five units
+inline constexpr Entry WheelSkins[] = {
+    {"vinyl", 320, 320, Base::Circle, 0x1B1433FF, detail::Lilac, 8.0f, 0.0f, Glyph::Grooves, 0xED2676FF, 0.98f, 0, 0},
+    {"sun", 320, 320, Base::Circle, detail::Orange, detail::Gold, 8.0f, 0.0f, Glyph::Rays, detail::Gold, 0.96f, 0, 0},
+    {"lattice", 320, 320, Base::Circle, 0x1FB5A8FF, detail::White, 8.0f, 0.0f, Glyph::Checker, 0x78E1E1FF, 0.96f, 0, 0},
+    {"rings", 320, 320, Base::Circle, detail::Pink, detail::White, 8.0f, 0.0f, Glyph::Target, 0xFFD1E3FF, 0.96f, 0, 0},
+    {"stars", 320, 320, Base::Circle, 0x2B3A8CFF, detail::Gold, 8.0f, 0.0f, Glyph::Stars, detail::Gold, 0.96f, 0, 0},
+};
+
 // ---- icons of the data tables -----------------------------------------------------------
-// An icon name's glyph: the first rule whose keyword the name contains; a name that none
-// matches takes a glyph of FallbackGlyphs by the name's hash. Its disc takes a colour of
-// IconColours by the same hash.
+// An icon name's glyph and disc colour: the first rule whose keyword the name contains; a
+// rule without a colour (0) and a name that no rule matches take a colour of IconColours by
+// the name's hash, and such a name a glyph of FallbackGlyphs by the same hash. Each of the
+// fifteen items has a shape and a colour of its own, and an item's achievement shows its item.
 struct IconRule {
     std::string_view keyword;
     Glyph glyph;
+    std::uint32_t colour;
+    bool ribbon = false;  // a capsule twice as wide as high (the store's badges), not a disc
 };
 inline constexpr IconRule IconRules[] = {
-    {"coin", Glyph::Coin},     {"gem", Glyph::Gem},         {"premium", Glyph::Gem},  {"tap_boost", Glyph::Bolt},
-    {"idle_boost", Glyph::Clock}, {"double", Glyph::Plus},  {"capacity", Glyph::Bars}, {"max", Glyph::Crown},
-    {"loss", Glyph::Heart},    {"badge", Glyph::Star},      {"rank", Glyph::Crown},   {"stage", Glyph::Flag},
-    {"skin", Glyph::Disc},     {"metronome", Glyph::Clock}, {"snare", Glyph::Drum},   {"tambourine", Glyph::Drum},
-    {"million", Glyph::Coin},  {"billion", Glyph::Coin},    {"restart", Glyph::Arrow}, {"lucky", Glyph::Star},
-    {"taps", Glyph::Check},    {"tap_speed", Glyph::Bolt},  {"bonus", Glyph::Gift},
+    {"metronome", Glyph::Metronome, 0xE8A13AFF}, {"tambourine", Glyph::Tambourine, 0xF2D03BFF},
+    {"snare", Glyph::Drum, 0xE0443EFF},          {"guitar", Glyph::Guitar, 0xC8722EFF},
+    {"bass", Glyph::Bass, 0x3A6FE0FF},           {"piano", Glyph::Piano, 0x2B2B3AFF},
+    {"synth", Glyph::Synth, 0x8E4FE8FF},         {"turntable", Glyph::Turntable, 0x1FB5A8FF},
+    {"saxophone", Glyph::Saxophone, 0x9CCB3BFF}, {"violin", Glyph::Violin, 0x9A3B2EFF},
+    {"harp", Glyph::Harp, 0x4FC3F7FF},           {"organ", Glyph::Organ, 0x5C6BC0FF},
+    {"choir", Glyph::Choir, 0xEC5FA8FF},         {"orchestra", Glyph::Orchestra, 0x2E8B57FF},
+    {"stadium", Glyph::Stadium, 0xFF7043FF},
+    {"no_items", Glyph::Ring, 0x9C9C9CFF},       {"all_items", Glyph::Note, 0xB750FFFF},
+    {"loss", Glyph::Heart, 0xE0443EFF},          {"coin", Glyph::Coin, 0xFFB627FF},
+    {"gem", Glyph::Gem, 0xED2676FF},
+    {"premium", Glyph::Gem, 0xED2676FF},         {"tap_boost", Glyph::Bolt, 0xF57640FF},
+    {"idle_boost", Glyph::Clock, 0x3BC6E8FF},    {"double", Glyph::Plus, 0x10AF5AFF},
+    {"capacity", Glyph::Bars, 0x5C7CFAFF},       {"max", Glyph::Crown, 0xB750FFFF},
+    {"badge_best", Glyph::Crown, 0xFFCC40FF, true},
+    {"badge", Glyph::Star, 0xED2676FF, true},          {"rank", Glyph::Crown, 0},
+    {"last_stage", Glyph::Flag, 0xFF7043FF},     {"stage", Glyph::Flag, 0},
+    {"skin", Glyph::None, 0},                    {"million", Glyph::Coin, 0xFFCC40FF},
+    {"billion", Glyph::Coin, 0xF57640FF},        {"restart", Glyph::Arrow, 0x3BE8FDFF},
+    {"lucky", Glyph::Star, 0x10AF5AFF},          {"taps", Glyph::Check, 0x5C7CFAFF},
+    {"tap_speed", Glyph::Bolt, 0xED2676FF},      {"bonus", Glyph::Gift, 0xFFCC40FF},
 };
 inline constexpr Glyph FallbackGlyphs[] = {Glyph::Note, Glyph::Star, Glyph::Disc, Glyph::Trophy, Glyph::Bars};
+// A rule without a glyph (the stage skins) takes one of these patterns by the name's hash.
+inline constexpr Glyph PatternGlyphs[] = {Glyph::Grooves, Glyph::Rays, Glyph::Checker, Glyph::Target, Glyph::Stars};
 inline constexpr std::uint32_t IconColours[] = {0x3BE8FDFF, 0xF57640FF, 0xED2676FF, 0x10AF5AFF,
                                                 0xB750FFFF, 0x78E1E1FF, 0xFFCC40FF, 0x5C7CFAFF};
 
@@ -265,13 +365,25 @@ constexpr std::uint32_t NameHash(std::string_view name) {
     return h;
 }
 
-constexpr Glyph IconGlyph(std::string_view name) {
+constexpr const IconRule* IconRuleFor(std::string_view name) {
     for (const IconRule& rule : IconRules)
-        if (name.find(rule.keyword) != std::string_view::npos) return rule.glyph;
+        if (name.find(rule.keyword) != std::string_view::npos) return &rule;
+    return nullptr;
+}
+
+constexpr bool IconRibbon(std::string_view name) {
+    const IconRule* rule = IconRuleFor(name);
+    return rule && rule->ribbon;
+}
+
+constexpr Glyph IconGlyph(std::string_view name) {
+    if (const IconRule* rule = IconRuleFor(name))
+        return rule->glyph != Glyph::None ? rule->glyph : PatternGlyphs[NameHash(name) % std::size(PatternGlyphs)];
     return FallbackGlyphs[NameHash(name) % std::size(FallbackGlyphs)];
 }
 
 constexpr std::uint32_t IconColour(std::string_view name) {
+    if (const IconRule* rule = IconRuleFor(name); rule && rule->colour != 0) return rule->colour;
     return IconColours[(NameHash(name) / 7u) % std::size(IconColours)];
 }
 

@@ -31,3 +31,11 @@ std::vector<std::shared_ptr<engine::Sprite>> SpriteRegistry::LoadShippedSprites(
     }
     return all;
 }
+
+std::shared_ptr<engine::Sprite> SpriteRegistry::Resized(const std::shared_ptr<engine::Sprite>& sprite, float unitsWide) {
+    if (!sprite || !(unitsWide > 0.0f)) return nullptr;
+    auto resized = engine::Sprite::Create(sprite->texture(), sprite->rect(), sprite->normalizedPivot(),
+                                          sprite->rect().width / unitsWide, 0, sprite->meshType(), sprite->border());
+    if (resized) resized->set_name(sprite->name());
+    return resized;
+}

@@ -43,6 +43,9 @@ public:
     // Every sprite of the interface atlas and of the icon atlas, in sheet order. An atlas that
     // does not load is logged and left out.
     static std::vector<std::shared_ptr<engine::Sprite>> LoadShippedSprites();
+    // The same picture (texture, rect, pivot, border and name) drawn `unitsWide` world units
+    // wide, for the world's sprite renderers; none for none.
+    static std::shared_ptr<engine::Sprite> Resized(const std::shared_ptr<engine::Sprite>& sprite, float unitsWide);
 
 private:
     bool indexBuilt_ = false;

@@ -16,7 +16,7 @@ void StoreController::Start() {
     valueOptions->titleKey = L10nKeys::StoreExchangeTitle;
     valueOptions->message = L10nKeys::StoreExchangeMessage;
     valueOptions->onConfirmInt = IntCallback(this, &StoreController::ExchangePremiumForCoins);
-    valueOptions->prefab = PopupManager::instance->GetPopupPrefab(ConfirmPopupKind);
+    if (PopupManager::instance) valueOptions->prefab = PopupManager::instance->GetPopupPrefab(ConfirmPopupKind);
 }
 
 void StoreController::OnEnable() {
@@ -45,6 +45,7 @@ void StoreController::ShowPage(int page) {
 
 void StoreController::ShowValuePopup(int value) {
     valueOptions->intArgument = value;
+    if (!PopupManager::Ready(*valueOptions, ConfirmPopupKind, "Store")) return;
     PopupManager::instance->ShowPopup(valueOptions);
 }
 

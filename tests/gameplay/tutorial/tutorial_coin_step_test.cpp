@@ -74,10 +74,17 @@ TEST_F(TutorialCoinStepTest, AtStepFourteenItTakesTwoHundredAndElsewhereNothingE
     CoinsChange(1000.0, 0);
     EXPECT_EQ(manager->get_CurrentStepIndex(), 3);
     GoTo(14);
-    CoinsChange(199.9, 0);
-    EXPECT_EQ(manager->get_CurrentStepIndex(), 14);
-    CoinsChange(200.0, 0);
-    EXPECT_EQ(manager->get_CurrentStepIndex(), 15);
+    // Coin changes in turn on step 14: just short, enough during a run, enough at rest.
+    struct Row {
+        double coins;
+        std::uint16_t combo;
+        int indexAfter;
+    };
+    for (const Row& row : {Row{199.9, 0, 14}, Row{200.0, 1, 14}, Row{200.0, 0, 15}}) {
+        SCOPED_TRACE(std::to_string(row.coins) + " coins, combo " + std::to_string(row.combo));
+        CoinsChange(row.coins, row.combo);
+        EXPECT_EQ(manager->get_CurrentStepIndex(), row.indexAfter);
+    }
 }
 
 }  // namespace

@@ -35,7 +35,13 @@ protected:
         RecordingEntry::log.clear();
         instances = 0;
         engine::Prefabs::Register(StepPrefab, [this] {
+            // Each instance is made noting whether the ones before it were already let go.
+            std::string made = "instantiate " + std::to_string(instances + 1);
+            for (const Ref<engine::GameObject>& earlier : made_)
+                if (earlier && !earlier->destroyPending()) made += " beside a live step";
+            placing.push_back(made);
             auto go = engine::GameObject::Create<RecordingEntry>("Step");
+            made_.push_back(go);
             go->GetComponent<RecordingEntry>()->serial = ++instances;
             return go;
         });
@@ -55,6 +61,8 @@ protected:
     Ref<engine::GameObject> root;
     Ref<TutorialManager> manager;
     int instances = 0;
+    std::vector<std::string> placing;
+    std::vector<Ref<engine::GameObject>> made_;
     int finishes = 0;
     Ref<TutorialEntry> finishedWith;
 };
@@ -107,6 +115,8 @@ TEST_F(TutorialManagerTest, TwoDescriptorsNamingOnePrefabReplaceTheFirstInstance
     manager->ShowCurrentStep();
     Ref<engine::GameObject> first = manager->get_CurrentEntryObject();
     manager->NextStep();
+    // The first instance was let go before the second was made, so the two never both run.
+    EXPECT_EQ(placing, (std::vector<std::string>{"instantiate 1", "instantiate 2"}));
     world.Step();  // destruction lands at the end of the frame
     EXPECT_FALSE(first);
     EXPECT_EQ(instances, 2);
@@ -163,6 +173,17 @@ TEST_F(TutorialManagerTest, BadAssetsAndPrefabsStopTheTutorial) {
         EXPECT_EQ(instances, 0);
         EXPECT_EQ(finishes, 0);
     }
+    // An unknown prefab after a shown step: that step is let go all the same, and nothing follows.
+    Run(std::string(R"({"steps": [{"prefab": ")") + StepPrefab + R"("}, {"prefab": "Tests/NoneSuch"}, {"prefab": ")" +
+        StepPrefab + R"("}]})");
+    manager->ShowCurrentStep();
+    Ref<engine::GameObject> shown = manager->get_CurrentEntryObject();
+    manager->NextStep();
+    world.Step();
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(world.Logged(engine::LogType::Error, "Tests/NoneSuch"));
+    EXPECT_EQ(instances, 1);
+    EXPECT_EQ(finishes, 0);
     // An empty name with no step object shows nothing.
     PersistentSingleton<TutorialManager>::ResetForTesting();
     manager = TutorialManager::get_Instance();

@@ -167,4 +167,28 @@ TEST_F(GiftBox, AnOwedBoxOpensAtTheNextVisitWithoutANewPurchase) {
     EXPECT_EQ(Count(AnalyticsEvents(), GiftBoxDialog::BoughtOpenedEvent), 1);
 }
 
+TEST_F(GiftBox, TheIdleBoxChangesItsLookOnceALoopAndOnlyTheBoughtBoxMayLookLocked) {
+    StartBonus();
+    for (int mode : {GiftBoxDialog::FreeMode, GiftBoxDialog::PremiumMode, GiftBoxDialog::PurchaseMode}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        auto box = OpenIn(mode);
+        ASSERT_TRUE(box);
+        const auto image = box->boxImages[std::size_t(mode)];
+        auto shown = image->sprite();
+        int changes = 0;
+        bool locked = false;
+        for (int frame = 0; frame < 6 * 60; ++frame) {
+            world.Step();
+            if (image->sprite() != shown) ++changes;
+            shown = image->sprite();
+            locked = locked || shown == box->excludedSprite;
+        }
+        EXPECT_GE(changes, 5);
+        EXPECT_LE(changes, 6);
+        if (mode != GiftBoxDialog::PurchaseMode) EXPECT_FALSE(locked);
+        box->Collect();
+        world.RunFor(1.0f);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 class RewardPick : public bwtest::DialogTest {
@@ -159,6 +161,52 @@ TEST_F(RewardPick, EitherVideoResultResumesTheMusicWhenMusicIsOn) {
         Showing(dialog->resultOptions)->ClearClosedCallback();
         CloseDialog(dialog->resultOptions);
     }
+}
+
+TEST_F(RewardPick, TheOpenDialogLightsTheCardsInTurnWithTheirFacesDown) {
+    Start();
+    OpenWith(3);
+    for (const auto& face : dialog->cardImages) EXPECT_FALSE(face->gameObject()->activeSelf());
+    // Every 0.2 s the next card is lit, the ones before it fading by a third a step.
+    struct Case {
+        float at;
+        std::array<float, 3> alphas;
+    } cases[] = {{0.1f, {1.0f, 0.0f, 0.0f}},
+                 {0.3f, {0.67f, 1.0f, 0.0f}},
+                 {0.5f, {0.34f, 0.67f, 1.0f}},
+                 {0.7f, {1.0f, 0.0f, 0.0f}}};
+    float now = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.at));
+        world.RunFor(c.at - now);
+        now = c.at;
+        for (const auto& set : dialog->highlights) {
+            ASSERT_EQ(set.size(), 3u);
+            for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(set[i]->color().a, c.alphas[i], 1e-3) << "card " << i;
+        }
+    }
+}
+
+TEST_F(RewardPick, APickedCardTurnsOverBehindTheShineAndTheKeyedClipTurnsEveryCard) {
+    Start();
+    OpenWith(3);
+    world.Step();
+    DragCard(1, 60.0f);
+    ASSERT_EQ(dialog->get_PickedRow(), 2);
+    EXPECT_TRUE(dialog->reveal->enabled());
+    world.RunFor(0.6f);
+    // Turned over: its face is up and its width back; the shine is off again.
+    EXPECT_TRUE(dialog->cardImages[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(dialog->cardImages[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(dialog->cardImages[2]->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(dialog->cards[1]->localScale().x, 1.0f);
+    EXPECT_FALSE(dialog->reveal->enabled());
+    // The third keyed clip turns the others over too.
+    engine::InputFeed::KeyDown(engine::KeyCode::D);
+    world.Step();
+    engine::InputFeed::KeyUp(engine::KeyCode::D);
+    world.RunFor(0.6f);
+    for (const auto& face : dialog->cardImages) EXPECT_TRUE(face->gameObject()->activeSelf());
 }
 
 }  // namespace
