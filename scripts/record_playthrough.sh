@@ -100,16 +100,15 @@ song_beat_seconds() {
 # ---- the play ---------------------------------------------------------------------------------------
 # Click points (window pixels at 640 x 1136, from the top left).
 continue_xy="320 860"         # a tutorial step's continue target (it covers the screen; clear of its boxes)
+ok_xy="320 1025"              # the rhythm step's OK button
 name_field_xy="320 608"       # the name step's field
 name_ok_xy="320 698"          # and its confirm button
-target_xy="320 490"           # the rhythm step's target rect (its continue)
-wheel_xy="200 860"            # the stage, where presses count for the rhythm and the coins
+wheel_xy="570 600"            # the stage, where presses count for the rhythm and the coins
 menu_xy="46 145"              # the menu button
-songs_xy="230 60"             # the song list's button on the main screen
-song_row_x=320                # the song list's rows: the first at song_row_y, each song_row_h high
-song_row_y=420
-song_row_h=100
-upgrade_buy_xy="456 632"      # the upgrades page's first buy button (100 coins)
+songs_xy="201 308"            # the menu's song list button
+first_row_xy="320 405"        # the song list's first row, the first time it shows
+song_row_xy="320 600"         # the row of the song played to, the second time (its scroll kept)
+upgrade_buy_xy="508 632"      # the upgrades page's first buy button (100 coins)
 bar_y=1083                    # the bar's tabs, by page
 declare -A bar_x=([Items]=60 [Upgrades]=165 [Gifts]=272 [Store]=379 [Achievements]=485)
 
@@ -158,16 +157,17 @@ continue_step 3
 
 step="tutorial step 4 (the rhythm practice): the song list"
 sleep 1.5
-taps_until "Popup: SongList" 8 2 $target_xy
-sleep 2.5  # the step looks for the first row and points at it
-tap $song_row_x $song_row_y
+taps_until "Popup: SongList" 8 2 $ok_xy
 step="tutorial step 4 (the rhythm practice): the first song"
-await "Music: song 0"
+sleep 2  # the step looks for the first row and points at it
+taps_until "Music: song 0" 4 2 $first_row_xy
 sleep 2
-tap $target_xy
+tap $ok_xy
 step="tutorial step 4 (the rhythm practice): presses with the metronome"
-sleep 1
-taps_until "Tutorial: step 5" 24 "$tutorial_beat" $wheel_xy
+sleep 2
+taps_every 12 "$tutorial_beat" $wheel_xy
+sleep 1.5
+taps_until "Tutorial: step 5" 6 2 $ok_xy
 
 continue_step 5
 continue_step 6
@@ -191,13 +191,13 @@ step="the end of the tutorial"
 continue_step 15 "Tutorial: finished"
 sleep 2
 
-step="the song list from the main screen"
-tap $songs_xy
-await "Popup: SongList"
+step="the song list from the main screen's menu"
+tap $menu_xy
 sleep 1.5
+taps_until "Popup: SongList" 4 2 $songs_xy
+sleep 2
 step="the song $song in the song list"
-tap $song_row_x $((song_row_y + song_index * song_row_h))
-await "Music: song $song_index"
+taps_until "Music: song $song_index" 4 2 $song_row_xy
 sleep 2
 
 step="presses in rhythm with $song ($beat s a beat)"
