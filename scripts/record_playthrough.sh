@@ -89,12 +89,13 @@ taps_every() {
   done
 }
 
-# The tempo of a built-in song, from the one table of the built-in songs.
-song_beat_seconds() {
-  local bpm
-  bpm=$(grep -o "{\"$1\", [^{]*" music/built_in_songs.h | awk -F', ' '{ sub(/f$/, "", $6); print $6 }')
-  [ -n "$bpm" ] || fail "no built-in song '$1'"
-  awk -v b="$bpm" 'BEGIN { printf "%.4f", 60 / b }'
+# A field of a built-in song's row in the one table of the built-in songs (2 the title, 6 the
+# tempo in beats a minute).
+song_field() {
+  local value
+  value=$(grep -o "{\"$1\", [^{]*" music/built_in_songs.h | awk -F', ' -v n="$2" '{ v = $n; gsub(/^"|"$|f$/, "", v); print v }')
+  [ -n "$value" ] || fail "no built-in song '$1'"
+  echo "$value"
 }
 
 # ---- the play ---------------------------------------------------------------------------------------
@@ -107,14 +108,16 @@ wheel_xy="570 600"            # the stage, where presses count for the rhythm an
 menu_xy="46 145"              # the menu button
 songs_xy="201 308"            # the menu's song list button
 first_row_xy="320 405"        # the song list's first row, the first time it shows
-song_row_xy="320 600"         # the row of the song played to, the second time (its scroll kept)
+search_field_xy="290 340"     # the song list's search field
+search_xy="406 340"           # and its search button; the one song found shows as the first row
 upgrade_buy_xy="508 632"      # the upgrades page's first buy button (100 coins)
 bar_y=1083                    # the bar's tabs, by page
 declare -A bar_x=([Items]=60 [Upgrades]=165 [Gifts]=272 [Store]=379 [Achievements]=485)
 
 song=copper_rain              # the song pressed to, and its place in the song list
 song_index=4
-beat=$(song_beat_seconds "$song")
+song_title=$(song_field "$song" 2)
+beat=$(awk -v b="$(song_field "$song" 6)" 'BEGIN { printf "%.4f", 60 / b }')
 tutorial_beat=$(awk 'BEGIN { printf "%.4f", 60 / 124 }')  # the tutorial's metronome
 name=Ada                      # the replay checks that this name is stored
 combo_presses=26              # past the multiplier's last band (21 on)
@@ -165,9 +168,15 @@ sleep 2
 tap $ok_xy
 step="tutorial step 4 (the rhythm practice): presses with the metronome"
 sleep 2
-taps_every 12 "$tutorial_beat" $wheel_xy
-sleep 1.5
-taps_until "Tutorial: step 5" 6 2 $ok_xy
+# Eight beats, then OK (enabled once four presses in a row hit); again while it is not.
+for ((round = 0; round < 5; round++)); do
+  taps_every 8 "$tutorial_beat" $wheel_xy
+  sleep 1.5
+  tap $ok_xy
+  sleep 1.5
+  tail -n +"$((seen + 1))" "$log" | grep -q -F "Tutorial: step 5" && break
+done
+await "Tutorial: step 5" 5
 
 continue_step 5
 continue_step 6
@@ -196,8 +205,14 @@ tap $menu_xy
 sleep 1.5
 taps_until "Popup: SongList" 4 2 $songs_xy
 sleep 2
-step="the song $song in the song list"
-taps_until "Music: song $song_index" 4 2 $song_row_xy
+step="the song $song in the song list, searched by its title"
+tap $search_field_xy
+sleep 0.3
+xdotool type --delay 60 "$song_title"
+sleep 0.3
+tap $search_xy
+sleep 1.5
+taps_until "Music: song $song_index" 4 2 $first_row_xy
 sleep 2
 
 step="presses in rhythm with $song ($beat s a beat)"
