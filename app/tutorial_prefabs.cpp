@@ -109,6 +109,7 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
         auto next = MakeButton(ContinueButton, go->transform(), {300.0f, 100.0f}, {0.0f, 110.0f},
                                engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
         auto rect = next->template GetComponent<engine::RectTransform>();
+        Dress(rect, InterfaceSprites::Button);
         rect->set_anchorMin({0.5f, 0.0f});
         rect->set_anchorMax({0.5f, 0.0f});
         auto label = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>("Caption");
