@@ -276,6 +276,7 @@ void MusicPlayer::PlaySong(int index) {
 
     currentIndex = index;
     std::shared_ptr<SongRecord> song = songs[static_cast<std::size_t>(index)];
+    engine::Debug::Log("Music: song " + std::to_string(index) + " (" + SongName(*song) + ")");
     if (song->get_Url() == SongData::BuiltInMarker) {
         auto source = Source();
         if (source && static_cast<std::size_t>(index) < builtInClips.size())

@@ -9,7 +9,7 @@ packages=(
   libsndfile1-dev libsdl2-dev libstb-dev libtag1-dev libpng-dev libturbojpeg0-dev libfftw3-dev
   fonts-dejavu-core fonts-wqy-microhei zlib1g-dev
   libcpp-httplib-dev nlohmann-json3-dev rapidjson-dev
-  clang xvfb xauth
+  clang xvfb xauth xdotool  # xdotool: scripts/record_playthrough.sh and the windowed run test
   aubio-tools  # bench/analysis times its beat tracker program as a reference
 )
 

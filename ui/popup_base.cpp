@@ -1,5 +1,6 @@
 #include "ui/popup_base.h"
 
+#include "engine/log/log.h"
 #include "music/sound_effect_manager.h"
 #include "music/sound_effect_names.h"
 #include "ui/back_button_handler.h"
@@ -17,6 +18,7 @@ void PopupBase::Show() {
 }
 
 void PopupBase::ShowWithOptions(const PopupOptions& o) {
+    engine::Debug::Log("Popup: " + gameObject()->name() + " shown");
     closing_ = false;
     if (scalePop) scalePop->PlayShow(Callback(this, &PopupBase::OnShown));
     if (o.closable) backKeyId = BackButtonHandler::Register(Callback(this, &PopupBase::Close));
@@ -27,6 +29,7 @@ void PopupBase::ShowWithOptions(const PopupOptions& o) {
 void PopupBase::Close() {
     if (closing_ || !gameObject()->activeSelf()) return;
     closing_ = true;
+    engine::Debug::Log("Popup: " + gameObject()->name() + " closed");
     SoundEffectManager::instance->Play(SoundEffects::PopupClose, false);
     // A failing callback is reported, but the popup still closes.
     std::exception_ptr failure;

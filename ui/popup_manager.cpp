@@ -124,6 +124,9 @@ Ref<PopupBase> PopupManager::Spawn(const std::shared_ptr<PopupOptions>& o) {
     // no rotation.
     Ref<GameObject> go = GameObjectPool::Spawn(o->prefab, engine::Vector3::zero(), engine::Quaternion{0.0f, 0.0f, 0.0f, 0.0f});
     go->transform()->SetParent(transform(), false);
+    // A copy the pool hands back again is still under this canvas, so the pool's world
+    // position landed it at the canvas's corner: every popup sits at the centre, as a new copy.
+    go->transform()->set_localPosition(engine::Vector3::zero());
     go->transform()->set_localScale(engine::Vector3::one());
     currentPopup = go->GetComponent<PopupBase>();
     currentPopup->options = o;

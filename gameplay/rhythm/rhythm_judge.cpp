@@ -1,5 +1,6 @@
 #include "gameplay/rhythm/rhythm_judge.h"
 
+#include "engine/log/log.h"
 #include "engine/math/quaternion.h"
 #include "engine/runtime/number_text.h"
 #include "engine/time/time.h"
@@ -131,6 +132,9 @@ void RhythmJudge::SetCombo(std::uint16_t value) {
 }
 
 void RhythmJudge::BreakCombo() {
+    if (combo_ >= 2)
+        engine::Debug::Log("Rhythm: a combo of " + std::to_string(combo_) + " ends (multiplier x" +
+                           engine::FormatFixed(MultiplierFor(combo_), 2, engine::Culture::Invariant()) + ")");
     if (!GameConfig::get_TutorialActive()) referenceInterval_ = 0.0f;  // the tutorial keeps its beat
     lastCombo_ = combo_;
     SetCombo(0);

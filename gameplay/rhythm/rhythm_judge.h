@@ -15,7 +15,8 @@
 // A hit writes the combo multiplier max(1, combo ^ exponent) into the data tables (the
 // exponent by the combo's band); a break sets it back to 1. Combo changes set the crowd's
 // level, play hit effects every ten from twenty, a sound every hundred, and reach the
-// tutorial's rhythm step while the tutorial runs. The combo counts modulo 65536.
+// tutorial's rhythm step while the tutorial runs. The combo counts modulo 65536. A combo of two
+// or more that breaks is logged with its length and multiplier.
 //
 // The judge adds its handler to the music player's Stopped event in Start and removes it in
 // OnDestroy; a stop breaks the combo, or during the tutorial plays the first song again.

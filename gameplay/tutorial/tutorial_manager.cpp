@@ -58,7 +58,7 @@ void TutorialManager::NextStep() {
 
 void TutorialManager::ShowCurrentStep() {
     if (currentIndex_ < get_StepCount()) {
-        SceneUtil::Log("Tutorial step " + std::to_string(currentIndex_));
+        engine::Debug::Log("Tutorial: step " + std::to_string(currentIndex_));
         ShowStep(currentIndex_);
     } else {
         FinishTutorial(nullptr);
@@ -117,6 +117,7 @@ std::string TutorialManager::PrefabName(const JsonNodePtr& descriptor) {
 }
 
 void TutorialManager::FinishTutorial(const Ref<TutorialEntry>& entry) {
+    engine::Debug::Log("Tutorial: finished");
     GameConfig::set_TutorialActive(false);
     tutorialFinished_.Raise(entry);
     if (currentEntryObject_) engine::Object::Destroy(currentEntryObject_);

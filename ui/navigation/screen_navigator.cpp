@@ -78,6 +78,7 @@ void ScreenNavigator::ToggleScreen(int screen) {
 }
 
 void ScreenNavigator::StartTransition(int screen) {
+    engine::Debug::Log(std::string("Screen: ") + ScreenName(screen));
     currentScreen = screen;
     StopCoroutine(transition);
     if (currentPage) currentPage->Stop();
@@ -98,6 +99,7 @@ void ScreenNavigator::ReturnHomeFromState14() {
 
 void ScreenNavigator::GoHome() {
     StopCoroutine(transition);
+    if (currentScreen != HomeScreen) engine::Debug::Log(std::string("Screen: ") + ScreenName(HomeScreen));
     currentScreen = HomeScreen;
     if (NavigationBar::instance) NavigationBar::instance->ResetButtonSprites();
     if (currentPage) currentPage->Hide();
