@@ -74,9 +74,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The main scene's atlases and covers decode on worker threads from here on.
-    if (scene == kLoaderScene) engine::PicturePrefetch::Start(ShippedPictureFiles());
-
     // The display first, so the scene is built for the screen size it will be drawn at.
     engine::render::DisplayOptions display;
     display.headless = options->headless || !options->replayFile.empty();
@@ -92,6 +89,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "beatwheel: %s\n", error.c_str());
         return 1;
     }
+    // The main scene's atlases and covers decode on worker threads from here on (not before:
+    // a run refused above reads none of them).
+    if (scene == kLoaderScene) engine::PicturePrefetch::Start(ShippedPictureFiles());
 
     // Headless runs keep exact audio time without a device; a windowed run plays through the
     // sound device when there is one (and falls back to the null output, logged, when not).

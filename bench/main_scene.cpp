@@ -241,12 +241,12 @@ public:
         platform::MusicLibrary::set_folder((fs::path(dataDir) / "no-music").string());
         RegisterScenes();
         engine::Scenes::Register(kEmptyScene, [] { engine::GameObject::Create<engine::Camera>("Camera"); });
-        if (scene == kMainScene) engine::PicturePrefetch::Start(ShippedPictureFiles());
         engine::render::DisplayOptions options;
         options.headless = true;
         options.fixedStep = true;
         std::string error;
         if (!display_.Open(options, error)) return false;
+        if (scene == kMainScene) engine::PicturePrefetch::Start(ShippedPictureFiles());
         engine::AudioMixer::Open(engine::AudioOutputMode::Null);
         TBAppController_didFinishLaunching();
         platform::MemoryPressure::Start(&TBAppController_applicationDidReceiveMemoryWarning);

@@ -24,40 +24,16 @@ JsonArena::~JsonArena() {
     }
 }
 
-JsonArena::Block* JsonArena::NewAllocation(std::size_t bytes) {
-    auto* block = static_cast<Block*>(::operator new(bytes, std::align_val_t(kBlockAlign)));
-    block->next = blocks_;
-    blocks_ = block;
-    return block;
-}
-
 void JsonArena::Grow(std::size_t atLeast) {
-    const std::size_t need = atLeast + sizeof(Block);
-    std::size_t size = kBlockAlign;
-    Block* block;
-    if (need > kBlockAlign) {
-        // One piece larger than a block (a long text, its node first): a block of its own.
-        size = need;
-        block = NewAllocation(size);
-    } else if (spareBlocks_ != 0) {
-        block = reinterpret_cast<Block*>(spare_);
-        spare_ += kBlockAlign;
-        --spareBlocks_;
-    } else if (nextBlock_ < kBlockAlign) {
-        size = std::max(nextBlock_, need);
-        block = NewAllocation(size);
-        nextBlock_ = std::min(nextBlock_ * 2, kBlockAlign);
-    } else {
-        // Whole blocks come several to one allocation, fewer calls to the system.
-        block = NewAllocation(chunkBlocks_ * kBlockAlign);
-        spare_ = reinterpret_cast<char*>(block) + kBlockAlign;
-        spareBlocks_ = chunkBlocks_ - 1;
-        chunkBlocks_ = std::min(chunkBlocks_ * 2, kMaxChunkBlocks);
-    }
+    const std::size_t size = std::max(nextBlock_, atLeast + sizeof(Block));
+    auto* block = static_cast<Block*>(::operator new(size, std::align_val_t(kBlockAlign)));
+    block->next = blocks_;
     block->arena = this;
+    blocks_ = block;
     base_ = reinterpret_cast<char*>(block + 1);
     size_ = size - sizeof(Block);
     used_ = 0;
+    nextBlock_ = std::min(nextBlock_ * 2, kMaxBlock);
 }
 
 JsonValue* JsonArena::MakeValue(std::string_view text) {

@@ -62,7 +62,6 @@ public:
 private:
     // Every block starts at a multiple of kBlockAlign, and a node always lies within the
     // first kBlockAlign bytes of its block: a node finds its arena in the block's header.
-    // `next` links the allocations (a chunk of whole blocks is one, through its first).
     struct Block {
         Block* next;
         JsonArena* arena;
@@ -71,12 +70,9 @@ private:
     // The builder's hold: larger than any count of nodes, so deaths while building never
     // reach zero; Close takes it back less the nodes made.
     static constexpr std::int64_t kBuilderHold = std::int64_t(1) << 62;
-    // Blocks grow from the first (sized by the text) by doubling up to kBlockAlign; whole
-    // blocks then come in chunks of 2, 4, ... up to kMaxChunkBlocks; a larger piece (a long
-    // text with its node first) gets a block of its own.
+    // Blocks grow from the first (sized by the text) by doubling up to this size; a larger
+    // piece (a long text with its node first) gets a block of its own.
     static constexpr std::size_t kMaxBlock = kBlockAlign;
-    static constexpr std::size_t kFirstChunkBlocks = 2;
-    static constexpr std::size_t kMaxChunkBlocks = 16;
     static constexpr std::size_t kMinBlock = 512;
     // The names made so far, while building: an open-addressed table, at most half full.
     static constexpr std::size_t kFirstNameSlots = 64;
@@ -94,7 +90,6 @@ private:
         return base_ + at;
     }
     void Grow(std::size_t atLeast);
-    Block* NewAllocation(std::size_t bytes);
     static std::size_t HashName(std::string_view name) noexcept;
     void GrowNames();
     // A new node counts one holder already: the builder's (take it with JsonPtr::Adopt).
@@ -112,9 +107,6 @@ private:
     std::size_t size_ = 0;
     std::size_t nextBlock_;
     Block* blocks_ = nullptr;
-    char* spare_ = nullptr;  // the next whole block of the current chunk
-    std::size_t spareBlocks_ = 0;
-    std::size_t chunkBlocks_ = kFirstChunkBlocks;
     std::vector<const JsonKey*> names_;
     std::size_t nameCount_ = 0;
 };

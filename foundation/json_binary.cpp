@@ -1,5 +1,7 @@
 #include "foundation/json_binary.h"
 
+#include "foundation/json_arena.h"
+
 #include "engine/runtime/base64.h"
 #include "engine/runtime/binary_io.h"
 #include "engine/runtime/files.h"
@@ -33,36 +35,45 @@ void CheckCount(const engine::BinaryReader& reader, std::int32_t count, std::siz
         throw engine::FormatError(std::string(JsonBinaryForm::kTruncated));
 }
 
-JsonNodePtr ReadNode(engine::BinaryReader& reader, int depth) {
+// Every node read goes into the document's blocks; a typed leaf holds the text its setter
+// writes, as one made through that setter does.
+JsonNodePtr ReadNode(engine::BinaryReader& reader, int depth, JsonArena& arena) {
     const std::uint8_t tag = reader.ReadByte();
     switch (static_cast<JsonTypeTag>(tag)) {
         case JsonTypeTag::Array: {
             if (depth > JsonBinaryForm::kMaxDepth) throw engine::FormatError(std::string(JsonBinaryForm::kTooDeep));
             const std::int32_t count = reader.ReadInt32();
             CheckCount(reader, count, kMinNodeBytes);
-            auto array = MakeJson<JsonArray>();
+            JsonArray* array = arena.Make<JsonArray>();
+            JsonNodePtr held = JsonNodePtr::Adopt(array);
             if (count > 0) array->Reserve(static_cast<std::size_t>(count));
-            for (std::int32_t i = 0; i < count; ++i) array->AddItem(ReadNode(reader, depth + 1));
-            return array;
+            for (std::int32_t i = 0; i < count; ++i) array->AddItem(ReadNode(reader, depth + 1, arena));
+            return held;
         }
         case JsonTypeTag::Object: {
             if (depth > JsonBinaryForm::kMaxDepth) throw engine::FormatError(std::string(JsonBinaryForm::kTooDeep));
             const std::int32_t count = reader.ReadInt32();
             CheckCount(reader, count, kMinMemberBytes);
-            auto object = MakeJson<JsonObject>();
+            JsonObject* object = arena.Make<JsonObject>();
+            JsonNodePtr held = JsonNodePtr::Adopt(object);
             if (count > 0) object->Reserve(static_cast<std::size_t>(count));
             for (std::int32_t i = 0; i < count; ++i) {
                 std::string key = reader.ReadString();
-                JsonNodePtr node = ReadNode(reader, depth + 1);
-                object->Add(std::move(key), std::move(node));
+                JsonNodePtr node = ReadNode(reader, depth + 1, arena);
+                // An empty name is added as Add adds one: under a fresh GUID.
+                if (key.empty())
+                    object->Add(std::move(key), std::move(node));
+                else
+                    object->AddShared(arena.Name(key), std::move(node));
             }
-            return object;
+            return held;
         }
-        case JsonTypeTag::Value: return MakeJson<JsonValue>(reader.ReadString());
-        case JsonTypeTag::IntValue: return MakeJson<JsonValue>(reader.ReadInt32());
-        case JsonTypeTag::DoubleValue: return MakeJson<JsonValue>(reader.ReadDouble());
-        case JsonTypeTag::BoolValue: return MakeJson<JsonValue>(reader.ReadBoolean());
-        case JsonTypeTag::FloatValue: return MakeJson<JsonValue>(reader.ReadSingle());
+        case JsonTypeTag::Value: return JsonNodePtr::Adopt(arena.MakeValue(reader.ReadString()));
+        case JsonTypeTag::IntValue: return JsonNodePtr::Adopt(arena.MakeValue(engine::FormatInt32(reader.ReadInt32())));
+        case JsonTypeTag::DoubleValue: return JsonNodePtr::Adopt(arena.MakeValue(engine::FormatDouble(reader.ReadDouble())));
+        case JsonTypeTag::BoolValue:
+            return JsonNodePtr::Adopt(arena.MakeValue(reader.ReadBoolean() ? JsonNode::kTrueWord : JsonNode::kFalseWord));
+        case JsonTypeTag::FloatValue: return JsonNodePtr::Adopt(arena.MakeValue(engine::FormatFloat(reader.ReadSingle())));
     }
     throw engine::FormatError(std::string(JsonBinaryForm::kUnknownTag) + std::to_string(tag));
 }
@@ -142,8 +153,12 @@ void JsonValue::WriteBinary(engine::BinaryWriter& writer) const {
 }
 
 JsonNodePtr JsonNode::ReadBinary(engine::BinaryReader& reader) {
+    struct Hold {
+        JsonArena* arena;
+        ~Hold() { arena->Close(); }
+    } hold{JsonArena::Open(reader.Remaining())};
     try {
-        return ReadNode(reader, 1);
+        return ReadNode(reader, 1, *hold.arena);
     } catch (const engine::IoError&) {
         throw engine::FormatError(std::string(JsonBinaryForm::kTruncated));
     }
