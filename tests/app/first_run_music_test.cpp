@@ -2,7 +2,7 @@
 // screen its end opens plays it, unless the player chose a song meanwhile (which plays on) or
 // switched the music off. A relaunch past the tutorial's checkpoint starts it the same way.
 #include "app/scenes.h"
-#include "music/music_fixture.h"
+#include "app/main_scene_fixture.h"
 
 #include "foundation/game_config.h"
 #include "gameplay/game_flow.h"
@@ -27,22 +27,7 @@ struct MusicCase {
     int playing;      // the song playing on the main screen, -1 none
 };
 
-class FirstRunMusic : public bwtest::MusicTest, public ::testing::WithParamInterface<MusicCase> {
-protected:
-    void SetUp() override {
-        MusicTest::SetUp();
-        engine::Screen::SetResolution(640, 1136);
-        GameFlow::set_IsGameStarted(false);
-        PersistentSingleton<TutorialManager>::ResetForTesting();
-        RegisterScenes();
-    }
-    void TearDown() override {
-        GameFlow::set_IsGameStarted(false);
-        GameFlow::set_SceneLoaded(false);
-        PersistentSingleton<TutorialManager>::ResetForTesting();
-        MusicTest::TearDown();
-    }
-};
+class FirstRunMusic : public bwtest::AppScenesTest, public ::testing::WithParamInterface<MusicCase> {};
 
 TEST_P(FirstRunMusic, TheMainScreenAfterTheTutorialPlaysTheHeldBackSongUnlessOneWasChosen) {
     const MusicCase& c = GetParam();

@@ -4,7 +4,7 @@
 // tutorials walked by touches alone, and relaunches before and after the checkpoint.
 #include "app/scenes.h"
 #include "app/tutorial_prefabs.h"
-#include "music/music_fixture.h"
+#include "app/main_scene_fixture.h"
 
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
@@ -42,22 +42,7 @@ using engine::Ref;
 
 namespace {
 
-class TutorialAssetsTest : public bwtest::MusicTest {
-protected:
-    void SetUp() override {
-        MusicTest::SetUp();
-        engine::Screen::SetResolution(640, 1136);
-        GameFlow::set_IsGameStarted(false);
-        PersistentSingleton<TutorialManager>::ResetForTesting();
-        RegisterScenes();
-    }
-    void TearDown() override {
-        GameFlow::set_IsGameStarted(false);
-        GameFlow::set_SceneLoaded(false);
-        PersistentSingleton<TutorialManager>::ResetForTesting();
-        MusicTest::TearDown();
-    }
-};
+class TutorialAssetsTest : public bwtest::AppScenesTest {};
 
 TEST_F(TutorialAssetsTest, BothAssetsNameRegisteredPrefabsAndTheCoinStepsStandAtNineAndFourteen) {
     for (const char* asset : {TutorialManager::FirstRunTutorial, TutorialManager::AfterRestartTutorial}) {
