@@ -78,7 +78,10 @@ TEST(WindowedRun, DrawsTheMainScreenAndAnswersAClickThroughTheXServer) {
     const std::string shot = dir / "shot.png";
     const std::string recording = dir / "click.input";
     bwtest::AppProcess app({"--data", data, "--seed", "5", "--screenshot", shot, "--record", recording},
-                           {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=none"});
+                           // Under the sanitizers: the window's system libraries (D-Bus, the
+                           // X client's loaded modules) keep allocations past exit.
+                           {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=none",
+                            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     auto logged = [&](const char* text) { return bwtest::LogHas(bwtest::LogMessages(data), text); };
     ASSERT_TRUE(app.WaitFor([&] { return logged("Tutorial: step 0"); }, 40s))
         << "the first tutorial step never showed\n" << app.Output();
