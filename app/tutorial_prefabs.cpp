@@ -198,6 +198,10 @@ Ref<engine::GameObject> BuildMascot(const char* name) {
     auto confirm = MakeButton(Mascot::NameConfirmButton, step->transform(), {200.0f, 64.0f}, {0.0f, -130.0f},
                               engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
     Dress(confirm->GetComponent<engine::RectTransform>(), InterfaceSprites::Button);
+    // Hidden until the step that asks for the name switches them on (its descriptor's
+    // "activate" list); the step after it switches them off again.
+    input->gameObject()->SetActive(false);
+    confirm->gameObject()->SetActive(false);
     auto nameGo = engine::GameObject::Create<engine::TextMesh>("PlayerName");
     nameGo->transform()->SetParent(step->transform(), false);
     step->nameText = nameGo->GetComponent<engine::TextMesh>();

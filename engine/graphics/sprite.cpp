@@ -8,11 +8,31 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace engine {
 
 namespace {
+
+// The decoded pictures of the sheets, by file. The sprites cut from a sheet hold its texture
+// after the sheet itself is gone; a sheet loaded again while any of them is still in use takes
+// that texture rather than decoding the file a second time. Nothing is kept once the last
+// sprite of a picture goes.
+std::shared_ptr<Texture2D> SheetPicture(const std::string& file) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<Texture2D>, std::less<>> decoded;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto found = decoded.find(file); found != decoded.end()) {
+        if (auto texture = found->second.lock()) return texture;
+        decoded.erase(found);
+    }
+    std::erase_if(decoded, [](const auto& entry) { return entry.second.expired(); });
+    auto texture = Texture2D::FromFile(file);
+    if (texture) decoded.emplace(file, texture);
+    return texture;
+}
 
 bool RectInside(const Rect& r, const Texture2D& t) {
     // A small tolerance lets rects computed in float from the texture size through.
@@ -133,7 +153,7 @@ std::shared_ptr<Sprite> SpriteSheet::Find(std::string_view spriteName) const {
 std::shared_ptr<SpriteSheet> SpriteSheet::LoadResource(std::string_view path) {
     auto picture = Resources::FindFile(path, std::span<const std::string_view>(Texture2D::kExtensions));
     if (!picture) return nullptr;
-    auto texture = Texture2D::FromFile(*picture);
+    auto texture = SheetPicture(*picture);
     if (!texture) return nullptr;
     std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
     texture->set_name(name);

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "foundation/localization_keys.h"
 #include "gameplay/bonus/bonus_stage.h"
@@ -216,25 +217,43 @@ Ref<GameObject> BuildSettingsPrefab() {
 // ---- song list and song information -----------------------------------------------------
 
 constexpr float RowHeight = 150.0f;
+constexpr float RowWidth = 820.0f;
+// A row from its left edge: the artwork, then the title over the artist; at its right edge the
+// length over the category. The columns leave a gap between them; a text too long for its
+// column wraps, and what does not fit its height is cut.
+constexpr float ArtworkLeft = 20.0f;
+constexpr float ArtworkSide = 120.0f;
+constexpr float TextLeft = ArtworkLeft + ArtworkSide + 20.0f;
+constexpr float SideColumnWidth = 130.0f;
+constexpr float SideColumnRight = 20.0f;
+constexpr float ColumnGap = 20.0f;
+constexpr float TextWidth = RowWidth - TextLeft - ColumnGap - SideColumnWidth - SideColumnRight;
+constexpr float UpperLine = 30.0f;
+constexpr float LowerLine = -25.0f;
 
 // The texts and artwork of a row, on a frame of the row height.
 template <class Row>
 Ref<Row> RowFrame(const char* name) {
     auto rect = Node(name, {});
-    rect->set_sizeDelta({820.0f, RowHeight});
+    rect->set_sizeDelta({RowWidth, RowHeight});
     auto frame = Picture("Frame", rect, Art::Frame);
     Stretch(frame->rectTransform());
     auto row = rect->gameObject()->AddComponent<Row>();
     row->artworkImage = Picture("Artwork", rect, Art::LockedIcon);
-    Place(row->artworkImage->rectTransform(), {0.0f, 0.5f}, {80.0f, 0.0f}, {120.0f, 120.0f});
-    row->titleText = Label("Title", rect, 34, Color::white());
-    Place(row->titleText->rectTransform(), {0.0f, 0.5f}, {420.0f, 30.0f}, {560.0f, 50.0f});
-    row->artistText = Label("Artist", rect, 28, Color::white());
-    Place(row->artistText->rectTransform(), {0.0f, 0.5f}, {420.0f, -25.0f}, {560.0f, 44.0f});
-    row->durationText = Label("Duration", rect, 26, Color::white());
-    Place(row->durationText->rectTransform(), {1.0f, 0.5f}, {-60.0f, 30.0f}, {110.0f, 44.0f});
-    row->categoryText = Label("Category", rect, 24, Color::white());
-    Place(row->categoryText->rectTransform(), {1.0f, 0.5f}, {-60.0f, -25.0f}, {110.0f, 40.0f});
+    Place(row->artworkImage->rectTransform(), {0.0f, 0.5f}, {ArtworkLeft, 0.0f}, {ArtworkSide, ArtworkSide});
+    const auto column = [&](const char* text, int size, float line, bool left, float width) {
+        auto label = Label(text, rect, size, Color::white());
+        label->set_alignment(left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+        if (left)
+            Place(label->rectTransform(), {0.0f, 0.5f}, {TextLeft, line}, {width, 50.0f});
+        else
+            Place(label->rectTransform(), {1.0f, 0.5f}, {-SideColumnRight, line}, {width, 44.0f});
+        return label;
+    };
+    row->titleText = column("Title", 34, UpperLine, true, TextWidth);
+    row->artistText = column("Artist", 28, LowerLine, true, TextWidth);
+    row->durationText = column("Duration", 26, UpperLine, false, SideColumnWidth);
+    row->categoryText = column("Category", 24, LowerLine, false, SideColumnWidth);
     rect->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(row, "OnClick");
     return row;
 }
@@ -257,6 +276,8 @@ Ref<RecyclingListView> ListIn(const Ref<RectTransform>& parent) {
     auto scroll = go->GetComponent<engine::ScrollRect>();
     scroll->set_content(content);
     scroll->set_horizontal(false);
+    // The list's backdrop is its viewport: rows scrolled past its edges are clipped.
+    go->AddComponent<engine::Mask>();
     return go->AddComponent<RecyclingListView>();
 }
 
@@ -266,7 +287,7 @@ Ref<GameObject> BuildSongListPrefab() {
     // Row prefabs: kept inactive inside the dialog and copied for the rows.
     auto mine = RowFrame<SongListItem>("SongRow");
     mine->playStateIcon = Picture("PlayState", mine->GetComponent<RectTransform>(), Art::Frame);
-    Place(mine->playStateIcon->rectTransform(), {0.0f, 0.5f}, {80.0f, 0.0f}, {60.0f, 60.0f});
+    Place(mine->playStateIcon->rectTransform(), {0.0f, 0.5f}, {ArtworkLeft + (ArtworkSide - 60.0f) / 2.0f, 0.0f}, {60.0f, 60.0f});
     std::array<Ref<RecyclingListItem>, SongListDialog::TabCount> rows = {mine, RowFrame<SongStoreLinkTile>("StoreRow"),
                                                                          RowFrame<SongStoreLinkTile>("CatalogueRow")};
     rows[2]->GetComponent<SongStoreLinkTile>()->useOnlineList = false;

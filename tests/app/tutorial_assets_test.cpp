@@ -19,6 +19,7 @@
 #include "gameplay/rhythm/rhythm_judge.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/player_progress.h"
+#include "foundation/scene_util.h"
 #include "services/economy_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
@@ -218,12 +219,25 @@ TEST_F(TutorialWalkTest, TheFirstRunGoesFromTheMascotToTheMainScreen) {
     Launch(true);
     ASSERT_EQ(StepIndex(), 0);
 
+    // The name field and its confirm button show at the step that asks for the name only.
+    const auto nameAsked = [&] {
+        world.RunFor(0.5f);
+        Ref<TutorialMascotStep> mascot = Manager()->get_CurrentEntryObject()->GetComponent<TutorialMascotStep>();
+        Ref<engine::Transform> confirm = SceneUtil::FindDescendant(mascot->transform(), Mascot::NameConfirmButton);
+        const bool field = mascot->nameInput->gameObject()->activeInHierarchy();
+        EXPECT_EQ(field, confirm && confirm->gameObject()->activeInHierarchy()) << "step " << StepIndex();
+        return field;
+    };
+    EXPECT_FALSE(nameAsked());
     PressTarget();  // the greeting
     ASSERT_EQ(StepIndex(), 1);
+    EXPECT_TRUE(nameAsked());
     TypeName("Ana");
     PressTarget();  // the name
     EXPECT_EQ(PlayerProgress::get_PlayerName(), "Ana");
+    EXPECT_FALSE(nameAsked());
     PressTarget();  // the name shown, the characters cheer
+    EXPECT_FALSE(nameAsked());
     PressTarget();  // the wheel
     ASSERT_EQ(StepIndex(), 4);
 

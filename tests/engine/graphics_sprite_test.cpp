@@ -114,4 +114,25 @@ TEST_F(SpriteResourcesTest, ASheetCutsItsPictureByNameAndByGrid) {
     EXPECT_EQ(cells->Find("cells_2")->rect(), Rect(0, 0, 16, 16));
 }
 
+// A sheet loaded again while a sprite cut from it is in use (the sheet itself gone) shares the
+// decoded picture; once nothing uses the picture it is read afresh from its file.
+TEST_F(SpriteResourcesTest, ASheetLoadedAgainSharesThePictureOnlyWhileASpriteOfItLives) {
+    WritePicture("figures.png", 64, 32);
+    WriteText("figures.sheet", "sprite crowd 0 0 32 32\nsprite mascot 32 0 32 32\n");
+    auto crowd = Resources::Load<Sprite>("figures/crowd");
+    ASSERT_NE(crowd, nullptr);
+    Resources::UnloadUnusedAssets();
+    auto mascot = Resources::Load<Sprite>("figures/mascot");
+    ASSERT_NE(mascot, nullptr);
+    EXPECT_EQ(mascot->texture(), crowd->texture());
+
+    crowd.reset();
+    mascot.reset();
+    Resources::UnloadUnusedAssets();
+    WritePicture("figures.png", 64, 64);
+    auto again = Resources::Load<Sprite>("figures/mascot");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->texture()->height(), 64);
+}
+
 }  // namespace

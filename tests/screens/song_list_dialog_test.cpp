@@ -6,6 +6,8 @@
 #include "music/song_list_item.h"
 #include "screens/song_info_dialog.h"
 #include "screens/song_list_dialog.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,44 @@ TEST_F(PlayerSongList, TheSearchMatchesTitleArtistOrAlbumIgnoringCase) {
             EXPECT_EQ(dialog->get_FilteredIndices(), c.songs);
             EXPECT_EQ(count, int(c.songs.size()));
         }
+    }
+}
+
+engine::Rect WorldBox(const engine::Component& c) {
+    const auto corners = c.GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return engine::Rect::MinMaxRect(corners[0].x, corners[0].y, corners[2].x, corners[2].y);
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    constexpr float tolerance = 0.01f;
+    return inner.xMin() >= outer.xMin() - tolerance && inner.xMax() <= outer.xMax() + tolerance &&
+           inner.yMin() >= outer.yMin() - tolerance && inner.yMax() <= outer.yMax() + tolerance;
+}
+
+// A row's four texts lie inside it and apart from each other; the rows are clipped to the
+// list's viewport, which lies inside the dialog, so rows scrolled past it draw nothing outside.
+TEST_F(PlayerSongList, ARowsTextsSitApartInsideTheRowAndTheListClipsItsRows) {
+    StartBonus();
+    auto dialog = OpenSongList(popups);
+    world.RunFor(0.5f);
+    ASSERT_TRUE(dialog->GetVisibleRow(0));
+    auto row = dialog->GetVisibleRow(0)->GetComponent<SongListItem>();
+    ASSERT_TRUE(row);
+    const engine::Rect rowBox = WorldBox(*row);
+    const engine::Ref<engine::Text> texts[] = {row->titleText, row->artistText, row->durationText, row->categoryText};
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(texts[i]->gameObject()->name());
+        EXPECT_TRUE(Inside(WorldBox(*texts[i]), rowBox));
+        for (std::size_t j = i + 1; j < std::size(texts); ++j)
+            EXPECT_FALSE(WorldBox(*texts[i]).Overlaps(WorldBox(*texts[j]))) << texts[j]->gameObject()->name();
+    }
+
+    const engine::Rect dialogBox = WorldBox(*dialog->transform()->Find("Background"));
+    for (int i = 0; dialog->GetVisibleRow(i); ++i) {
+        SCOPED_TRACE(i);
+        engine::Rect clip;
+        ASSERT_TRUE(engine::FindClipRect(*dialog->GetVisibleRow(i)->GetComponent<SongListItem>()->titleText, clip));
+        EXPECT_TRUE(Inside(clip, dialogBox));
     }
 }
 
