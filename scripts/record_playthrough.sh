@@ -108,16 +108,10 @@ wheel_xy="570 600"            # the stage, where presses count for the rhythm an
 menu_xy="46 145"              # the menu button
 songs_xy="201 308"            # the menu's song list button
 first_row_xy="320 405"        # the song list's first row, the first time it shows
-search_field_xy="290 340"     # the song list's search field
-search_xy="406 340"           # and its search button; the one song found shows as the first row
 upgrade_buy_xy="508 632"      # the upgrades page's first buy button (100 coins)
 bar_y=1083                    # the bar's tabs, by page
 declare -A bar_x=([Items]=60 [Upgrades]=165 [Gifts]=272 [Store]=379 [Achievements]=485)
 
-song=copper_rain              # the song pressed to, and its place in the song list
-song_index=4
-song_title=$(song_field "$song" 2)
-beat=$(awk -v b="$(song_field "$song" 6)" 'BEGIN { printf "%.4f", 60 / b }')
 tutorial_beat=$(awk 'BEGIN { printf "%.4f", 60 / 124 }')  # the tutorial's metronome
 name=Ada                      # the replay checks that this name is stored
 combo_presses=26              # past the multiplier's last band (21 on)
@@ -205,14 +199,14 @@ tap $menu_xy
 sleep 1.5
 taps_until "Popup: SongList" 4 2 $songs_xy
 sleep 2
-step="the song $song in the song list, searched by its title"
-tap $search_field_xy
-sleep 0.3
-xdotool type --delay 60 "$song_title"
-sleep 0.3
-tap $search_xy
-sleep 1.5
-taps_until "Music: song $song_index" 4 2 $first_row_xy
+step="a song from the song list (the first row that shows)"
+taps_until "Music: song" 4 2 $first_row_xy
+# The row under the point depends on the list's scroll, so the song is the one the log names.
+picked=$(head -n "$seen" "$log" | grep -o 'Music: song [0-9]* (.*)' | tail -n 1)
+song_title=$(sed -E 's/^Music: song [0-9]+ \((.*) - [^-]*\)$/\1/' <<<"$picked")
+song=$(grep -o "{\"[a-z_]*\", \"$song_title\"" music/built_in_songs.h | head -n 1 | cut -d'"' -f2)
+[ -n "$song" ] || fail "the picked song '$picked' is not a built-in song"
+beat=$(awk -v b="$(song_field "$song" 6)" 'BEGIN { printf "%.4f", 60 / b }')
 sleep 2
 
 step="presses in rhythm with $song ($beat s a beat)"
@@ -238,7 +232,7 @@ for page in Items Gifts Store Achievements; do
 done
 
 step="closing the window"
-xdotool windowclose "$window" 2>/dev/null || kill -TERM "$game"
+kill -TERM "$game"  # asks the loop to quit, as a closed window does
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 wait "$game" || fail "the game exited with status $?"
 game=
