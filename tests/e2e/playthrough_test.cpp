@@ -100,6 +100,12 @@ protected:
 };
 
 TEST_F(Playthrough, ReplayFinishesTheTutorialPlaysInRhythmBuysAnUpgradeAndVisitsEveryPage) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' debug build replays some 30 times slower than the optimised one, past any
+    // sensible limit; the optimised suite replays the whole play, and the kill check below, which
+    // stops in the tutorial, runs here too.
+    GTEST_SKIP() << "the whole play-through replays in the optimised build only";
+#endif
     const std::string data = dir / "data";
     bwtest::AppProcess app(ReplayArgs(data));
     auto r = app.Wait(kReplayLimit);
