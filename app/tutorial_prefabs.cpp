@@ -233,6 +233,17 @@ std::shared_ptr<engine::AnimatorController> RhythmController() {
 
 Ref<engine::GameObject> BuildRhythm() {
     auto step = StepPanel<RhythmTutorialStep>("RhythmStep", RhythmController(), ContinueBy::Button);
+    // The target rect over the stage, with the overlay that fades in on it: part of the step,
+    // so the overlay goes with the step also when the player goes on without pressing it.
+    // Under the step's other parts, which the step finds by name in its Awake.
+    auto target = Box(RhythmTutorialStep::TargetRectName, step->transform(), {360.0f, 360.0f}, {0.0f, 80.0f},
+                      engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    target->SetAsFirstSibling();
+    auto overlay = target->gameObject()->GetComponent<engine::Image>();
+    overlay->set_raycastTarget(false);
+    auto fade = target->gameObject()->AddComponent<GraphicColorFade>();
+    fade->target = overlay;
+    fade->SetColors({0, 0, 0, 0}, {0, 0, 0, 140}, 0.4f);
     step->highlightMargin = RhythmTutorialStep::DefaultHighlightMargin;
     step->highlightButton = step->highlight->gameObject()->AddComponent<engine::Button>();
     step->highlight->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(true);
@@ -298,15 +309,6 @@ void BuildSceneObjects() {
     auto root = engine::GameObject::Create<engine::RectTransform, engine::Canvas, engine::GraphicRaycaster>(
         TutorialManager::StepRootName);
     root->GetComponent<engine::Canvas>()->set_sortingOrder(StepRootSortingOrder);
-
-    // The rhythm step's target rect over the stage, with the overlay that fades in around it.
-    auto rect = Box(RhythmTutorialStep::TargetRectName, root->transform(), {360.0f, 360.0f}, {0.0f, 80.0f},
-                    engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
-    auto image = rect->gameObject()->GetComponent<engine::Image>();
-    image->set_raycastTarget(false);
-    auto fade = rect->gameObject()->AddComponent<GraphicColorFade>();
-    fade->target = image;
-    fade->SetColors({0, 0, 0, 0}, {0, 0, 0, 140}, 0.4f);
 }
 
 }  // namespace TutorialPrefabs
