@@ -114,7 +114,11 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
         rect->set_anchorMax({0.5f, 0.0f});
         auto label = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>("Caption");
         Stretch(label, rect);
-        label->template GetComponent<engine::Text>()->set_raycastTarget(false);
+        auto caption = label->template GetComponent<engine::Text>();
+        caption->set_raycastTarget(false);
+        caption->set_fontSize(40);
+        caption->set_alignment(engine::TextAnchor::MiddleCenter);
+        caption->set_color(engine::Color::white());
         label->template GetComponent<LocalizedLabel>()->key = L10nKeys::ButtonOk;
     }
 
@@ -250,14 +254,22 @@ Ref<engine::GameObject> BuildRhythm() {
     Ref<engine::GameObject> next = step->transform()->Find(ContinueButton)->gameObject();
     next->GetComponent<engine::Button>()->onClick.AddPersistentListener(step, "AdvancePhase");
     step->continueControl = next->GetComponent<engine::Button>();
+    // The phase's lines under the message, a line apart.
     for (const char* name : {"FirstPhase", "SecondPhase"}) {
         auto go = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>(name);
-        go->transform()->SetParent(step->transform(), false);
-        go->GetComponent<engine::Text>()->set_raycastTarget(false);
+        auto rect = go->GetComponent<engine::RectTransform>();
+        rect->SetParent(step->transform(), false);
+        rect->set_sizeDelta({560.0f, 50.0f});
+        rect->set_anchoredPosition({0.0f, name[0] == 'F' ? -300.0f : -350.0f});
+        auto text = go->GetComponent<engine::Text>();
+        text->set_raycastTarget(false);
+        text->set_fontSize(26);
+        text->set_alignment(engine::TextAnchor::MiddleCenter);
+        text->set_color(engine::Color(0.86f, 0.67f, 1.0f, 1.0f));
         (name[0] == 'F' ? step->firstPhaseLabel : step->secondPhaseLabel) = go->GetComponent<LocalizedLabel>();
     }
     for (int i = 0; i < RhythmLamps; ++i) {
-        auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, 260.0f}, engine::Color(0.2f, 0.2f, 0.2f, 1));
+        auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, 330.0f}, engine::Color(0.2f, 0.2f, 0.2f, 1));
         Dress(lamp, InterfaceSprites::Lamp);
         lamp->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(0.2f, 0.2f, 0.2f, 1));
         auto pulse = lamp->gameObject()->AddComponent<TargetPulse>();
