@@ -35,6 +35,14 @@ constexpr const char* kSong = "Music: song ";
 // A combo past this one has the last band's exponent.
 constexpr int kComboPastMultiplierBands = 20;
 constexpr auto kReplayLimit = 240s;  // a loaded machine; ctest stops a test at 300 s
+// The step of the tutorial at which the kill check stops the replay: step 10 comes after the name
+// is given, the song picked and the stage's first 50 coins earned. The sanitizers' debug build
+// replays some 30 times slower, so there it stops at step 5, the first after the song is picked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKillStep = 5;
+#else
+constexpr int kKillStep = 10;
+#endif
 
 // The recording was made with an empty music folder: no library songs in the song list.
 std::vector<std::string> ReplayArgs(const std::string& data) {
@@ -143,8 +151,9 @@ TEST_F(Playthrough, AReplayKilledInTheMiddleKeepsEverythingCommittedAndTheGameGo
     std::map<std::string, std::string> committed;
     {
         bwtest::AppProcess app(ReplayArgs(data));
-        // The middle of the tutorial: a name given and coins earned since.
-        ASSERT_TRUE(app.WaitFor([&] { return bwtest::LogHas(bwtest::LogMessages(data), "Tutorial: step 10"); }, kReplayLimit))
+        // The middle of the tutorial: a name given and a song playing.
+        const std::string middle = "Tutorial: step " + std::to_string(kKillStep);
+        ASSERT_TRUE(app.WaitFor([&] { return bwtest::LogHas(bwtest::LogMessages(data), middle); }, kReplayLimit))
             << "the replay did not reach the middle of the tutorial\n" << app.Output();
         // Stopped, it commits nothing more: a copy of the store now is all it has committed.
         app.Signal(SIGSTOP);
