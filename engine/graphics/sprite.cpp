@@ -175,13 +175,22 @@ std::shared_ptr<SpriteSheet> SpriteSheet::LoadResource(std::string_view path) {
         return std::make_shared<SpriteSheet>(name, std::vector<std::shared_ptr<Texture2D>>{texture},
                                              std::vector<std::shared_ptr<Sprite>>{sprite});
     }
+    // The pictures of a sheet live as long as any sprite cut from any of them: each sprite
+    // holds its picture through one owner of them all, so that a page none of whose sprites is
+    // in use is not dropped, and decoded again, while the sheet's other sprites are.
+    auto pictures = std::make_shared<std::vector<std::shared_ptr<Texture2D>>>();
+    auto hold = [&pictures](std::shared_ptr<Texture2D> picture) -> std::shared_ptr<Texture2D> {
+        if (!picture) return nullptr;
+        pictures->push_back(picture);
+        return std::shared_ptr<Texture2D>(pictures, picture.get());
+    };
     const std::string folder(path.substr(0, path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-    return Parse(name, texture, text, [&folder](std::string_view page) -> std::shared_ptr<Texture2D> {
+    return Parse(name, hold(texture), text, [&](std::string_view page) -> std::shared_ptr<Texture2D> {
         auto file = Resources::FindFile(folder + std::string(page), std::span<const std::string_view>(Texture2D::kExtensions));
         if (!file) return nullptr;
         auto picture = SheetPicture(*file);
         if (picture) picture->set_name(std::string(page));
-        return picture;
+        return hold(std::move(picture));
     });
 }
 

@@ -171,16 +171,22 @@ TEST(SpriteSheetParse, RefusesPagesWithoutAWayToLoadThem) {
 }
 
 // A sheet loaded again while a sprite cut from it is in use (the sheet itself gone) shares the
-// decoded picture; once nothing uses the picture it is read afresh from its file.
-TEST_F(SpriteResourcesTest, ASheetLoadedAgainSharesThePictureOnlyWhileASpriteOfItLives) {
+// decoded pictures, every page's, whichever page that sprite is on; once nothing uses them they
+// are read afresh from their files.
+TEST_F(SpriteResourcesTest, ASheetLoadedAgainSharesItsPicturesOnlyWhileASpriteOfItLives) {
     WritePicture("figures.png", 64, 32);
-    WriteText("figures.sheet", "sprite crowd 0 0 32 32\nsprite mascot 32 0 32 32\n");
+    WritePicture("figures_2.png", 32, 32);
+    WriteText("figures.sheet", "sprite crowd 0 0 32 32\nsprite mascot 32 0 32 32\npage figures_2\nsprite hero 0 0 32 32\n");
     auto crowd = Resources::Load<Sprite>("figures/crowd");
     ASSERT_NE(crowd, nullptr);
     Resources::UnloadUnusedAssets();
+    WritePicture("figures_2.png", 32, 64);
     auto mascot = Resources::Load<Sprite>("figures/mascot");
+    auto hero = Resources::Load<Sprite>("figures/hero");
     ASSERT_NE(mascot, nullptr);
+    ASSERT_NE(hero, nullptr);
     EXPECT_EQ(mascot->texture(), crowd->texture());
+    EXPECT_EQ(hero->texture()->height(), 32);  // the page decoded with crowd's sheet
 
     crowd.reset();
     mascot.reset();
@@ -188,7 +194,15 @@ TEST_F(SpriteResourcesTest, ASheetLoadedAgainSharesThePictureOnlyWhileASpriteOfI
     WritePicture("figures.png", 64, 64);
     auto again = Resources::Load<Sprite>("figures/mascot");
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->texture()->height(), 64);
+    EXPECT_EQ(again->texture()->height(), 32);  // hero still holds the first page too
+
+    hero.reset();
+    again.reset();
+    Resources::UnloadUnusedAssets();
+    auto fresh = Resources::Load<Sprite>("figures/hero");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->texture()->height(), 64);
+    EXPECT_EQ(Resources::Load<Sprite>("figures/mascot")->texture()->height(), 64);
 }
 
 }  // namespace
