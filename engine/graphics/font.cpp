@@ -61,8 +61,7 @@ std::shared_ptr<Font> Font::FromMemory(std::string name, std::vector<std::uint8_
 }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& file) {
-    // One read of the whole file: the fallback face is several megabytes, and start-up waits
-    // for it.
+    // One read of the whole file: the fallback face is several megabytes.
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (ReadFile(file, bytes, kMaxFontFileBytes, error) != FileStatus::Ok) {
@@ -81,13 +80,19 @@ const std::shared_ptr<Font>& Font::Default() {
     static const std::shared_ptr<Font> font = [] {
         auto f = Resources::Load<Font>(kDefaultResource);
         if (!f) f = FromFile(std::string(BW_GENERATED_RESOURCES_DIR) + "/fonts/DejaVuSans.ttf");
-        if (f) {
-            auto fallback = Resources::Load<Font>(kFallbackResource);
-            if (fallback) f->set_fallback(fallback);
-        }
+        if (f) f->set_fallbackLoader([] { return std::shared_ptr<const Font>(Resources::Load<Font>(kFallbackResource)); });
         return f;
     }();
     return font;
+}
+
+const std::shared_ptr<const Font>& Font::fallback() const {
+    if (loadFallback_) {
+        auto load = std::move(loadFallback_);
+        loadFallback_ = nullptr;
+        fallback_ = load();
+    }
+    return fallback_;
 }
 
 float Font::Scale(int size) const { return float(size) / unitsPerEm_; }
@@ -108,7 +113,7 @@ const Font::Units& Font::UnitsOf(char32_t c) const {
     }
     const stbtt_fontinfo* info = &info_->info;
     int glyph = stbtt_FindGlyphIndex(info, int(c));
-    if (glyph == 0 && fallback_) {
+    if (glyph == 0 && fallback()) {
         const Units& other = fallback_->UnitsOf(c);
         if (other.present) {
             *u = other;

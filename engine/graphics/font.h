@@ -82,9 +82,15 @@ public:
 
     // Characters this font has no glyph for come from the fallback font when it has one (the
     // bundled font takes Chinese, Japanese and Korean from a second face); the line metrics
-    // stay this font's. Set it before the first lookup.
-    void set_fallback(std::shared_ptr<const Font> fallback) { fallback_ = std::move(fallback); }
-    const std::shared_ptr<const Font>& fallback() const { return fallback_; }
+    // stay this font's. Set it before the first lookup. A fallback given by its loader is read
+    // when a character first needs it (or fallback() asks for it): the bundled font's second
+    // face is several megabytes that a start in a Latin script does without.
+    void set_fallback(std::shared_ptr<const Font> fallback) {
+        fallback_ = std::move(fallback);
+        loadFallback_ = nullptr;
+    }
+    void set_fallbackLoader(std::function<std::shared_ptr<const Font>()> load) { loadFallback_ = std::move(load); }
+    const std::shared_ptr<const Font>& fallback() const;
     static constexpr const char* kFallbackResource = "fonts/WenQuanYiMicroHei";
 
     bool HasCharacter(char32_t codePoint) const;
@@ -136,7 +142,8 @@ private:
 
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<struct FontInfoHolder> info_;
-    std::shared_ptr<const Font> fallback_;
+    mutable std::shared_ptr<const Font> fallback_;
+    mutable std::function<std::shared_ptr<const Font>()> loadFallback_;  // once, then cleared
     float unitsPerEm_ = 2048.0f;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;
     mutable Units ascii_[128];

@@ -105,6 +105,10 @@ bool DecodePng(std::span<const std::uint8_t> bytes, DecodedImage& out, std::stri
         return false;
     }
     png_set_read_fn(png, &src, &PngRead);
+    // Every chunk's CRC-32 covers the compressed pixels, so damage is still refused; skipping
+    // the stream's own Adler-32 over the inflated bytes takes a third off a large picture's
+    // decode, which the game's start waits for.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_uint_32 width = 0, height = 0;
     bool alpha = false;
     bool ok = PngReadHeader(png, info, width, height, alpha);

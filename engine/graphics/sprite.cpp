@@ -5,6 +5,7 @@
 #include "engine/resources/text_asset.h"
 #include "engine/runtime/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,11 @@ bool RectInside(const Rect& r, const Texture2D& t) {
     constexpr float tol = 0.001f;
     return r.width > 0.0f && r.height > 0.0f && r.x >= -tol && r.y >= -tol &&
            r.x + r.width <= float(t.width()) + tol && r.y + r.height <= float(t.height()) + tol;
+}
+
+// A name of a file beside another: no folder, not a step up.
+bool PlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -138,9 +144,9 @@ std::shared_ptr<Sprite> Sprite::LoadResource(std::string_view path) {
     return nullptr;
 }
 
-SpriteSheet::SpriteSheet(std::string name, std::shared_ptr<Texture2D> texture,
+SpriteSheet::SpriteSheet(std::string name, std::vector<std::shared_ptr<Texture2D>> textures,
                          std::vector<std::shared_ptr<Sprite>> sprites)
-    : Asset(std::move(name)), texture_(std::move(texture)), sprites_(std::move(sprites)) {}
+    : Asset(std::move(name)), textures_(std::move(textures)), sprites_(std::move(sprites)) {}
 
 SpriteSheet::~SpriteSheet() = default;
 
@@ -166,13 +172,31 @@ std::shared_ptr<SpriteSheet> SpriteSheet::LoadResource(std::string_view path) {
                                      Vector2(0.5f, 0.5f));
         if (!sprite) return nullptr;
         sprite->set_name(name);
-        return std::make_shared<SpriteSheet>(name, texture, std::vector<std::shared_ptr<Sprite>>{sprite});
+        return std::make_shared<SpriteSheet>(name, std::vector<std::shared_ptr<Texture2D>>{texture},
+                                             std::vector<std::shared_ptr<Sprite>>{sprite});
     }
-    return Parse(name, texture, text);
+    // The pictures of a sheet live as long as any sprite cut from any of them: each sprite
+    // holds its picture through one owner of them all, so that a page none of whose sprites is
+    // in use is not dropped, and decoded again, while the sheet's other sprites are.
+    auto pictures = std::make_shared<std::vector<std::shared_ptr<Texture2D>>>();
+    auto hold = [&pictures](std::shared_ptr<Texture2D> picture) -> std::shared_ptr<Texture2D> {
+        if (!picture) return nullptr;
+        pictures->push_back(picture);
+        return std::shared_ptr<Texture2D>(pictures, picture.get());
+    };
+    const std::string folder(path.substr(0, path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+    return Parse(name, hold(texture), text, [&](std::string_view page) -> std::shared_ptr<Texture2D> {
+        auto file = Resources::FindFile(folder + std::string(page), std::span<const std::string_view>(Texture2D::kExtensions));
+        if (!file) return nullptr;
+        auto picture = SheetPicture(*file);
+        if (picture) picture->set_name(std::string(page));
+        return hold(std::move(picture));
+    });
 }
 
 std::shared_ptr<SpriteSheet> SpriteSheet::Parse(std::string name, std::shared_ptr<Texture2D> texture,
-                                                std::string_view text) {
+                                                std::string_view text, const PageLoader& loadPage) {
+    std::vector<std::shared_ptr<Texture2D>> textures{texture};
     std::vector<std::shared_ptr<Sprite>> sprites;
     float ppu = 100.0f;
     int lineNumber = 0;
@@ -190,6 +214,20 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Parse(std::string name, std::shared_pt
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         auto words = Words(line);
         if (words.empty()) continue;
+        if (words[0] == "page") {
+            texture = nullptr;
+            if (words.size() != 2 || !PlainFileName(words[1])) {
+                complain("page needs one file name without a folder");
+            } else if (!loadPage) {
+                complain("this sheet has no pages");
+            } else if (!(texture = loadPage(words[1]))) {
+                complain("the page '" + std::string(words[1]) + "' has no picture; its sprites are skipped");
+            } else if (std::find(textures.begin(), textures.end(), texture) == textures.end()) {
+                textures.push_back(texture);
+            }
+            continue;
+        }
+        if (!texture && (words[0] == "grid" || words[0] == "sprite")) continue;  // a missing page's
         if (words[0] == "pixelsPerUnit") {
             float v = 0;
             if (words.size() != 2 || !Numbers(words, 1, 1, &v) || !(v > 0.0f)) {
@@ -233,7 +271,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Parse(std::string name, std::shared_pt
             complain("unknown statement '" + std::string(words[0]) + "'");
         }
     }
-    return std::make_shared<SpriteSheet>(std::move(name), std::move(texture), std::move(sprites));
+    return std::make_shared<SpriteSheet>(std::move(name), std::move(textures), std::move(sprites));
 }
 
 }  // namespace engine

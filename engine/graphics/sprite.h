@@ -13,6 +13,10 @@
 //   sprite star 0 96 32 32            a sprite by name: x y width height in pixels, from the
 //   sprite bar 32 96 64 16 0.5 0.5 4 4 4 4   lower left corner; then pivot x y (0..1, default
 //                                     centre) and border left bottom right top in pixels
+//   page icons_2                      the statements after it cut the picture icons_2 beside
+//                                     the sheet file (sprites/icons_2.png), until the next
+//                                     page: a sheet too large for one picture is drawn on
+//                                     several, which decode side by side
 #pragma once
 
 #include "engine/math/bounds.h"
@@ -23,6 +27,7 @@
 #include "engine/resources/asset.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,29 +88,37 @@ private:
     Vector4 border_;
 };
 
-// One picture cut into named sprites (see above).
+// One picture, or a few, cut into named sprites (see above).
 class SpriteSheet : public Asset {
 public:
-    SpriteSheet(std::string name, std::shared_ptr<Texture2D> texture, std::vector<std::shared_ptr<Sprite>> sprites);
+    SpriteSheet(std::string name, std::vector<std::shared_ptr<Texture2D>> textures,
+                std::vector<std::shared_ptr<Sprite>> sprites);
     ~SpriteSheet() override;
 
-    const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+    // The sheet's own picture, then its pages' in the order the sheet file names them.
+    const std::shared_ptr<Texture2D>& texture() const { return textures_.front(); }
+    const std::vector<std::shared_ptr<Texture2D>>& textures() const { return textures_; }
     const std::vector<std::shared_ptr<Sprite>>& sprites() const { return sprites_; }
     // The sprite of that name, or null.
     std::shared_ptr<Sprite> Find(std::string_view spriteName) const;
 
     // The picture at `path` with its sheet file; a picture without one is a sheet of one
     // sprite covering it. Statements of the sheet file that do not read are logged and
-    // skipped. Null when there is no picture.
+    // skipped, and so are those of a page whose picture is missing. Null when there is no
+    // picture.
     static std::shared_ptr<SpriteSheet> LoadResource(std::string_view path);
-    // Cuts a texture by the text of a sheet file (`name` names the sheet in logs and grids).
+    // A page's picture by the name a page statement gives (a plain file name without its
+    // extension); null when there is none.
+    using PageLoader = std::function<std::shared_ptr<Texture2D>(std::string_view page)>;
+    // Cuts a texture by the text of a sheet file (`name` names the sheet in logs and grids);
+    // without `loadPage`, page statements are refused.
     static std::shared_ptr<SpriteSheet> Parse(std::string name, std::shared_ptr<Texture2D> texture,
-                                              std::string_view sheetText);
+                                              std::string_view sheetText, const PageLoader& loadPage = {});
 
     static constexpr std::string_view kSheetExtension = ".sheet";
 
 private:
-    std::shared_ptr<Texture2D> texture_;
+    std::vector<std::shared_ptr<Texture2D>> textures_;
     std::vector<std::shared_ptr<Sprite>> sprites_;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/graphics/font.h"
+#include "engine/resources/resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,25 @@ TEST(FontTest, ChineseJapaneseAndKoreanComeFromTheFallbackFace) {
     EXPECT_EQ(f.GetGlyph(U'A', 24).advance, Font::FromFile(std::string(BW_GENERATED_RESOURCES_DIR) +
                                                            "/fonts/DejaVuSans.ttf")->GetGlyph(U'A', 24).advance);
     EXPECT_EQ(f.GetKerning(U'A', U'中', 24), 0.0f);
+}
+
+// A fallback given by its loader is read once, when a character first misses this font.
+TEST(FontTest, AFallbackFromItsLoaderIsReadOnceWhenACharacterFirstNeedsIt) {
+    auto font = Font::FromFile(std::string(BW_GENERATED_RESOURCES_DIR) + "/fonts/DejaVuSans.ttf");
+    ASSERT_NE(font, nullptr);
+    int reads = 0;
+    font->set_fallbackLoader([&reads] {
+        ++reads;
+        return std::shared_ptr<const Font>(engine::Resources::Load<Font>(Font::kFallbackResource));
+    });
+    EXPECT_TRUE(font->HasCharacter(U'A'));
+    font->GetGlyph(U'é', 24);
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(font->HasCharacter(U'中'));
+    EXPECT_TRUE(font->HasCharacter(U'한'));
+    EXPECT_EQ(reads, 1);
+    EXPECT_NE(font->fallback(), nullptr);
+    EXPECT_EQ(reads, 1);
 }
 
 TEST(FontTest, TheAtlasHoldsRequestedGlyphsAndGrowsKeepingThem) {

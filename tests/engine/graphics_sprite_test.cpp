@@ -114,17 +114,79 @@ TEST_F(SpriteResourcesTest, ASheetCutsItsPictureByNameAndByGrid) {
     EXPECT_EQ(cells->Find("cells_2")->rect(), Rect(0, 0, 16, 16));
 }
 
+// Page statements switch the picture the following statements cut, grids included; a missing
+// page's statements are skipped (its sprites missing, one error), and so are those after a page
+// name that would leave the sheet's folder. The sheet's sprites keep the file's order.
+TEST_F(SpriteResourcesTest, PagesCutTheirOwnPicturesAndAMissingPageLosesOnlyItsSprites) {
+    bwtest::LogCapture log;
+    WritePicture("ui/art.png", 32, 32);
+    WritePicture("ui/art_2.png", 64, 16);
+    WritePicture("ui/art_3.png", 16, 16);
+    WritePicture("art_4.png", 16, 16);
+    WriteText("ui/art.sheet",
+              "pixelsPerUnit 50\n"
+              "sprite first 0 0 32 32\n"
+              "page art_2\n"
+              "sprite wide 0 0 64 16 0 0\n"
+              "grid 32 16\n"
+              "page art_9\n"
+              "sprite lost 0 0 8 8\n"
+              "grid 8 8\n"
+              "page ../art_4\n"
+              "sprite outside 0 0 8 8\n"
+              "page art_3\n"
+              "sprite small 0 0 16 16\n"
+              "page art_2 extra\n"
+              "sprite after_a_bad_page 0 0 8 8\n");
+    auto sheet = Resources::Load<SpriteSheet>("ui/art");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->textures().size(), 3u);
+    EXPECT_EQ(sheet->texture(), sheet->textures()[0]);
+    std::vector<std::string> names;
+    for (const auto& sprite : sheet->sprites()) names.push_back(sprite->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "wide", "art_0", "art_1", "small"}));
+    EXPECT_EQ(sheet->Find("first")->texture(), sheet->textures()[0]);
+    EXPECT_EQ(sheet->Find("wide")->texture(), sheet->textures()[1]);
+    EXPECT_EQ(sheet->Find("wide")->outerUV(), Vector4(0, 0, 1, 1));
+    EXPECT_EQ(sheet->Find("wide")->pixelsPerUnit(), 50.0f);
+    EXPECT_EQ(sheet->Find("art_1")->rect(), Rect(32, 0, 32, 16));
+    EXPECT_EQ(sheet->Find("small")->texture(), sheet->textures()[2]);
+    EXPECT_EQ(sheet->textures()[1]->name(), "art_2");
+    auto small = Resources::Load<Sprite>("ui/art/small");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->texture()->width(), 16);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 3u);  // art_9, ../art_4, the page with two names
+    EXPECT_TRUE(log.Has(engine::LogType::Error, "art_9"));
+}
+
+TEST(SpriteSheetParse, RefusesPagesWithoutAWayToLoadThem) {
+    bwtest::LogCapture log;
+    auto picture = Picture(16, 16);
+    auto sheet = SpriteSheet::Parse("plain", picture, "sprite a 0 0 8 8\npage plain_2\nsprite b 0 0 8 8\n");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->sprites().size(), 1u);
+    EXPECT_EQ(sheet->sprites()[0]->name(), "a");
+    EXPECT_EQ(sheet->textures().size(), 1u);
+    EXPECT_EQ(log.Count(engine::LogType::Error), 1u);
+}
+
 // A sheet loaded again while a sprite cut from it is in use (the sheet itself gone) shares the
-// decoded picture; once nothing uses the picture it is read afresh from its file.
-TEST_F(SpriteResourcesTest, ASheetLoadedAgainSharesThePictureOnlyWhileASpriteOfItLives) {
+// decoded pictures, every page's, whichever page that sprite is on; once nothing uses them they
+// are read afresh from their files.
+TEST_F(SpriteResourcesTest, ASheetLoadedAgainSharesItsPicturesOnlyWhileASpriteOfItLives) {
     WritePicture("figures.png", 64, 32);
-    WriteText("figures.sheet", "sprite crowd 0 0 32 32\nsprite mascot 32 0 32 32\n");
+    WritePicture("figures_2.png", 32, 32);
+    WriteText("figures.sheet", "sprite crowd 0 0 32 32\nsprite mascot 32 0 32 32\npage figures_2\nsprite hero 0 0 32 32\n");
     auto crowd = Resources::Load<Sprite>("figures/crowd");
     ASSERT_NE(crowd, nullptr);
     Resources::UnloadUnusedAssets();
+    WritePicture("figures_2.png", 32, 64);
     auto mascot = Resources::Load<Sprite>("figures/mascot");
+    auto hero = Resources::Load<Sprite>("figures/hero");
     ASSERT_NE(mascot, nullptr);
+    ASSERT_NE(hero, nullptr);
     EXPECT_EQ(mascot->texture(), crowd->texture());
+    EXPECT_EQ(hero->texture()->height(), 32);  // the page decoded with crowd's sheet
 
     crowd.reset();
     mascot.reset();
@@ -132,7 +194,15 @@ TEST_F(SpriteResourcesTest, ASheetLoadedAgainSharesThePictureOnlyWhileASpriteOfI
     WritePicture("figures.png", 64, 64);
     auto again = Resources::Load<Sprite>("figures/mascot");
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->texture()->height(), 64);
+    EXPECT_EQ(again->texture()->height(), 32);  // hero still holds the first page too
+
+    hero.reset();
+    again.reset();
+    Resources::UnloadUnusedAssets();
+    auto fresh = Resources::Load<Sprite>("figures/hero");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->texture()->height(), 64);
+    EXPECT_EQ(Resources::Load<Sprite>("figures/mascot")->texture()->height(), 64);
 }
 
 }  // namespace

@@ -154,6 +154,13 @@ TEST(Texture2DTest, CraftedFilesAreRefusedAndTheTextureKept) {
     auto cut = [](const std::vector<std::uint8_t>& b, std::size_t keep) {
         return std::vector<std::uint8_t>(b.begin(), b.begin() + std::ptrdiff_t(keep));
     };
+    // One byte of the first IDAT chunk's data changed, its CRC left as it was.
+    auto damaged = [](std::vector<std::uint8_t> b) {
+        const std::uint8_t idat[] = {'I', 'D', 'A', 'T'};
+        auto at = std::search(b.begin(), b.end(), std::begin(idat), std::end(idat));
+        at[6] ^= 0x01;
+        return b;
+    };
     auto wide = [](int width, bool jpeg) {
         Texture2D t(width, 1, TextureFormat::RGB24);
         return jpeg ? t.EncodeToJPG() : t.EncodeToPNG();
@@ -170,6 +177,7 @@ TEST(Texture2DTest, CraftedFilesAreRefusedAndTheTextureKept) {
         {"JPEG one pixel wider than the limit", wide(8193, true), "past the limit"},
         {"PNG cut in its pixel data", cut(png, png.size() / 2), "PNG"},
         {"PNG without its end", cut(png, png.size() - 12), "PNG"},
+        {"PNG with a byte of its pixel data changed", damaged(png), "PNG"},
         {"JPEG cut in its pixel data", cut(jpg, jpg.size() * 3 / 4), "JPEG"},
         {"JPEG without its end marker", cut(jpg, jpg.size() - 2), "JPEG"},
         {"PNG signature only", cut(png, 8), "PNG"},

@@ -1,6 +1,6 @@
 // The placeholder art: every listed sprite and every icon the data tables name resolves through
 // the registry from the build's atlases; the generator writes the same bytes on every run; the
-// registry's lookups and the palette's colours.
+// registry's lookups and the palette's colours; the atlases' pictures and how their sprites lie.
 #include "engine/core/game_object.h"
 #include "engine/resources/resources.h"
 #include "engine/testing/world.h"
@@ -90,21 +90,69 @@ std::string ReadAll(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+int RunGenerator(const std::filesystem::path& out) {
+    std::string command = std::string("'") + BW_SPRITES_EXE + "' '" + BW_DATA_TABLES_DIR + "' '" +
+                          BW_SKELETON_DATA_DIR + "' '" + out.string() + "' > /dev/null";
+    return std::system(command.c_str());
+}
+
+// The files of a folder by name.
+std::set<std::string> FilesIn(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(dir)) names.insert(file.path().filename().string());
+    return names;
+}
+
+// Every file the generator writes, pages included, has the same bytes on each run and in the
+// build; a page that an earlier, larger atlas left in the folder is removed.
 TEST(SpriteGenerator, TwoRunsWriteTheSameBytesAsTheBuild) {
     bwtest::ScratchDir first, second;
-    for (const auto* dir : {&first, &second}) {
-        std::string command = std::string("'") + BW_SPRITES_EXE + "' '" + BW_DATA_TABLES_DIR + "' '" +
-                              BW_SKELETON_DATA_DIR + "' '" + dir->path().string() + "' > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::filesystem::create_directories(second.path() / "sprites");
+    for (const char* stale : {"icons_2.png", "icons_3.png"}) std::ofstream(second.path() / "sprites" / stale) << "old";
+    for (const auto* dir : {&first, &second}) ASSERT_EQ(RunGenerator(dir->path()), 0);
+    const auto built = std::filesystem::path(BW_GENERATED_RESOURCES_DIR) / "sprites";
+    const auto files = FilesIn(first.path() / "sprites");
+    EXPECT_EQ(files, FilesIn(second.path() / "sprites"));
+    EXPECT_EQ(files.count("icons_2.png"), 0u);
+    for (const char* sheet : {InterfaceSprites::InterfaceSheet, InterfaceSprites::IconSheet, platform::FigureSheet,
+                              InterfaceSprites::WheelSkinSheet})
+        for (const char* extension : {".png", ".sheet"})
+            EXPECT_EQ(files.count(std::filesystem::path(std::string(sheet) + extension).filename().string()), 1u)
+                << sheet << extension;
+    for (const std::string& file : files) {
+        std::string bytes = ReadAll(first.path() / "sprites" / file);
+        EXPECT_FALSE(bytes.empty()) << file;
+        EXPECT_EQ(bytes, ReadAll(second.path() / "sprites" / file)) << file;
+        EXPECT_EQ(bytes, ReadAll(built / file)) << file;
     }
-    for (const char* sheet : {InterfaceSprites::InterfaceSheet, InterfaceSprites::IconSheet, platform::FigureSheet})
-        for (const char* extension : {".png", ".sheet"}) {
-            std::string file = std::string(sheet) + extension;
-            std::string bytes = ReadAll(first.path() / file);
-            EXPECT_FALSE(bytes.empty()) << file;
-            EXPECT_EQ(bytes, ReadAll(second.path() / file)) << file;
-            EXPECT_EQ(bytes, ReadAll(std::filesystem::path(BW_GENERATED_RESOURCES_DIR) / file)) << file;
+}
+
+// Each atlas picture is at most 1024 a side, so that they decode side by side; the sprites of
+// one picture keep a clear pixel between them and its edges, which bilinear sampling at a
+// sprite's edge reads.
+TEST_F(ShippedArt, AtlasPagesAreAtMostTheirSideWithTheSpritesApart) {
+    for (const char* path : {InterfaceSprites::InterfaceSheet, InterfaceSprites::IconSheet, platform::FigureSheet,
+                             InterfaceSprites::WheelSkinSheet}) {
+        auto sheet = engine::SpriteSheet::LoadResource(path);
+        ASSERT_TRUE(sheet) << path;
+        for (const auto& texture : sheet->textures()) {
+            EXPECT_LE(texture->width(), 1024) << path;
+            EXPECT_LE(texture->height(), 1024) << path;
         }
+        const auto& all = sheet->sprites();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const engine::Rect a = all[i]->rect();
+            const auto& t = *all[i]->texture();
+            EXPECT_TRUE(a.x >= 1 && a.y >= 1 && a.xMax() <= float(t.width() - 1) && a.yMax() <= float(t.height() - 1))
+                << path << ": " << all[i]->name();
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                if (all[j]->texture() != all[i]->texture()) continue;
+                const engine::Rect b = all[j]->rect();
+                const bool apart = a.xMax() + 1 <= b.x || b.xMax() + 1 <= a.x || a.yMax() + 1 <= b.y || b.yMax() + 1 <= a.y;
+                EXPECT_TRUE(apart) << path << ": " << all[i]->name() << " and " << all[j]->name();
+            }
+        }
+    }
 }
 
 TEST(SpriteGenerator, RefusesAMissingTableOrSkeletonFolder) {

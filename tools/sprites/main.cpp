@@ -5,8 +5,12 @@
 //   OUTPUT_DIR/sprites/figures.png + .sheet     one figure per skin of each skeleton data
 //                                               file SKELETON_DIR/*.json (skeleton_figures.h)
 //   OUTPUT_DIR/sprites/stage_Wheel.png + .sheet the wheel's skins
-// The sprites are packed in list order (icons in name order, figures by file name, then skin
-// order), so the same inputs give the same bytes.
+// Each atlas is drawn on pictures of at most PageSide x PageSide, so that the game decodes
+// them side by side: the first is the sheet's own picture, the next ones are <sheet>_2.png,
+// <sheet>_3.png ... which the sheet file names in its page statements. The sprites are packed
+// by height, tallest first (in list order among equals: icons in name order, figures by file
+// name, then skin order), and listed in the sheet page by page, each page's in list order, so
+// the same inputs give the same bytes.
 #include "tools/sprites/art.h"
 #include "tools/sprites/raster.h"
 #include "platform/kits/skeleton_figures.h"
@@ -29,7 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int AtlasWidth = 1024;
+// The side of an atlas picture and the most it grows downwards before a new page begins.
+constexpr int PageSide = 1024;
 constexpr int Padding = 2;
 
 struct Placed {
@@ -37,54 +42,93 @@ struct Placed {
     sprites::Picture picture;
     int border;
     bool standing = false;  // pivot at the middle of the lower edge, not the centre
+    int page = 0;
     int x = 0;
-    int y = 0;  // from the top
+    int y = 0;  // from the top of its page
 };
 
-// Rows of sprites from the top left, each row as high as its highest sprite.
-int Pack(std::vector<Placed>& items) {
-    int x = Padding, y = Padding, rowHeight = 0;
+// Rows of sprites from the top left, tallest sprites first, each row as high as its highest
+// sprite; a row that would pass a page's lower edge begins the next page. Gives each page's
+// height; none when a sprite does not fit a page.
+std::vector<int> Pack(std::vector<Placed>& items) {
+    std::vector<Placed*> order;
     for (Placed& p : items) {
-        if (x + p.picture.width() + Padding > AtlasWidth) {
-            x = Padding;
-            y += rowHeight + Padding;
-            rowHeight = 0;
+        if (p.picture.width() + 2 * Padding > PageSide || p.picture.height() + 2 * Padding > PageSide) {
+            std::fprintf(stderr, "bw_sprites: the sprite '%s' is larger than an atlas page\n", p.name.c_str());
+            return {};
         }
-        p.x = x;
-        p.y = y;
-        x += p.picture.width() + Padding;
-        rowHeight = std::max(rowHeight, p.picture.height());
+        order.push_back(&p);
     }
-    return y + rowHeight + Padding;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Placed* a, const Placed* b) { return a->picture.height() > b->picture.height(); });
+    std::vector<int> heights{Padding};
+    int x = Padding, rowHeight = 0;
+    std::vector<Placed*> row;
+    auto endRow = [&] {
+        if (row.empty()) return;
+        if (heights.back() + rowHeight + Padding > PageSide) heights.push_back(Padding);
+        for (Placed* p : row) {
+            p->page = int(heights.size()) - 1;
+            p->y = heights.back();
+        }
+        heights.back() += rowHeight + Padding;
+        row.clear();
+        x = Padding;
+        rowHeight = 0;
+    };
+    for (Placed* p : order) {
+        if (x + p->picture.width() + Padding > PageSide) endRow();
+        p->x = x;
+        x += p->picture.width() + Padding;
+        rowHeight = std::max(rowHeight, p->picture.height());
+        row.push_back(p);
+    }
+    endRow();
+    return heights;
 }
 
-// The atlas picture and its sheet file; sheet rectangles count from the lower left corner.
+// The file of page `page` (0 first) of the atlas at `base`, with `extension`.
+fs::path PageFile(const fs::path& base, int page, const char* extension) {
+    fs::path file = base;
+    if (page > 0) file += "_" + std::to_string(page + 1);
+    file += extension;
+    return file;
+}
+
+// The atlas pictures and the sheet file; sheet rectangles count from the lower left corner of
+// their page. Pages a larger atlas left behind before are removed.
 bool WriteAtlas(const fs::path& base, std::vector<Placed>& items, int pixelsPerUnit) {
-    int height = Pack(items);
-    sprites::Picture atlas(AtlasWidth, height);
+    const std::vector<int> heights = Pack(items);
+    if (heights.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(base.parent_path(), ec);
+    bool written = !ec;
     std::ostringstream sheet;
     sheet << "# Drawn by tools/sprites; do not edit.\n";
     sheet << "pixelsPerUnit " << pixelsPerUnit << "\n";
-    for (const Placed& p : items) {
-        atlas.Blit(p.picture, p.x, p.y);
-        int bottom = height - p.y - p.picture.height();
-        sheet << "sprite " << p.name << ' ' << p.x << ' ' << bottom << ' ' << p.picture.width() << ' '
-              << p.picture.height();
-        if (p.border > 0)
-            sheet << " 0.5 0.5 " << p.border << ' ' << p.border << ' ' << p.border << ' ' << p.border;
-        else if (p.standing)
-            sheet << " 0.5 0";
-        sheet << '\n';
+    for (int page = 0; written && page < int(heights.size()); ++page) {
+        const int height = heights[std::size_t(page)];
+        sprites::Picture atlas(PageSide, height);
+        if (page > 0) sheet << "page " << PageFile(base, page, "").filename().string() << '\n';
+        for (const Placed& p : items) {
+            if (p.page != page) continue;
+            atlas.Blit(p.picture, p.x, p.y);
+            int bottom = height - p.y - p.picture.height();
+            sheet << "sprite " << p.name << ' ' << p.x << ' ' << bottom << ' ' << p.picture.width() << ' '
+                  << p.picture.height();
+            if (p.border > 0)
+                sheet << " 0.5 0.5 " << p.border << ' ' << p.border << ' ' << p.border << ' ' << p.border;
+            else if (p.standing)
+                sheet << " 0.5 0";
+            sheet << '\n';
+        }
+        std::vector<std::uint8_t> png = sprites::EncodePng(atlas);
+        written = !png.empty() && tools::WriteFile(PageFile(base, page, ".png"), png.data(), png.size());
     }
-    std::vector<std::uint8_t> png = sprites::EncodePng(atlas);
+    for (int page = int(heights.size()); written && fs::exists(PageFile(base, page, ".png")); ++page)
+        written = fs::remove(PageFile(base, page, ".png"), ec);
     std::string text = sheet.str();
-    fs::path pngPath = base, sheetPath = base;
-    pngPath += ".png";
-    sheetPath += ".sheet";
-    std::error_code ec;
-    fs::create_directories(base.parent_path(), ec);
-    if (ec || png.empty() || !tools::WriteFile(pngPath, png.data(), png.size()) ||
-        !tools::WriteFile(sheetPath, text.data(), text.size())) {
+    if (!written || !tools::WriteFile(PageFile(base, 0, ".sheet"), text.data(), text.size())) {
         std::fprintf(stderr, "bw_sprites: cannot write the atlas %s\n", base.string().c_str());
         return false;
     }

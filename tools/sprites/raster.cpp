@@ -132,6 +132,10 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
     png_set_IHDR(png, info, png_uint_32(picture.width()), png_uint_32(picture.height()), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
+    // No row filter: the art's flat colours and clear margins compress better unfiltered, and
+    // a picture without filters decodes in about half the time, which the game's start waits
+    // for.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     for (int y = 0; y < picture.height(); ++y)
         png_write_row(png, &rows[std::size_t(y) * std::size_t(picture.width()) * 4]);

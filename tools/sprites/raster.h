@@ -82,7 +82,8 @@ inline float Union(float a, float b) { return a < b ? a : b; }
 inline float Intersect(float a, float b) { return a > b ? a : b; }
 inline float Subtract(float a, float b) { return Intersect(a, -b); }
 
-// The picture as a PNG file (RGBA, 8 bits a channel, no time stamp). Empty on failure.
+// The picture as a PNG file (RGBA, 8 bits a channel, rows unfiltered, no time stamp). Empty
+// on failure.
 std::vector<std::uint8_t> EncodePng(const Picture& picture);
 
 }  // namespace sprites

@@ -1,7 +1,7 @@
 // Every sprite the interface draws with, in one place: the names callers pass to
 // SpriteRegistry::GetSprite, and how the build's sprite generator (tools/sprites) draws each
-// one. The generator writes two atlases into the generated resources, each a picture with its
-// sheet file:
+// one. The generator writes two atlases into the generated resources, each a sheet file with
+// its picture (and the pages it names, when its sprites do not fit one picture):
 //   sprites/interface.png + .sheet   every entry of All below
 //   sprites/icons.png + .sheet       one icon for every icon and badge name of the shipped data
 //                                    tables, drawn by the icon rules below
