@@ -48,6 +48,10 @@ public:
         return static_cast<T*>(Allocate(count * sizeof(T), alignof(T)));
     }
 
+    // Blocks of documents that died are kept (up to 16 MB) for the next documents to fill;
+    // this hands them back to the heap.
+    static void DropSpareBlocks() noexcept;
+
     // The arena of a node placed in one.
     static JsonArena* Of(const JsonNode* node) noexcept {
         const auto block = reinterpret_cast<std::uintptr_t>(node) & ~(kBlockAlign - 1);
@@ -65,6 +69,7 @@ private:
     struct Block {
         Block* next;
         JsonArena* arena;
+        std::size_t size;  // header included
     };
     static constexpr std::uintptr_t kBlockAlign = 64 * 1024;
     // The builder's hold: larger than any count of nodes, so deaths while building never
@@ -90,6 +95,7 @@ private:
         return base_ + at;
     }
     void Grow(std::size_t atLeast);
+    static void FreeBlock(void* block) noexcept;
     static std::size_t HashName(std::string_view name) noexcept;
     void GrowNames();
     // A new node counts one holder already: the builder's (take it with JsonPtr::Adopt).
