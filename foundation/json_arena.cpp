@@ -106,10 +106,10 @@ void JsonArena::Grow(std::size_t atLeast) {
     nextBlock_ = std::min(nextBlock_ * 2, kMaxBlock);
 }
 
-JsonValue* JsonArena::MakeValue(std::string_view text) {
+JsonValue* JsonArena::MakeValue(std::string_view text, bool wordReadable) {
     JsonValue* value;
     if (text.size() <= JsonValue::kInlineText) {
-        value = new (Allocate(sizeof(JsonValue), alignof(JsonValue))) JsonValue(text, nullptr);
+        value = new (Allocate(sizeof(JsonValue), alignof(JsonValue))) JsonValue(text, nullptr, wordReadable);
     } else {
         void* at = Allocate(sizeof(JsonValue) + text.size(), alignof(JsonValue));
         char* storage = static_cast<char*>(at) + sizeof(JsonValue);
@@ -120,27 +120,10 @@ JsonValue* JsonArena::MakeValue(std::string_view text) {
     return value;
 }
 
-namespace {
-
-// Most names fit one word: its bytes gathered one by one (a copy of a varying length into a
-// word stalls the load that follows it).
-std::uint64_t ShortWord(std::string_view name) noexcept {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
-    return word;
-}
-
-bool SameText(const JsonKey& key, std::string_view name) noexcept {
-    if (key.size != name.size()) return false;
-    if (name.size() <= sizeof(std::uint64_t)) return ShortWord(key.view()) == ShortWord(name);
-    return std::memcmp(key.chars(), name.data(), name.size()) == 0;
-}
-
-}  // namespace
 
 std::size_t JsonArena::HashName(std::string_view name) noexcept {
     if (name.size() <= sizeof(std::uint64_t)) {
-        std::uint64_t h = (ShortWord(name) ^ name.size()) * 0x9E3779B97F4A7C15ull;
+        std::uint64_t h = (JsonKey::ShortWord(name) ^ name.size()) * 0x9E3779B97F4A7C15ull;
         return static_cast<std::size_t>(h ^ (h >> 29) ^ (h >> 47));
     }
     return std::hash<std::string_view>{}(name);
@@ -164,7 +147,7 @@ const JsonKey* JsonArena::Name(std::string_view name) {
     std::size_t at = HashName(name) & mask;
     for (; names_[at] != nullptr; at = (at + 1) & mask) {
         const JsonKey* known = names_[at];
-        if (SameText(*known, name)) return known;
+        if (known->Is(name)) return known;
     }
     void* storage = Allocate(sizeof(JsonKey) + name.size(), alignof(JsonKey));
     auto* key = new (storage) JsonKey{static_cast<std::uint32_t>(name.size()), false};

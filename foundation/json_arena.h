@@ -36,8 +36,9 @@ public:
         Adopt(node);
         return node;
     }
-    // A value holding `text`, its bytes right after it when they do not fit inside.
-    JsonValue* MakeValue(std::string_view text);
+    // A value holding `text`, its bytes right after it when they do not fit inside; with
+    // `wordReadable`, eight bytes from the text's start may be read whatever its size.
+    JsonValue* MakeValue(std::string_view text, bool wordReadable = false);
     // The one copy of a member name in this document: while building, two names are the same
     // pointer exactly when they are the same text.
     const JsonKey* Name(std::string_view name);

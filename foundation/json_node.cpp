@@ -200,8 +200,7 @@ void JsonNode::Free(JsonNode* node) noexcept {
     arena->Release(1);
 }
 
-void JsonNode::Teardown::Take(JsonNodePtr& node) noexcept {
-    JsonNode* n = node.Release();
+void JsonNode::Teardown::Take(JsonNode* n) noexcept {
     if (n == nullptr) return;
     if (HoldsReferences(n)) {
         pending_.push_back(n);
@@ -266,11 +265,13 @@ void JsonArray::TakeReferences(Teardown& teardown) {
     // Room for all, so a wide tree grows the work list once rather than step by step.
     teardown.Reserve(children_.size());
     const std::size_t n = children_.size();
+    // Each child's reference goes to the teardown as it is read; the list then forgets them
+    // all at once, without writing each slot.
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kPrefetchAhead < n) __builtin_prefetch(children_[i + kPrefetchAhead].get());
-        teardown.Take(children_[i]);
+        teardown.Take(children_[i].get());
     }
-    children_.clear();
+    children_.Forget();
 }
 
 void JsonArray::Reserve(std::size_t count) {
@@ -330,9 +331,11 @@ void JsonObject::TakeReferences(Teardown& teardown) {
     const std::size_t n = members_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kPrefetchAhead < n) __builtin_prefetch(members_[i + kPrefetchAhead].node.get());
-        teardown.Take(members_[i].node);
+        const Slot& slot = members_[i];
+        teardown.Take(slot.node.get());
+        if (slot.name->onHeap) JsonKey::Delete(slot.name);
     }
-    members_.clear();
+    members_.Forget();
     index_.reset();
 }
 
@@ -508,11 +511,13 @@ std::unordered_map<std::string, std::int32_t> JsonObject::ToIntDictionary() cons
 
 static_assert(sizeof(JsonValue) <= 40, "a value with a short text is meant to take 40 bytes");
 
-JsonValue::JsonValue(std::string_view text, char* storage) noexcept : JsonNode(Kind::Value) {
+JsonValue::JsonValue(std::string_view text, char* storage, bool wordReadable) noexcept : JsonNode(Kind::Value) {
     hasText_ = true;
     size_ = static_cast<std::uint32_t>(text.size());
     if (storage == nullptr) {
-        std::memcpy(inline_, text.data(), text.size());
+        // Bytes past the text's size inside the value are never read.
+        if (wordReadable) std::memcpy(inline_, text.data(), kInlineText);
+        else std::memcpy(inline_, text.data(), text.size());
     } else {
         outside_ = storage;
         capacity_ = size_;
