@@ -120,7 +120,6 @@ JsonValue* JsonArena::MakeValue(std::string_view text, bool wordReadable) {
     return value;
 }
 
-
 std::size_t JsonArena::HashName(std::string_view name) noexcept {
     if (name.size() <= sizeof(std::uint64_t)) {
         std::uint64_t h = (JsonKey::ShortWord(name) ^ name.size()) * 0x9E3779B97F4A7C15ull;
@@ -149,9 +148,9 @@ const JsonKey* JsonArena::Name(std::string_view name) {
         const JsonKey* known = names_[at];
         if (known->Is(name)) return known;
     }
-    void* storage = Allocate(sizeof(JsonKey) + name.size(), alignof(JsonKey));
+    void* storage = Allocate(JsonKey::BytesFor(name.size()), alignof(JsonKey));
     auto* key = new (storage) JsonKey{static_cast<std::uint32_t>(name.size()), false};
-    std::memcpy(reinterpret_cast<char*>(key + 1), name.data(), name.size());
+    key->Fill(name);
     names_[at] = key;
     ++nameCount_;
     return key;

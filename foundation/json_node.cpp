@@ -210,14 +210,27 @@ void JsonNode::Teardown::Take(JsonNode* n) noexcept {
     // A value with its text inside it or in its arena has nothing to destroy: its bytes stay
     // where they are, and the arena is told in one step for a run of them.
     if (n->inArena_ && n->kind_ == Kind::Value && !static_cast<JsonValue*>(n)->heapText_) {
-        if (JsonArena* arena = JsonArena::Of(n); arena != arena_) {
-            Flush();
-            arena_ = arena;
-        }
-        ++released_;
+        Released(n);
         return;
     }
     Free(n);
+}
+
+void JsonNode::Teardown::Released(JsonNode* n) noexcept {
+    if (JsonArena* arena = JsonArena::Of(n); arena != arena_) {
+        Flush();
+        arena_ = arena;
+    }
+    ++released_;
+}
+
+void JsonNode::Teardown::Free(JsonNode* n) noexcept {
+    if (!n->inArena_) {
+        delete n;
+        return;
+    }
+    n->~JsonNode();
+    Released(n);
 }
 
 void JsonNode::Teardown::Flush() noexcept {
@@ -236,21 +249,21 @@ void JsonNode::Destroy(JsonNode* node) noexcept {
     // met, which is the order a parse laid them out in.
     Teardown teardown;
     node->TakeReferences(teardown);
-    Free(node);
+    teardown.Free(node);
     for (std::size_t i = 0; i < teardown.pending_.size(); ++i) {
         JsonNode* next = teardown.pending_[i];
         if (!next->Unref()) continue;
         next->TakeReferences(teardown);
-        Free(next);
+        teardown.Free(next);
     }
 }
 
 // ---------------------------------------------------------------- JsonKey
 
 const JsonKey* JsonKey::NewOnHeap(std::string_view text) {
-    void* at = ::operator new(sizeof(JsonKey) + text.size());
+    void* at = ::operator new(BytesFor(text.size()));
     auto* key = new (at) JsonKey{static_cast<std::uint32_t>(text.size()), true};
-    std::memcpy(reinterpret_cast<char*>(key + 1), text.data(), text.size());
+    key->Fill(text);
     return key;
 }
 

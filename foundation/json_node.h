@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -275,6 +276,11 @@ protected:
 
     private:
         friend class JsonNode;
+        // Frees a node held by nothing whose references were taken; one in an arena is
+        // counted with the run of nodes handed back to it together.
+        void Free(JsonNode* node) noexcept;
+        // A node of an arena has died (its destructor has run or has nothing to do).
+        void Released(JsonNode* node) noexcept;
         void Flush() noexcept;
 
         std::vector<JsonNode*> pending_;
@@ -324,6 +330,7 @@ private:
 // A member name: its bytes follow the header. One in an arena is shared by every member of
 // that name in the document; one on the heap belongs to its member.
 struct JsonKey {
+    static_assert(std::endian::native == std::endian::little, "short names are compared as little-endian words");
     std::uint32_t size;
     bool onHeap;
     // Free for the builder of the document (the parser marks names already seen in an object).
@@ -331,11 +338,18 @@ struct JsonKey {
 
     const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
     std::string_view view() const noexcept { return {chars(), size}; }
-    // Whether this name is `text`; most names fit one word, compared whole.
-    bool Is(std::string_view text) const noexcept {
+    // Whether this name is `text`; most names fit one word, compared whole. With
+    // `textWordReadable`, eight bytes from the text's start may be read whatever its size
+    // (a name's own bytes always may: its room is at least kWordBytes).
+    bool Is(std::string_view text, bool textWordReadable = false) const noexcept {
         if (text.size() != size) return false;
-        if (size <= sizeof(std::uint64_t)) return ShortWord(view()) == ShortWord(text);
-        return std::memcmp(chars(), text.data(), size) == 0;
+        if (size > kWordBytes) return std::memcmp(chars(), text.data(), size) == 0;
+        if (size == 0) return true;
+        std::uint64_t mine, theirs;
+        std::memcpy(&mine, chars(), kWordBytes);
+        if (textWordReadable) std::memcpy(&theirs, text.data(), kWordBytes);
+        else theirs = ShortWord(text);
+        return ((mine ^ theirs) << (8 * (kWordBytes - size))) == 0;
     }
     // A text of at most eight bytes as one word, its bytes gathered one by one (a copy of a
     // varying length into a word stalls the load that follows it).
@@ -343,6 +357,15 @@ struct JsonKey {
         std::uint64_t word = 0;
         for (std::size_t i = 0; i < text.size(); ++i) word |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
         return word;
+    }
+    static constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+    // The bytes a name of `size` takes, header included.
+    static std::size_t BytesFor(std::size_t size) noexcept { return sizeof(JsonKey) + std::max(size, kWordBytes); }
+    // Writes the name's bytes (`text`, of its size) after the header, a short one zero-padded.
+    void Fill(std::string_view text) noexcept {
+        char* at = reinterpret_cast<char*>(this + 1);
+        if (text.size() < kWordBytes) std::memset(at + text.size(), 0, kWordBytes - text.size());
+        std::memcpy(at, text.data(), text.size());
     }
     static const JsonKey* NewOnHeap(std::string_view text);
     static void Delete(const JsonKey* key) noexcept;

@@ -174,7 +174,7 @@ private:
     // object at this depth had at this position is tried before the document's table.
     const JsonKey* NameAt(std::size_t position, int depth, std::string_view name) {
         const JsonKey*& recent = recentNames_[std::size_t(depth) % kRecentDepths][position % kRecentNames];
-        if (recent == nullptr || !recent->Is(name)) recent = arena_->Name(name);
+        if (recent == nullptr || !recent->Is(name, WordReadable(name))) recent = arena_->Name(name);
         return recent;
     }
 
@@ -276,8 +276,14 @@ private:
     JsonNodePtr NewValue() {
         const std::string_view token = Token();
         // A token standing in the text with eight bytes after its start is copied as a word.
-        const bool wordReadable = !run_.empty() && std::size_t(text_.data() + text_.size() - run_.data()) >= JsonValue::kInlineText;
-        return JsonNodePtr::Adopt(arena_->MakeValue(token, wordReadable));
+        return JsonNodePtr::Adopt(arena_->MakeValue(token, !run_.empty() && WordReadable(run_)));
+    }
+
+    // Whether eight bytes from the start of `part` lie in the text.
+    bool WordReadable(std::string_view part) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+        const auto start = reinterpret_cast<std::uintptr_t>(text_.data());
+        return at >= start && at - start + JsonKey::kWordBytes <= text_.size();
     }
 
     // Handles the backslash at position i; returns the position after what it consumed.
