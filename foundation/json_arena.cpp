@@ -7,6 +7,13 @@
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define BW_JSON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BW_JSON_ASAN 1
+#endif
+#endif
+#if defined(BW_JSON_ASAN)
 #include <sanitizer/asan_interface.h>
 #define BW_JSON_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
 #define BW_JSON_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)

@@ -9,9 +9,10 @@
 // A node comes with one reference, the builder's, to be taken over by JsonPtr::Adopt.
 // The builder allocates from one thread, between Open and Close; every node placed here counts
 // as one user of the blocks, and when the last of them dies (on any thread) after Close, the
-// blocks go. Nothing in them is reused before that: a node that dies leaves its bytes, so a
-// document holds at most what its parse placed here however long it is edited (what is
-// written later comes from the heap). A name asked for twice while building is one name.
+// blocks go (whole ones are kept for later documents, up to 16 MB). Nothing in them is reused
+// before that: a node that dies leaves its bytes, so a document holds at most what its parse
+// placed here however long it is edited (what is written later comes from the heap). A name
+// asked for twice while building is one name.
 #pragma once
 
 #include "foundation/json_node.h"
