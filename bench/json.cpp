@@ -7,6 +7,7 @@
 // every leaf's Value, AsInt and AsFloat, keyed reads of the numbers, and the tree's memory.
 // RapidJSON is a benchmark-only reference; the game never links it.
 #include "engine/runtime/binary_io.h"
+#include "foundation/json_arena.h"
 #include "foundation/json_binary.h"
 #include "foundation/json_parser.h"
 
@@ -202,8 +203,10 @@ const std::string& AnchorDocument(int which) {
 }
 constexpr const char* kAnchorNames[] = {"objects", "numbers", "strings"};
 
-// The heap the model's tree of the document holds (measured once, outside the timing).
+// The heap the model's tree of the document holds (measured once, outside the timing, with
+// every block taken fresh from the heap).
 std::int64_t ModelTreeBytes(const std::string& text) {
+    JsonArena::DropSpareBlocks();
     g_counting = true;
     const std::int64_t before = g_liveBytes.load();
     JsonNodePtr root = JsonParser::Parse(text);
@@ -220,6 +223,21 @@ void ParseModel(benchmark::State& state) {
         benchmark::DoNotOptimize(root.get());
     }
     state.counters["tree_bytes"] = double(ModelTreeBytes(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetLabel(kAnchorNames[state.range(0)]);
+}
+
+// The same, every parse on blocks fresh from the heap (as a program's first parse is): the
+// blocks kept from the previous tree are handed back outside the timing.
+void ParseModelFreshBlocks(benchmark::State& state) {
+    const std::string& text = AnchorDocument(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        JsonArena::DropSpareBlocks();
+        state.ResumeTiming();
+        JsonNodePtr root = JsonParser::Parse(text);
+        benchmark::DoNotOptimize(root.get());
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.SetLabel(kAnchorNames[state.range(0)]);
 }
@@ -324,6 +342,7 @@ void KeyedReadsAnchor(benchmark::State& state) {
 
 void RegisterAnchored() {
     benchmark::RegisterBenchmark("Anchored/Parse", ParseModel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Anchored/ParseFreshBlocks", ParseModelFreshBlocks)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Anchored/ParseRapidJSON", ParseAnchor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Anchored/Walk", WalkModel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Anchored/WalkRapidJSON", WalkAnchor)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

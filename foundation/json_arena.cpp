@@ -1,8 +1,75 @@
 #include "foundation/json_arena.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BW_JSON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BW_JSON_ASAN 1
+#endif
+#endif
+#if defined(BW_JSON_ASAN)
+#include <sanitizer/asan_interface.h>
+#define BW_JSON_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define BW_JSON_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+#define BW_JSON_POISON(at, bytes) ((void)(at), (void)(bytes))
+#define BW_JSON_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
+#endif
+
+namespace {
+
+// Whole blocks of documents that died, kept for the next documents: a fresh block's pages are
+// faulted in and zeroed by the kernel one by one as the tree is written, which took about a
+// third of a large parse. At most kSpareBlocks are kept; the rest go back to the heap. A kept
+// block's bytes are poisoned for the address sanitizer, so a node read after its document
+// went is still caught.
+class SpareBlocks {
+public:
+    static constexpr std::size_t kSpareBlocks = 256;  // 16 MB of 64 KB blocks
+
+    // A kept block, or null.
+    void* Take() noexcept {
+        std::lock_guard lock(mutex_);
+        return count_ == 0 ? nullptr : kept_[--count_];
+    }
+    // Keeps `block` when there is room; false when there is none.
+    bool Keep(void* block, std::size_t bytes) noexcept {
+        std::lock_guard lock(mutex_);
+        if (count_ == kSpareBlocks) return false;
+        BW_JSON_POISON(block, bytes);
+        kept_[count_++] = block;
+        return true;
+    }
+    // Hands every kept block back to the heap.
+    template <class Free>
+    void Drop(std::size_t bytes, Free free) noexcept {
+        std::lock_guard lock(mutex_);
+        while (count_ != 0) {
+            void* block = kept_[--count_];
+            BW_JSON_UNPOISON(block, bytes);
+            free(block);
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::array<void*, kSpareBlocks> kept_{};
+    std::size_t count_ = 0;
+};
+
+// Never destroyed: a document may die during the program's exit, after static destructors.
+SpareBlocks& Spares() {
+    static SpareBlocks* spares = new SpareBlocks();
+    return *spares;
+}
+
+}  // namespace
 
 JsonArena* JsonArena::Open(std::size_t expectedBytes) {
     // A tree takes a few times its text: the first block fits a small document whole.
@@ -17,16 +84,26 @@ void JsonArena::Close() noexcept {
 }
 
 JsonArena::~JsonArena() {
+    // Blocks of the full size are kept for later documents; the first few (smaller) and
+    // those of one long text go back to the heap.
     while (blocks_ != nullptr) {
         Block* next = blocks_->next;
-        ::operator delete(blocks_, std::align_val_t(kBlockAlign));
+        if (blocks_->size != kMaxBlock || !Spares().Keep(blocks_, kMaxBlock)) FreeBlock(blocks_);
         blocks_ = next;
     }
 }
 
+void JsonArena::FreeBlock(void* block) noexcept { ::operator delete(block, std::align_val_t(kBlockAlign)); }
+
+void JsonArena::DropSpareBlocks() noexcept { Spares().Drop(kMaxBlock, FreeBlock); }
+
 void JsonArena::Grow(std::size_t atLeast) {
     const std::size_t size = std::max(nextBlock_, atLeast + sizeof(Block));
-    auto* block = static_cast<Block*>(::operator new(size, std::align_val_t(kBlockAlign)));
+    void* memory = size == kMaxBlock ? Spares().Take() : nullptr;
+    if (memory != nullptr) BW_JSON_UNPOISON(memory, size);
+    else memory = ::operator new(size, std::align_val_t(kBlockAlign));
+    auto* block = static_cast<Block*>(memory);
+    block->size = size;
     block->next = blocks_;
     block->arena = this;
     blocks_ = block;
@@ -36,10 +113,10 @@ void JsonArena::Grow(std::size_t atLeast) {
     nextBlock_ = std::min(nextBlock_ * 2, kMaxBlock);
 }
 
-JsonValue* JsonArena::MakeValue(std::string_view text) {
+JsonValue* JsonArena::MakeValue(std::string_view text, bool wordReadable) {
     JsonValue* value;
     if (text.size() <= JsonValue::kInlineText) {
-        value = new (Allocate(sizeof(JsonValue), alignof(JsonValue))) JsonValue(text, nullptr);
+        value = new (Allocate(sizeof(JsonValue), alignof(JsonValue))) JsonValue(text, nullptr, wordReadable);
     } else {
         void* at = Allocate(sizeof(JsonValue) + text.size(), alignof(JsonValue));
         char* storage = static_cast<char*>(at) + sizeof(JsonValue);
@@ -50,27 +127,9 @@ JsonValue* JsonArena::MakeValue(std::string_view text) {
     return value;
 }
 
-namespace {
-
-// Most names fit one word: its bytes gathered one by one (a copy of a varying length into a
-// word stalls the load that follows it).
-std::uint64_t ShortWord(std::string_view name) noexcept {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
-    return word;
-}
-
-bool SameText(const JsonKey& key, std::string_view name) noexcept {
-    if (key.size != name.size()) return false;
-    if (name.size() <= sizeof(std::uint64_t)) return ShortWord(key.view()) == ShortWord(name);
-    return std::memcmp(key.chars(), name.data(), name.size()) == 0;
-}
-
-}  // namespace
-
 std::size_t JsonArena::HashName(std::string_view name) noexcept {
     if (name.size() <= sizeof(std::uint64_t)) {
-        std::uint64_t h = (ShortWord(name) ^ name.size()) * 0x9E3779B97F4A7C15ull;
+        std::uint64_t h = (JsonKey::ShortWord(name) ^ name.size()) * 0x9E3779B97F4A7C15ull;
         return static_cast<std::size_t>(h ^ (h >> 29) ^ (h >> 47));
     }
     return std::hash<std::string_view>{}(name);
@@ -94,11 +153,11 @@ const JsonKey* JsonArena::Name(std::string_view name) {
     std::size_t at = HashName(name) & mask;
     for (; names_[at] != nullptr; at = (at + 1) & mask) {
         const JsonKey* known = names_[at];
-        if (SameText(*known, name)) return known;
+        if (known->Is(name)) return known;
     }
-    void* storage = Allocate(sizeof(JsonKey) + name.size(), alignof(JsonKey));
+    void* storage = Allocate(JsonKey::BytesFor(name.size()), alignof(JsonKey));
     auto* key = new (storage) JsonKey{static_cast<std::uint32_t>(name.size()), false};
-    std::memcpy(reinterpret_cast<char*>(key + 1), name.data(), name.size());
+    key->Fill(name);
     names_[at] = key;
     ++nameCount_;
     return key;

@@ -9,9 +9,10 @@
 // A node comes with one reference, the builder's, to be taken over by JsonPtr::Adopt.
 // The builder allocates from one thread, between Open and Close; every node placed here counts
 // as one user of the blocks, and when the last of them dies (on any thread) after Close, the
-// blocks go. Nothing in them is reused before that: a node that dies leaves its bytes, so a
-// document holds at most what its parse placed here however long it is edited (what is
-// written later comes from the heap). A name asked for twice while building is one name.
+// blocks go (whole ones are kept for later documents, up to 16 MB). Nothing in them is reused
+// before that: a node that dies leaves its bytes, so a document holds at most what its parse
+// placed here however long it is edited (what is written later comes from the heap). A name
+// asked for twice while building is one name.
 #pragma once
 
 #include "foundation/json_node.h"
@@ -36,8 +37,9 @@ public:
         Adopt(node);
         return node;
     }
-    // A value holding `text`, its bytes right after it when they do not fit inside.
-    JsonValue* MakeValue(std::string_view text);
+    // A value holding `text`, its bytes right after it when they do not fit inside; with
+    // `wordReadable`, eight bytes from the text's start may be read whatever its size.
+    JsonValue* MakeValue(std::string_view text, bool wordReadable = false);
     // The one copy of a member name in this document: while building, two names are the same
     // pointer exactly when they are the same text.
     const JsonKey* Name(std::string_view name);
@@ -47,6 +49,10 @@ public:
         if (closed_) return nullptr;
         return static_cast<T*>(Allocate(count * sizeof(T), alignof(T)));
     }
+
+    // Blocks of documents that died are kept (up to 16 MB) for the next documents to fill;
+    // this hands them back to the heap.
+    static void DropSpareBlocks() noexcept;
 
     // The arena of a node placed in one.
     static JsonArena* Of(const JsonNode* node) noexcept {
@@ -65,6 +71,7 @@ private:
     struct Block {
         Block* next;
         JsonArena* arena;
+        std::size_t size;  // header included
     };
     static constexpr std::uintptr_t kBlockAlign = 64 * 1024;
     // The builder's hold: larger than any count of nodes, so deaths while building never
@@ -90,6 +97,7 @@ private:
         return base_ + at;
     }
     void Grow(std::size_t atLeast);
+    static void FreeBlock(void* block) noexcept;
     static std::size_t HashName(std::string_view name) noexcept;
     void GrowNames();
     // A new node counts one holder already: the builder's (take it with JsonPtr::Adopt).

@@ -200,8 +200,7 @@ void JsonNode::Free(JsonNode* node) noexcept {
     arena->Release(1);
 }
 
-void JsonNode::Teardown::Take(JsonNodePtr& node) noexcept {
-    JsonNode* n = node.Release();
+void JsonNode::Teardown::Take(JsonNode* n) noexcept {
     if (n == nullptr) return;
     if (HoldsReferences(n)) {
         pending_.push_back(n);
@@ -211,14 +210,27 @@ void JsonNode::Teardown::Take(JsonNodePtr& node) noexcept {
     // A value with its text inside it or in its arena has nothing to destroy: its bytes stay
     // where they are, and the arena is told in one step for a run of them.
     if (n->inArena_ && n->kind_ == Kind::Value && !static_cast<JsonValue*>(n)->heapText_) {
-        if (JsonArena* arena = JsonArena::Of(n); arena != arena_) {
-            Flush();
-            arena_ = arena;
-        }
-        ++released_;
+        Released(n);
         return;
     }
     Free(n);
+}
+
+void JsonNode::Teardown::Released(JsonNode* n) noexcept {
+    if (JsonArena* arena = JsonArena::Of(n); arena != arena_) {
+        Flush();
+        arena_ = arena;
+    }
+    ++released_;
+}
+
+void JsonNode::Teardown::Free(JsonNode* n) noexcept {
+    if (!n->inArena_) {
+        delete n;
+        return;
+    }
+    n->~JsonNode();
+    Released(n);
 }
 
 void JsonNode::Teardown::Flush() noexcept {
@@ -237,21 +249,21 @@ void JsonNode::Destroy(JsonNode* node) noexcept {
     // met, which is the order a parse laid them out in.
     Teardown teardown;
     node->TakeReferences(teardown);
-    Free(node);
+    teardown.Free(node);
     for (std::size_t i = 0; i < teardown.pending_.size(); ++i) {
         JsonNode* next = teardown.pending_[i];
         if (!next->Unref()) continue;
         next->TakeReferences(teardown);
-        Free(next);
+        teardown.Free(next);
     }
 }
 
 // ---------------------------------------------------------------- JsonKey
 
 const JsonKey* JsonKey::NewOnHeap(std::string_view text) {
-    void* at = ::operator new(sizeof(JsonKey) + text.size());
+    void* at = ::operator new(BytesFor(text.size()));
     auto* key = new (at) JsonKey{static_cast<std::uint32_t>(text.size()), true};
-    std::memcpy(reinterpret_cast<char*>(key + 1), text.data(), text.size());
+    key->Fill(text);
     return key;
 }
 
@@ -266,11 +278,13 @@ void JsonArray::TakeReferences(Teardown& teardown) {
     // Room for all, so a wide tree grows the work list once rather than step by step.
     teardown.Reserve(children_.size());
     const std::size_t n = children_.size();
+    // Each child's reference goes to the teardown as it is read; the list then forgets them
+    // all at once, without writing each slot.
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kPrefetchAhead < n) __builtin_prefetch(children_[i + kPrefetchAhead].get());
-        teardown.Take(children_[i]);
+        teardown.Take(children_[i].get());
     }
-    children_.clear();
+    children_.Forget();
 }
 
 void JsonArray::Reserve(std::size_t count) {
@@ -330,9 +344,11 @@ void JsonObject::TakeReferences(Teardown& teardown) {
     const std::size_t n = members_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kPrefetchAhead < n) __builtin_prefetch(members_[i + kPrefetchAhead].node.get());
-        teardown.Take(members_[i].node);
+        const Slot& slot = members_[i];
+        teardown.Take(slot.node.get());
+        if (slot.name->onHeap) JsonKey::Delete(slot.name);
     }
-    members_.clear();
+    members_.Forget();
     index_.reset();
 }
 
@@ -508,11 +524,13 @@ std::unordered_map<std::string, std::int32_t> JsonObject::ToIntDictionary() cons
 
 static_assert(sizeof(JsonValue) <= 40, "a value with a short text is meant to take 40 bytes");
 
-JsonValue::JsonValue(std::string_view text, char* storage) noexcept : JsonNode(Kind::Value) {
+JsonValue::JsonValue(std::string_view text, char* storage, bool wordReadable) noexcept : JsonNode(Kind::Value) {
     hasText_ = true;
     size_ = static_cast<std::uint32_t>(text.size());
     if (storage == nullptr) {
-        std::memcpy(inline_, text.data(), text.size());
+        // Bytes past the text's size inside the value are never read.
+        if (wordReadable) std::memcpy(inline_, text.data(), kInlineText);
+        else std::memcpy(inline_, text.data(), text.size());
     } else {
         outside_ = storage;
         capacity_ = size_;

@@ -31,8 +31,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <iterator>
 #include <memory>
@@ -263,7 +265,9 @@ protected:
         Teardown& operator=(const Teardown&) = delete;
         ~Teardown() { Flush(); }
         // Moves `node` to the list when it holds others; drops a leaf at once.
-        void Take(JsonNodePtr& node) noexcept;
+        void Take(JsonNodePtr& node) noexcept { Take(node.Release()); }
+        // The same for a node whose reference the caller hands over (null: nothing).
+        void Take(JsonNode* node) noexcept;
         // Room for `more` nodes still to empty, grown geometrically.
         void Reserve(std::size_t more) {
             const std::size_t needed = pending_.size() + more;
@@ -272,6 +276,11 @@ protected:
 
     private:
         friend class JsonNode;
+        // Frees a node held by nothing whose references were taken; one in an arena is
+        // counted with the run of nodes handed back to it together.
+        void Free(JsonNode* node) noexcept;
+        // A node of an arena has died (its destructor has run or has nothing to do).
+        void Released(JsonNode* node) noexcept;
         void Flush() noexcept;
 
         std::vector<JsonNode*> pending_;
@@ -321,6 +330,7 @@ private:
 // A member name: its bytes follow the header. One in an arena is shared by every member of
 // that name in the document; one on the heap belongs to its member.
 struct JsonKey {
+    static_assert(std::endian::native == std::endian::little, "short names are compared as little-endian words");
     std::uint32_t size;
     bool onHeap;
     // Free for the builder of the document (the parser marks names already seen in an object).
@@ -328,6 +338,35 @@ struct JsonKey {
 
     const char* chars() const noexcept { return reinterpret_cast<const char*>(this + 1); }
     std::string_view view() const noexcept { return {chars(), size}; }
+    // Whether this name is `text`; most names fit one word, compared whole. With
+    // `textWordReadable`, eight bytes from the text's start may be read whatever its size
+    // (a name's own bytes always may: its room is at least kWordBytes).
+    bool Is(std::string_view text, bool textWordReadable = false) const noexcept {
+        if (text.size() != size) return false;
+        if (size > kWordBytes) return std::memcmp(chars(), text.data(), size) == 0;
+        if (size == 0) return true;
+        std::uint64_t mine, theirs;
+        std::memcpy(&mine, chars(), kWordBytes);
+        if (textWordReadable) std::memcpy(&theirs, text.data(), kWordBytes);
+        else theirs = ShortWord(text);
+        return ((mine ^ theirs) << (8 * (kWordBytes - size))) == 0;
+    }
+    // A text of at most eight bytes as one word, its bytes gathered one by one (a copy of a
+    // varying length into a word stalls the load that follows it).
+    static std::uint64_t ShortWord(std::string_view text) noexcept {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) word |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
+        return word;
+    }
+    static constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+    // The bytes a name of `size` takes, header included.
+    static std::size_t BytesFor(std::size_t size) noexcept { return sizeof(JsonKey) + std::max(size, kWordBytes); }
+    // Writes the name's bytes (`text`, of its size) after the header, a short one zero-padded.
+    void Fill(std::string_view text) noexcept {
+        char* at = reinterpret_cast<char*>(this + 1);
+        if (text.size() < kWordBytes) std::memset(at + text.size(), 0, kWordBytes - text.size());
+        std::memcpy(at, text.data(), text.size());
+    }
     static const JsonKey* NewOnHeap(std::string_view text);
     static void Delete(const JsonKey* key) noexcept;
 };
@@ -375,6 +414,8 @@ public:
         for (std::uint32_t i = 0; i < size_; ++i) data_[i].~T();
         size_ = 0;
     }
+    // Empties the list without destroying its elements, for a caller that took over all they held.
+    void Forget() noexcept { size_ = 0; }
 
 private:
     void MoveTo(std::size_t count) {
@@ -414,6 +455,8 @@ public:
     JsonChildren::iterator begin() const { return JsonChildren::iterator(this, 0); }
     std::default_sentinel_t end() const { return {}; }
 
+    // Adds a child at the end (AddItem without the virtual call).
+    void Append(JsonNodePtr node) { children_.emplace_back(std::move(node)); }
     // Direct, unchecked access to the children, for readers that walk large arrays.
     std::span<const JsonNodePtr> children() const noexcept { return {children_.begin(), children_.size()}; }
     // Room for `count` children (while its document is being built, from the document's blocks).
@@ -594,8 +637,9 @@ private:
     // Bits of read_: the integer view, the float view has been read and kept.
     static constexpr std::uint8_t kIntRead = 1, kFloatRead = 2;
 
-    // A value whose longer text already sits in `storage` (an arena's, never freed here).
-    JsonValue(std::string_view text, char* storage) noexcept;
+    // A value whose longer text already sits in `storage` (an arena's, never freed here). A
+    // short text whose bytes can be read eight at a time (`wordReadable`) is copied as one word.
+    JsonValue(std::string_view text, char* storage, bool wordReadable = false) noexcept;
 
     std::string_view View() const noexcept { return {size_ <= kInlineText ? inline_ : outside_, size_}; }
     // Writes the text: inside the value when short, over the old text's storage when that

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Characters that end a run of plain text, outside and inside quotes.
@@ -20,6 +24,36 @@ constexpr std::array<bool, 256> MakeStops(bool inQuotes) {
 }
 constexpr std::array<bool, 256> kStopsOutside = MakeStops(false);
 constexpr std::array<bool, 256> kStopsInside = MakeStops(true);
+
+// The end of the run of plain text starting at `i` (the first stop, or `n`); `high` gets
+// whether the run holds a byte past ASCII. Sixteen bytes at a time where the text allows.
+template <bool kInQuotes>
+std::size_t RunEnd(const char* text, std::size_t i, std::size_t n, bool& high) {
+    const auto& stops = kInQuotes ? kStopsInside : kStopsOutside;
+    unsigned highBits = 0;
+#if defined(__SSE2__)
+    auto eq = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(eq(bytes, '"'), eq(bytes, '\\')), _mm_or_si128(eq(bytes, '\r'), eq(bytes, '\n')));
+        if constexpr (!kInQuotes) {
+            hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(eq(bytes, '{'), eq(bytes, '}')), _mm_or_si128(eq(bytes, '['), eq(bytes, ']'))));
+            hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(eq(bytes, ':'), eq(bytes, ',')), _mm_or_si128(eq(bytes, ' '), eq(bytes, '\t'))));
+        }
+        const unsigned stopMask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        const unsigned byteHigh = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (stopMask != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(stopMask));
+            high = (highBits | (byteHigh & ((1u << at) - 1))) != 0;
+            return i + at;
+        }
+        highBits |= byteHigh;
+    }
+#endif
+    for (; i < n && !stops[static_cast<unsigned char>(text[i])]; ++i) highBits |= static_cast<unsigned char>(text[i]) & 0x80;
+    high = highBits != 0;
+    return i;
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -39,10 +73,9 @@ public:
             const unsigned char c = static_cast<unsigned char>(text_[i]);
             const auto& stops = inQuotes_ ? kStopsInside : kStopsOutside;
             if (!stops[c]) {
-                std::size_t end = i + 1;
-                unsigned char high = c & 0x80;
-                while (end < n && !stops[static_cast<unsigned char>(text_[end])]) high |= static_cast<unsigned char>(text_[end++]) & 0x80;
-                AppendText(text_.substr(i, end - i), high != 0);
+                bool high = false;
+                const std::size_t end = inQuotes_ ? RunEnd<true>(text_.data(), i, n, high) : RunEnd<false>(text_.data(), i, n, high);
+                AppendText(text_.substr(i, end - i), high);
                 i = end;
                 continue;
             }
@@ -65,7 +98,25 @@ public:
                     pendingName_ = {};
                     ClearToken();
                     break;
-                case '"': inQuotes_ = !inQuotes_; break;
+                case '"':
+                    if (inQuotes_) {
+                        inQuotes_ = false;
+                        break;
+                    }
+                    // An opening quote: the quoted run up to its first stop is read at once,
+                    // and a closing quote right after it too.
+                    inQuotes_ = true;
+                    if (++i < n) {
+                        bool high = false;
+                        const std::size_t end = RunEnd<true>(text_.data(), i, n, high);
+                        if (end != i) AppendText(text_.substr(i, end - i), high);
+                        i = end;
+                        if (i < n && text_[i] == '"') {
+                            inQuotes_ = false;
+                            ++i;
+                        }
+                    }
+                    continue;
                 case '\r':
                 case '\n': break;
                 case ' ':
@@ -110,7 +161,8 @@ private:
     void Attach(JsonNode* container, std::string_view name, JsonNodePtr node) {
         const bool array = container->kind() == JsonNode::Kind::Array;
         if (!stack_.empty() && container == stack_.back().node.get()) {
-            gathered_.emplace_back(array ? nullptr : NameAt(gathered_.size() - stack_.back().first, name), std::move(node));
+            gathered_.emplace_back(array ? nullptr : NameAt(gathered_.size() - stack_.back().first, stack_.back().depth, name),
+                                   std::move(node));
         } else if (array) {
             container->AddItem(std::move(node));
         } else {
@@ -119,10 +171,10 @@ private:
     }
 
     // Records in a row name their members alike and in the same order: the name the last
-    // object had at this position is tried before the document's table.
-    const JsonKey* NameAt(std::size_t position, std::string_view name) {
-        const JsonKey*& recent = recentNames_[position % kRecentNames];
-        if (recent == nullptr || recent->view() != name) recent = arena_->Name(name);
+    // object at this depth had at this position is tried before the document's table.
+    const JsonKey* NameAt(std::size_t position, int depth, std::string_view name) {
+        const JsonKey*& recent = recentNames_[std::size_t(depth) % kRecentDepths][position % kRecentNames];
+        if (recent == nullptr || !recent->Is(name, WordReadable(name))) recent = arena_->Name(name);
         return recent;
     }
 
@@ -135,7 +187,7 @@ private:
             if (node->kind() == JsonNode::Kind::Array) {
                 auto* array = static_cast<JsonArray*>(node);
                 array->Reserve(count);
-                for (std::size_t k = open.first; k < gathered_.size(); ++k) array->AddItem(std::move(gathered_[k].second));
+                for (std::size_t k = open.first; k < gathered_.size(); ++k) array->Append(std::move(gathered_[k].second));
             } else {
                 auto* object = static_cast<JsonObject*>(node);
                 object->Reserve(count);
@@ -211,13 +263,27 @@ private:
     // into the document's blocks, so the token keeps its buffer for the next one.
     void AddToken(JsonNode* container, std::string_view name) {
         if (container != nullptr && container->kind() == JsonNode::Kind::Array) {
-            Attach(container, {}, JsonNodePtr::Adopt(arena_->MakeValue(Token())));
+            Attach(container, {}, NewValue());
         } else if (!name.empty()) {
             // A name and value outside any container: the use of an absent node.
             if (container == nullptr) throw engine::NullReferenceError("JSON parse error: a member outside any container");
-            Attach(container, name, JsonNodePtr::Adopt(arena_->MakeValue(Token())));
+            Attach(container, name, NewValue());
         }
         ClearRun();
+    }
+
+    // A value of the token, made in the document's blocks.
+    JsonNodePtr NewValue() {
+        const std::string_view token = Token();
+        // A token standing in the text with eight bytes after its start is copied as a word.
+        return JsonNodePtr::Adopt(arena_->MakeValue(token, !run_.empty() && WordReadable(run_)));
+    }
+
+    // Whether eight bytes from the start of `part` lie in the text.
+    bool WordReadable(std::string_view part) const {
+        const auto at = reinterpret_cast<std::uintptr_t>(part.data());
+        const auto start = reinterpret_cast<std::uintptr_t>(text_.data());
+        return at >= start && at - start + JsonKey::kWordBytes <= text_.size();
     }
 
     // Handles the backslash at position i; returns the position after what it consumed.
@@ -331,8 +397,8 @@ private:
     std::string_view pendingName_;  // a view of the text or of nameBuffer_
     std::string nameBuffer_;
     std::string trimmedName_;
-    static constexpr std::size_t kRecentNames = 32;
-    std::array<const JsonKey*, kRecentNames> recentNames_{};
+    static constexpr std::size_t kRecentNames = 32, kRecentDepths = 4;
+    std::array<std::array<const JsonKey*, kRecentNames>, kRecentDepths> recentNames_{};
     std::uint32_t fills_ = 0;  // objects filled so far, the marks of their names
     std::uint16_t highSurrogate_ = 0;
     bool inQuotes_ = false;

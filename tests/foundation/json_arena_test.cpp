@@ -2,6 +2,7 @@
 // must stay valid after the root goes, and edits must behave as on nodes made one by one.
 // The sanitizer build turns a node read after its blocks went, or a text or node an edit
 // failed to free, into a failure here.
+#include "foundation/json_arena.h"
 #include "foundation/json_node.h"
 #include "foundation/json_parser.h"
 
@@ -140,6 +141,43 @@ TEST(JsonArena, NodesOfOneDocumentDroppedOnSeveralThreads) {
             EXPECT_GT(sum, 0);
         });
     for (auto& t : threads) t.join();
+}
+
+// Blocks of a document that died are filled again by the next ones: a node kept from a
+// document keeps its blocks out of that reuse, and documents parsed and dropped on several
+// threads at once each read back as written.
+TEST(JsonArena, BlocksOfDeadDocumentsServeLaterOnes) {
+    auto records = [](int count, int salt) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i)
+            text += (i ? ",{\"v\":" : "{\"v\":") + std::to_string(i * salt) + ",\"t\":\"text of record " +
+                    std::to_string(i) + "\"}";
+        return text + "]";
+    };
+    const std::string first = records(20000, 3);  // about 1 MB of tree: many whole blocks
+    JsonNodePtr root = JsonParser::Parse(first);
+    JsonNodePtr kept = root[19999];
+    root = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        JsonNodePtr other = JsonParser::Parse(records(20000, 7));
+        EXPECT_EQ(other[19999]["v"]->get_AsInt(), 19999 * 7);
+        EXPECT_EQ(other[123]["t"]->get_Value(), "text of record 123");
+    }
+    EXPECT_EQ(kept->ToString(), R"({"v":"59997","t":"text of record 19999"})");
+    kept = nullptr;
+
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 4; ++t)
+        threads.emplace_back([t, &records] {
+            const std::string text = records(8000, t);
+            for (int round = 0; round < 5; ++round) {
+                JsonNodePtr doc = JsonParser::Parse(text);
+                EXPECT_EQ(doc->ToString(), JsonParser::Parse(doc->ToString())->ToString());
+                EXPECT_EQ(doc[7999]["v"]->get_AsInt(), 7999 * t);
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    JsonArena::DropSpareBlocks();
 }
 
 }  // namespace
