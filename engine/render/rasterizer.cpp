@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/render/simd.h"
 
@@ -165,14 +166,40 @@ int ToFactor(float c) {  // 0..1 (and above, for brightening tints) to 0..255*16
     return f > 0.0f ? (f < 4080.0f ? int(f) : 4080) : 0;
 }
 
+}  // namespace
+
+// Which columns of each row of a texture hold any alpha: per row the first and the last such
+// column (the last below the first when none does), found as the rows are first asked for.
+struct Rasterizer::TextureRows {
+    // Per row, the first column in the low 16 bits and the last in the high ones; kUnknown
+    // while the row is not looked at yet.
+    static constexpr std::int32_t kUnknown = -1;
+    struct Texture {
+        const Color32* px;
+        int w, h;
+        std::vector<std::int32_t> runs;
+    };
+    std::vector<Texture> textures;
+
+    Texture& Of(const Color32* px, int w, int h) {
+        for (Texture& t : textures)
+            if (t.px == px && t.w == w && t.h == h) return t;
+        return textures.emplace_back(Texture{px, w, h, std::vector<std::int32_t>(std::size_t(h), kUnknown)});
+    }
+};
+
+namespace {
+
 // Colours the pixels of spans.
 class SpanShader {
 public:
-    SpanShader(const DrawState& s, FrameBuffer& frame)
+    // `rows`, when given, keeps the alpha columns of the textures' rows from draw to draw.
+    SpanShader(const DrawState& s, FrameBuffer& frame, Rasterizer::TextureRows* rows = nullptr)
         : tex_(s.texture), state_(s), pixels_(frame.pixels().data()),
           stencil_(s.stencilTest || s.stencilWrite ? frame.stencil().data() : nullptr), width_(frame.width()) {
 #if defined(__SSE2__)
         avx2_ = HasAvx2();
+        if (rows && !tex_.white) alphaRows_ = &rows->Of(tex_.px, tex_.w, tex_.h);
 #endif
     }
 
@@ -657,56 +684,125 @@ private:
         if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return nullptr;
         return &RowSamplingOf(X, dX, count);
     }
+    // The first and the last column of texture row y with any alpha, packed as the kept table
+    // holds them; the row is looked at the first time it is asked for.
+    BW_AVX2 __attribute__((always_inline)) std::int32_t RowRun(int y) const {
+        const std::int32_t run = alphaRows_->runs[std::size_t(y)];
+        return run != Rasterizer::TextureRows::kUnknown ? run : LookAtRow(y);
+    }
+    BW_AVX2 __attribute__((noinline)) std::int32_t LookAtRow(int y) const {
+        Rasterizer::TextureRows::Texture& t = *alphaRows_;
+        const int w = t.w;
+        const Color32* row = t.px + std::size_t(y) * std::size_t(w);
+        const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u));
+        auto bits = [&](int k) BW_AVX2 {  // a bit per texel with alpha, of the eight from k
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
+            const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(v, alphaBytes), _mm256_setzero_si256());
+            return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
+        };
+        int a = 0;
+        while (a + 8 <= w && !bits(a)) a += 8;
+        if (a + 8 <= w)
+            a += __builtin_ctz(bits(a));
+        else
+            while (a < w && row[a].a == 0) ++a;
+        int b = w - 1;
+        while (b - 7 >= a && !bits(b - 7)) b -= 8;
+        if (b - 7 >= a)
+            b = b - 7 + 31 - __builtin_clz(bits(b - 7));
+        else
+            while (b > a && row[b].a == 0) --b;
+        if (a == w) b = -1;
+        const std::int32_t run = std::int32_t(std::uint32_t(a) | (std::uint32_t(b) << 16));
+        t.runs[std::size_t(y)] = run;
+        return run;
+    }
+
     // `room`: the pixels from px to the end of the frame's row.
     BW_AVX2 __attribute__((always_inline)) void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX,
                                                           int count, int room, Color32* px) {
         const int first = rs.first, n = rs.n;
         const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
-        const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
-        const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
+        const int ty0 = Wrap(iy, h, tex_.repeat), ty1 = Wrap(iy + 1, h, tex_.repeat);
+        const Color32* top = tex_.px + std::size_t(ty0) * std::size_t(w);
+        const Color32* bottom = tex_.px + std::size_t(ty1) * std::size_t(w);
         // Pixels whose two columns are both fully transparent come out dropped: only the run
         // between the first and the last column with any alpha is drawn, and only the columns
         // that run reads are weighed. A column has alpha when its top texel has, or its bottom
-        // one with a bottom weight; texels inside the texture are looked at eight at a time.
+        // one with a bottom weight.
         const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
         auto clear = [&](int k) {
             const int j = k >= in0 && k < in1 ? first + k : Wrap(first + k, w, tex_.repeat);
             return top[j].a == 0 && (wy == 0 || bottom[j].a == 0);
         };
-        const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u));
-        auto opaqueBits = [&](int k) BW_AVX2 {  // a bit per column with alpha, of the eight from k
-            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k));
-            if (wy != 0) t = _mm256_or_si256(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)));
-            const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(t, alphaBytes), _mm256_setzero_si256());
-            return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
-        };
-        int opaque0 = 0;
-        while (opaque0 < n) {
-            if (opaque0 >= in0 && opaque0 + 8 <= in1) {
-                if (const unsigned m = opaqueBits(opaque0)) {
-                    opaque0 += __builtin_ctz(m);
-                    break;
-                }
-                opaque0 += 8;
-            } else if (clear(opaque0)) {
-                ++opaque0;
-            } else {
-                break;
+        int opaque0 = 0, opaque1 = n - 1;
+        if (alphaRows_) {
+            // From the rows' alpha columns: inside the texture the run may start earlier and
+            // end later than the row's own (a row of the pair may hold alpha where the other
+            // does not, or the run may have gaps), which only draws more pixels that come out
+            // dropped. Columns outside it (the wrap mode's) are looked at one by one.
+            const std::int32_t run = RowRun(ty0);
+            int a = std::int16_t(run), b = run >> 16;
+            if (wy != 0) {
+                const std::int32_t below = RowRun(ty1);
+                a = std::min(a, int(std::int16_t(below)));
+                b = std::max(b, int(below >> 16));
             }
-        }
-        if (opaque0 >= n) return;
-        int opaque1 = n - 1;
-        while (opaque1 > opaque0) {
-            if (opaque1 - 7 > opaque0 && opaque1 - 7 >= in0 && opaque1 + 1 <= in1) {
-                if (const unsigned m = opaqueBits(opaque1 - 7)) {
-                    opaque1 = opaque1 - 7 + 31 - __builtin_clz(m);
+            const int inA = std::max(a - first, in0), inB = std::min(b - first, in1 - 1);  // within [in0, in1)
+            while (opaque0 < in0 && clear(opaque0)) ++opaque0;
+            if (opaque0 == in0) {
+                if (inA <= inB) {
+                    opaque0 = inA;
+                } else {
+                    opaque0 = in1;
+                    while (opaque0 < n && clear(opaque0)) ++opaque0;
+                }
+            }
+            if (opaque0 >= n) return;
+            while (opaque1 >= in1 && opaque1 > opaque0 && clear(opaque1)) --opaque1;
+            if (opaque1 == in1 - 1 && opaque1 > opaque0) {
+                if (inA <= inB) {
+                    opaque1 = std::max(inB, opaque0);
+                } else {
+                    opaque1 = in0 - 1;
+                    while (opaque1 > opaque0 && clear(opaque1)) --opaque1;
+                }
+            }
+        } else {
+            // Texels inside the texture looked at eight at a time.
+            const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u));
+            auto opaqueBits = [&](int k) BW_AVX2 {  // a bit per column with alpha, of the eight from k
+                __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k));
+                if (wy != 0) t = _mm256_or_si256(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)));
+                const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(t, alphaBytes), _mm256_setzero_si256());
+                return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
+            };
+            while (opaque0 < n) {
+                if (opaque0 >= in0 && opaque0 + 8 <= in1) {
+                    if (const unsigned m = opaqueBits(opaque0)) {
+                        opaque0 += __builtin_ctz(m);
+                        break;
+                    }
+                    opaque0 += 8;
+                } else if (clear(opaque0)) {
+                    ++opaque0;
+                } else {
                     break;
                 }
-                opaque1 -= 8;
-            } else if (clear(opaque1)) {
-                --opaque1;
-            } else {
-                break;
+            }
+            if (opaque0 >= n) return;
+            while (opaque1 > opaque0) {
+                if (opaque1 - 7 > opaque0 && opaque1 - 7 >= in0 && opaque1 + 1 <= in1) {
+                    if (const unsigned m = opaqueBits(opaque1 - 7)) {
+                        opaque1 = opaque1 - 7 + 31 - __builtin_clz(m);
+                        break;
+                    }
+                    opaque1 -= 8;
+                } else if (clear(opaque1)) {
+                    --opaque1;
+                } else {
+                    break;
+                }
             }
         }
         int from = 0, to = count;
@@ -1014,6 +1110,7 @@ private:
     bool wide_ = false;
     bool plain_ = false;  // white: the tint leaves every texel as it is
     bool alphaOnly_ = false;  // white but for alpha: the tint changes alpha alone
+    Rasterizer::TextureRows::Texture* alphaRows_ = nullptr;  // the texture's rows' alpha columns, if kept
     __m128i factor_ = _mm_setzero_si128();
     Columns columns_;
     float acrossU_ = 0, acrossDu_ = 0;
@@ -1144,6 +1241,11 @@ private:
 
 }  // namespace
 
+Rasterizer::Rasterizer(FrameBuffer& frame, bool steadyTextures)
+    : frame_(frame), rows_(steadyTextures ? std::make_unique<TextureRows>() : nullptr) {}
+
+Rasterizer::~Rasterizer() = default;
+
 Color Rasterizer::Sample(const Texture2D& texture, float u, float v) {
     TexView view(&texture);
     if (view.white) return Color::white();
@@ -1228,7 +1330,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         base[k] = float(attr[0][k] + gx * (ox + 0.5 - x0) + gy * (oy + 0.5 - y0));
     }
 
-    SpanShader shader(state, frame_);
+    SpanShader shader(state, frame_, rows_.get());
     const bool constantColor = ddx[2] == 0 && ddx[3] == 0 && ddx[4] == 0 && ddx[5] == 0 && ddy[2] == 0 &&
                                ddy[3] == 0 && ddy[4] == 0 && ddy[5] == 0;
     const std::int64_t spanMax = ix1 - ix0;
@@ -1314,7 +1416,7 @@ bool Rasterizer::DrawAxisAlignedQuad(const RasterVertex* q, const DrawState& sta
     const double dvdy = (double(vb) - va) / (double(Y1 - Y0) / kOne);
     const float u0 = float(ua + dudx * (ix0 + 0.5 - fx0));
     const Color c = q[0].color;
-    SpanShader shader(state, frame_);
+    SpanShader shader(state, frame_, rows_.get());
     Span span;
     span.x0 = ix0;
     span.count = ix1 - ix0 + 1;
