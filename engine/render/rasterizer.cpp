@@ -190,6 +190,35 @@ struct Rasterizer::TextureRows {
 
 namespace {
 
+// A rectangle's v along its rows: v0 + dv * (iy + 0.5 - y0) for row iy, in double, then as a
+// float.
+struct RowV {
+    double v0, dv, y0;
+    float operator()(int iy) const { return float(v0 + dv * (iy + 0.5 - y0)); }
+};
+
+#if defined(__SSE2__)
+// The 16.16 texel rows ToFixed(v(iy) * h - 0.5) of rows iy0 .. iy0 + rows - 1, four at a time with
+// the same operations in the same precisions as one by one (no fused multiply-adds), so the
+// same values. Whole doubles below 2^51 become integers through the bits of 2^52 + 2^51.
+BW_AVX2 void TexelRows(const RowV& v, int iy0, int rows, float h, std::int64_t* Y) {
+    const __m256d v0 = _mm256_set1_pd(v.v0), dv = _mm256_set1_pd(v.dv), y0 = _mm256_set1_pd(v.y0);
+    const __m256d half = _mm256_set1_pd(0.5), scale = _mm256_set1_pd(65536.0), magic = _mm256_set1_pd(6755399441055744.0);
+    const __m128 height = _mm_set1_ps(h), halfTexel = _mm_set1_ps(0.5f), low = _mm_set1_ps(-1.0e7f), high = _mm_set1_ps(1.0e7f);
+    int k = 0;
+    for (; k + 4 <= rows; k += 4) {
+        const __m256d iy = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(iy0 + k), _mm_setr_epi32(0, 1, 2, 3)));
+        const __m256d d = _mm256_add_pd(v0, _mm256_mul_pd(dv, _mm256_sub_pd(_mm256_add_pd(iy, half), y0)));
+        // Tame: a value that is not a number goes to the low end, as there.
+        const __m128 t = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_mul_ps(_mm256_cvtpd_ps(d), height), halfTexel), low), high);
+        const __m256d fixed = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(t), scale), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Y + k),
+                            _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(fixed, magic)), _mm256_castpd_si256(magic)));
+    }
+    for (; k < rows; ++k) Y[k] = ToFixed(v(iy0 + k) * h - 0.5f);
+}
+#endif
+
 // Colours the pixels of spans.
 class SpanShader {
 public:
@@ -220,7 +249,6 @@ public:
     // The rows iy0 to iy1 of a rectangle: `span` as for each of them but for y and v, the row's
     // v from vOf(iy). A scaled picture's rows share what depends on the colour and on u, so
     // that is worked out once.
-    template <class RowV>
     void DrawRows(Span span, int iy0, int iy1, const RowV& vOf) {
 #if defined(__SSE2__)
         if (span.constantColor && span.dv == 0 && avx2_ && !stencil_ && state_.writeColor) iy0 = ScaledRows(span, iy0, iy1, vOf);
@@ -314,7 +342,6 @@ private:
 
     // The rows of DrawRows drawn here, by the bilinear row paths, while the picture is drawn off
     // its texel grid (every row then samples alike); returns the first row left to draw.
-    template <class RowV>
     int ScaledRows(Span& span, int iy0, int iy1, const RowV& vOf) {
         span.y = iy0;
         span.v = vOf(iy0);
@@ -330,7 +357,7 @@ private:
         std::int64_t Y[kRowBatch];
         for (int iy = iy0; iy <= iy1; iy += kRowBatch) {
             const int rows = std::min(kRowBatch, iy1 + 1 - iy);
-            for (int k = 0; k < rows; ++k) Y[k] = ToFixed(vOf(iy + k) * float(tex_.h) - 0.5f);
+            TexelRows(vOf, iy, rows, float(tex_.h), Y);
             Color32* px = pixels_ + std::size_t(iy) * std::size_t(width_) + span.x0;
             if (unit)
                 UnitRows8(X, Y, rows, span.count, px);
@@ -1427,7 +1454,7 @@ bool Rasterizer::DrawAxisAlignedQuad(const RasterVertex* q, const DrawState& sta
     span.c[3] = c.a;
     span.u = u0;
     span.dv = 0;
-    shader.DrawRows(span, iy0, iy1, [&](int iy) { return float(va + dvdy * (iy + 0.5 - fy0)); });
+    shader.DrawRows(span, iy0, iy1, RowV{va, dvdy, fy0});
     touched_ += shader.touched;
     return true;
 }
