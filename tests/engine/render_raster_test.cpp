@@ -246,7 +246,7 @@ TEST(RenderRasterTest, RectanglesGiveTheSameBytesOnEitherInstructionSet) {
         {"runs, minified", runs.get(), 30.2f, 1.9f, 55.9f, 12.1f, 0, 0, 1, 1},
         {"runs, mirrored and wrapped", runs.get(), 6.6f, 0.4f, 80.1f, 20.8f, 1.3f, -0.2f, -0.1f, 1.1f},
         // Texel rows past the range kept for far-off coordinates (1e7 texels) at both ends.
-        {"far-off rows", clamp.get(), 2.2f, 0.3f, 60.7f, 23.6f, 0, -3.0e6f, 1, 3.0e6f},
+        {"far-off rows", repeat.get(), 2.2f, 0.3f, 60.7f, 23.6f, 0, -3.0e6f, 1, 3.0e6f},
     };
     const Color tints[] = {Color::white(), Color(200.25f / 255, 150.25f / 255, 90.25f / 255, 190.25f / 255)};
     // Drawn twice, the second time over the first; `steady` keeps the rows' alpha columns
