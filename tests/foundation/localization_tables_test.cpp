@@ -1,9 +1,12 @@
 // The shipped language tables: one per language, each with exactly the keys of the default
 // language, every line a readable entry, and the same placeholders in every translation; every
-// text key the shipped data tables name has a text in every language.
+// text key the shipped data tables name has a text in every language; and every sign of every text
+// is one the game's font can draw.
 #include "engine/core/game_object.h"
+#include "engine/graphics/font.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/number_text.h"
 #include "engine/runtime/text.h"
 #include "foundation/byte_line_reader.h"
 #include "foundation/game_data_tables.h"
@@ -74,6 +77,38 @@ TEST(LocalizationTablesTest, EveryLanguageHasExactlyTheKeysOfTheDefault) {
         for (const auto& [key, text] : table)
             EXPECT_TRUE(base.count(key)) << language << " has " << key << ", which " << Localization::DefaultLanguage
                                          << " lacks";
+    }
+}
+
+// A sign neither the bundled face nor its fallback has draws as an empty box.
+TEST(LocalizationTablesTest, TheFontDrawsEverySignOfEveryLanguage) {
+    const auto& font = engine::Font::Default();
+    ASSERT_NE(font, nullptr);
+    for (const char* language : Localization::LanguageNames) {
+        std::set<char32_t> missing;
+        std::string where;
+        for (const auto& [key, text] : ReadTable(language)) {
+            for (std::size_t i = 0; i < text.size();) {
+                const char32_t c = engine::DecodeUtf8At(text, i);
+                if (c < U' ' || font->HasCharacter(c)) continue;
+                if (missing.insert(c).second) where += " U+" + engine::FormatHex(c, 4) + " in " + key;
+            }
+        }
+        EXPECT_TRUE(missing.empty()) << language << " has signs the font cannot draw:" << where;
+    }
+}
+
+// Chinese and Japanese set their sentence marks full width ("！", "：", "（", "……"); a half-width one
+// among them reads as a slip. Digits keep their half-width grouping commas and percent signs, and
+// placeholders their format.
+TEST(LocalizationTablesTest, ChineseAndJapaneseTextsUseFullWidthMarks) {
+    static const std::regex halfWidthMark(R"([!?:;()]|\.\.)");
+    static const std::regex placeholder(R"(\{[^}]*\})");
+    for (const char* language : {"Japanese", "ChineseSimplified", "ChineseTraditional"}) {
+        for (const auto& [key, text] : ReadTable(language)) {
+            const std::string bare = std::regex_replace(text, placeholder, "");
+            EXPECT_FALSE(std::regex_search(bare, halfWidthMark)) << language << ": " << key << " = " << text;
+        }
     }
 }
 
