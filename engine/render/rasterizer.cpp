@@ -711,6 +711,13 @@ private:
         if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return nullptr;
         return &RowSamplingOf(X, dX, count);
     }
+    // A bit per texel with any alpha, of eight.
+    BW_AVX2 static unsigned AlphaBits8(__m256i texels) {
+        const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(texels, _mm256_set1_epi32(int(0xff000000u))),
+                                                _mm256_setzero_si256());
+        return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
+    }
+
     // The first and the last column of texture row y with any alpha, packed as the kept table
     // holds them; the row is looked at the first time it is asked for.
     BW_AVX2 __attribute__((always_inline)) std::int32_t RowRun(int y) const {
@@ -721,11 +728,8 @@ private:
         Rasterizer::TextureRows::Texture& t = *alphaRows_;
         const int w = t.w;
         const Color32* row = t.px + std::size_t(y) * std::size_t(w);
-        const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u));
         auto bits = [&](int k) BW_AVX2 {  // a bit per texel with alpha, of the eight from k
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k));
-            const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(v, alphaBytes), _mm256_setzero_si256());
-            return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
+            return AlphaBits8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k)));
         };
         int a = 0;
         while (a + 8 <= w && !bits(a)) a += 8;
@@ -797,12 +801,10 @@ private:
             }
         } else {
             // Texels inside the texture looked at eight at a time.
-            const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u));
             auto opaqueBits = [&](int k) BW_AVX2 {  // a bit per column with alpha, of the eight from k
                 __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k));
                 if (wy != 0) t = _mm256_or_si256(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)));
-                const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(t, alphaBytes), _mm256_setzero_si256());
-                return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
+                return AlphaBits8(t);
             };
             while (opaque0 < n) {
                 if (opaque0 >= in0 && opaque0 + 8 <= in1) {
