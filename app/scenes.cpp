@@ -190,7 +190,7 @@ void RegisterScenes() {
         engine::GameObject::Create<FacebookManager>("FacebookManager")->GetComponent<FacebookManager>()->popupPrefab =
             SocialPrefabs::PopupPrefab();
         SocialPrefabs::BuildShareBanner();  // what a screenshot share shows over the game
-        TutorialPrefabs::BuildSceneObjects();  // the step root and the rhythm target rect
+        TutorialPrefabs::BuildSceneObjects();  // the step root
 
         // The stage: the wheel, the rhythm judge and the wheel's input; the bonus events over
         // it (after the spawner, which they are wired to).

@@ -114,7 +114,11 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
         rect->set_anchorMax({0.5f, 0.0f});
         auto label = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>("Caption");
         Stretch(label, rect);
-        label->template GetComponent<engine::Text>()->set_raycastTarget(false);
+        auto caption = label->template GetComponent<engine::Text>();
+        caption->set_raycastTarget(false);
+        caption->set_fontSize(40);
+        caption->set_alignment(engine::TextAnchor::MiddleCenter);
+        caption->set_color(engine::Color::white());
         label->template GetComponent<LocalizedLabel>()->key = L10nKeys::ButtonOk;
     }
 
@@ -233,20 +237,39 @@ std::shared_ptr<engine::AnimatorController> RhythmController() {
 
 Ref<engine::GameObject> BuildRhythm() {
     auto step = StepPanel<RhythmTutorialStep>("RhythmStep", RhythmController(), ContinueBy::Button);
+    // The target rect over the stage, with the overlay that fades in on it: part of the step,
+    // so the overlay goes with the step also when the player goes on without pressing it.
+    // Under the step's other parts, which the step finds by name in its Awake.
+    auto target = Box(RhythmTutorialStep::TargetRectName, step->transform(), {360.0f, 360.0f}, {0.0f, 80.0f},
+                      engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    target->SetAsFirstSibling();
+    auto overlay = target->gameObject()->GetComponent<engine::Image>();
+    overlay->set_raycastTarget(false);
+    auto fade = target->gameObject()->AddComponent<GraphicColorFade>();
+    fade->target = overlay;
+    fade->SetColors({0, 0, 0, 0}, {0, 0, 0, 140}, 0.4f);
     step->highlightMargin = RhythmTutorialStep::DefaultHighlightMargin;
     step->highlightButton = step->highlight->gameObject()->AddComponent<engine::Button>();
     step->highlight->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(true);
     Ref<engine::GameObject> next = step->transform()->Find(ContinueButton)->gameObject();
     next->GetComponent<engine::Button>()->onClick.AddPersistentListener(step, "AdvancePhase");
     step->continueControl = next->GetComponent<engine::Button>();
+    // The phase's lines under the message, a line apart.
     for (const char* name : {"FirstPhase", "SecondPhase"}) {
         auto go = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>(name);
-        go->transform()->SetParent(step->transform(), false);
-        go->GetComponent<engine::Text>()->set_raycastTarget(false);
+        auto rect = go->GetComponent<engine::RectTransform>();
+        rect->SetParent(step->transform(), false);
+        rect->set_sizeDelta({560.0f, 50.0f});
+        rect->set_anchoredPosition({0.0f, name[0] == 'F' ? -300.0f : -350.0f});
+        auto text = go->GetComponent<engine::Text>();
+        text->set_raycastTarget(false);
+        text->set_fontSize(26);
+        text->set_alignment(engine::TextAnchor::MiddleCenter);
+        text->set_color(engine::Color(0.86f, 0.67f, 1.0f, 1.0f));
         (name[0] == 'F' ? step->firstPhaseLabel : step->secondPhaseLabel) = go->GetComponent<LocalizedLabel>();
     }
     for (int i = 0; i < RhythmLamps; ++i) {
-        auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, 260.0f}, engine::Color(0.2f, 0.2f, 0.2f, 1));
+        auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, 330.0f}, engine::Color(0.2f, 0.2f, 0.2f, 1));
         Dress(lamp, InterfaceSprites::Lamp);
         lamp->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(0.2f, 0.2f, 0.2f, 1));
         auto pulse = lamp->gameObject()->AddComponent<TargetPulse>();
@@ -298,15 +321,6 @@ void BuildSceneObjects() {
     auto root = engine::GameObject::Create<engine::RectTransform, engine::Canvas, engine::GraphicRaycaster>(
         TutorialManager::StepRootName);
     root->GetComponent<engine::Canvas>()->set_sortingOrder(StepRootSortingOrder);
-
-    // The rhythm step's target rect over the stage, with the overlay that fades in around it.
-    auto rect = Box(RhythmTutorialStep::TargetRectName, root->transform(), {360.0f, 360.0f}, {0.0f, 80.0f},
-                    engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
-    auto image = rect->gameObject()->GetComponent<engine::Image>();
-    image->set_raycastTarget(false);
-    auto fade = rect->gameObject()->AddComponent<GraphicColorFade>();
-    fade->target = image;
-    fade->SetColors({0, 0, 0, 0}, {0, 0, 0, 140}, 0.4f);
 }
 
 }  // namespace TutorialPrefabs

@@ -1,5 +1,5 @@
 // TutorialPrefabs: the tutorial's step prefabs, registered by resource path, and the main
-// scene's tutorial objects (the step root canvas, the rhythm target rect with its overlay).
+// scene's tutorial object (the step root canvas).
 //
 //   TutorialPrefabs::RegisterPrefabs();      // with the other prefabs, before scenes load
 //   TutorialPrefabs::BuildSceneObjects();    // in the main scene, before the stage
@@ -8,7 +8,8 @@
 // the message text, the highlight frame, the bouncing hand and a full-screen "Continue"
 // button that the descriptors name as their target child. The rhythm step's "Continue" is a
 // button at the bottom instead, so the wheel, the song list and its close button take their
-// own presses; the coin step has none, since the stage's taps end it. The step root sorts
+// own presses, and it carries the target rect over the stage with the overlay that fades in
+// on it (so the overlay ends with the step); the coin step has none, since the stage's taps end it. The step root sorts
 // above the popups, so a pointer over a popup's control takes the press. Each prefab's animator controller
 // is written beside it: its "In" state's events call SetText and then Trigger, its "Out"
 // state's event calls Complete; the mascot's and rhythm step's further states call their

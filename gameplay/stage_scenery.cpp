@@ -4,6 +4,8 @@
 #include "engine/graphics/sprite.h"
 #include "engine/math/mathf.h"
 #include "engine/resources/resources.h"
+#include "engine/core/application.h"
+#include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/scene/particle_emitter.h"
@@ -13,6 +15,7 @@
 #include "screens/interface_parts.h"
 #include "ui/art/interface_sprites.h"
 #include "ui/art/sprite_registry.h"
+#include "ui/behaviours/small_behaviours.h"
 #include "ui/effects/item_fly_effect.h"
 #include "ui/sorting_order_setter.h"
 
@@ -145,27 +148,35 @@ Objects Build(const Ref<engine::Transform>& stageRoot) {
     made.stage->quarterPiecePrefab = engine::Prefabs::Find(QuarterPiecePrefab);
     made.stage->pieceParent = pieces->transform();
 
-    // The banner: one line near the top of the screen, over the stage.
+    // The banner: one line bent round the wheel's rim, over the stage. It turns about the
+    // wheel's centre, so the line travels along the rim and never leaves the screen.
     auto canvasGo = GameObject::Create<engine::RectTransform, engine::Canvas>("ToastCanvas");
     canvasGo->GetComponent<engine::Canvas>()->set_sortingOrder(5);
+    // The canvas counts in pixels: the wheel's centre and rim from the stage camera's view.
+    const Ref<engine::Camera> camera = engine::Camera::main();
+    const float pixelsPerUnit =
+        camera ? float(engine::Screen::height()) / (2.0f * camera->orthographicSize()) : 0.0f;
+    const float centreY = stageRoot ? stageRoot->position().y * pixelsPerUnit : 0.0f;
     // The banner turns as a whole; the line inside it is what shows and hides.
     auto bannerGo = GameObject::Create<engine::RectTransform>("ToastBanner");
     auto banner = bannerGo->GetComponent<engine::RectTransform>();
     banner->SetParent(canvasGo->GetComponent<engine::RectTransform>(), false);
-    banner->set_anchorMin({0.0f, 0.0f});
-    banner->set_anchorMax({1.0f, 1.0f});
+    banner->set_anchorMin({0.5f, 0.5f});
+    banner->set_anchorMax({0.5f, 0.5f});
     banner->set_sizeDelta({0.0f, 0.0f});
+    banner->set_anchoredPosition({0.0f, centreY});
     auto lineGo = GameObject::Create<engine::RectTransform>("ToastLine");
     auto line = lineGo->GetComponent<engine::RectTransform>();
     line->SetParent(banner, false);
-    line->set_anchorMin({0.0f, 1.0f});
-    line->set_anchorMax({1.0f, 1.0f});
-    line->set_pivot({0.5f, 1.0f});
-    line->set_anchoredPosition({0.0f, -150.0f});
-    line->set_sizeDelta({-40.0f, 60.0f});
-    auto text = lineGo->AddComponent<engine::Text>();
+    const float radius = ToastRimRadius * pixelsPerUnit;
+    line->set_anchoredPosition({0.0f, radius});
+    line->set_sizeDelta({2.0f * radius, 40.0f});
+    auto text = lineGo->AddComponent<ArcText>();
+    text->radiusScale = 1.0f;
+    text->radius = radius;  // the arc's centre lies the radius below the line: the wheel's
     text->set_fontSize(28);
-    text->set_verticalOverflow(engine::VerticalWrapMode::Overflow);  // a long line wraps below
+    text->set_horizontalOverflow(engine::HorizontalWrapMode::Overflow);  // one line, however long
+    text->set_verticalOverflow(engine::VerticalWrapMode::Overflow);
     text->set_alignment(engine::TextAnchor::MiddleCenter);
     text->set_supportRichText(false);
     text->set_raycastTarget(false);

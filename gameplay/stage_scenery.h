@@ -18,7 +18,9 @@
 // The floor ring's quarter piece is a prefab (QuarterPiecePrefab) whose sprite is the first
 // quarter-piece skin; its four copies lie around the wheel's centre, under the stage root.
 // The tinted sprites draw below the wheel (negative sorting orders), the ring over its backdrop. The toast
-// line is plain text: artists and titles come from outside and are never read as markup.
+// line is plain text (artists and titles come from outside and are never read as markup), one
+// line bent round a circle of ToastRimRadius world units about the stage root, which the banner
+// turns about.
 #pragma once
 
 #include "engine/core/game_object.h"
@@ -36,6 +38,8 @@ inline constexpr std::string_view CharacterBurstPrefab = "Stage/CharacterBurst";
 inline constexpr std::string_view ItemFlySpritePrefab = "Stage/ItemFlySprite";
 // The crowd's rings (about 6 units) on the floor ring (about 3 units from the centre).
 inline constexpr float CrowdScale = 0.48f;
+// The toast line's circle: just outside the wheel's art (five units wide), inside the screen.
+inline constexpr float ToastRimRadius = 2.55f;
 // Sorting orders of the stage's own sprites (the wheel's backdrop draws at 0).
 inline constexpr int BackSpriteOrder = -3;
 inline constexpr int GlowSpriteOrder = -2;

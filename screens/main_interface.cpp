@@ -77,8 +77,11 @@ Ref<MainPage> BuildPage(int screen, const Ref<RectTransform>& parent, Objects& m
     ShrinkToFit(title, TitleMinFontSize);
     auto label = title->rectTransform();
     Place(label, {0.0f, 1.0f}, {44.0f, -30.0f}, {TitleLabelWidth, 96.0f});
-    auto fill = Picture("TitleFill", rect, Art::FillBack)->rectTransform();
-    Place(fill, {1.0f, 1.0f}, {-40.0f, -50.0f}, {400.0f, 56.0f});
+    // The filler: a thin rule from the frame to the page's right edge, through the row's middle
+    // (an empty bar there read as a control with nothing in it).
+    auto fill = Picture("TitleFill", rect, Art::Fill)->rectTransform();
+    Place(fill, {1.0f, 1.0f}, {-40.0f, -74.0f}, {400.0f, 8.0f});
+    fill->gameObject()->GetComponent<Image>()->set_color(Color(0.86f, 0.67f, 1.0f, 0.6f));
     auto handle = Picture("Handle", rect, Art::Handle)->rectTransform();
     Place(handle, {0.5f, 1.0f}, {0.0f, -8.0f}, {160.0f, 26.0f});
 
@@ -151,8 +154,9 @@ void BuildStore(const Ref<MainPage>& page, Objects& made) {
 void BuildMenu(const Ref<RectTransform>& canvas, Objects& made) {
     auto panelImage = Picture("Menu", canvas, Art::Panel);
     auto panel = panelImage->rectTransform();
+    // Its top edge 420 under the screen's, clear of the menu button.
     Vector3 hidden{-420.0f, -420.0f, 0.0f}, shown{40.0f, -420.0f, 0.0f};
-    Place(panel, {0.0f, 1.0f}, {hidden.x, hidden.y}, {360.0f, 200.0f});
+    Place(panel, {0.0f, 1.0f}, {hidden.x, hidden.y}, MenuPanelSize);
     auto slider = panel->gameObject()->AddComponent<PanelSlider>();
     slider->target = panel;
     slider->duration = PageSlideSeconds;
@@ -162,7 +166,7 @@ void BuildMenu(const Ref<RectTransform>& canvas, Objects& made) {
     menu->lockSprites = {SpriteNamed(Art::Lock[0]), SpriteNamed(Art::Lock[1])};
 
     auto lockIcon = Picture("Lock", panel, Art::Lock[MenuButton::get_IsNavigationLocked() ? 1 : 0]);
-    Place(lockIcon->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, lockIcon->rectTransform()->sizeDelta());
+    Place(lockIcon->rectTransform(), {0.5f, 0.5f}, {0.0f, MenuRowY}, lockIcon->rectTransform()->sizeDelta());
     auto lockButton = lockIcon->gameObject()->AddComponent<engine::Button>();
     lockButton->onClick.AddListener(Callback(menu, &MenuButton::ToggleNavigationLock));
     menu->lockIcon = lockIcon;
@@ -306,7 +310,7 @@ void BuildMenuEntries(Objects& made) {
                                                    {L10nKeys::SongsTitle, HudTopBar::OpenB}};
     for (int i = 0; i < 2; ++i) {
         auto image = Picture(i == 0 ? "Settings" : "Songs", panel, Art::Button);
-        Place(image->rectTransform(), {0.5f, 0.5f}, {MenuEntryX * float(2 * i - 1), 0.0f}, MenuEntrySize);
+        Place(image->rectTransform(), {0.5f, 0.5f}, {MenuEntryX * float(2 * i - 1), MenuRowY}, MenuEntrySize);
         auto caption = KeyedLabel("Caption", image->rectTransform(), 22, Color::white(), entries[i].first);
         Stretch(caption->rectTransform());
         auto button = image->gameObject()->AddComponent<engine::Button>();
@@ -348,9 +352,10 @@ void BuildCoinDetails(Objects& made) {
     made.coinDetails = button;
 }
 
-// The statistics block in the menu panel.
+// The statistics block in the menu panel, under its row.
 void BuildStats(Objects& made) {
-    made.stats = StatsBlock(made.menu->GetComponent<RectTransform>(), {0.5f, 0.0f}, -10.0f);
+    const float rowBottom = MenuRowY - MenuEntrySize.y * 0.5f;
+    made.stats = StatsBlock(made.menu->GetComponent<RectTransform>(), {0.5f, 0.5f}, rowBottom - 15.0f);
 }
 
 // The bar: five tabs and the store button on a canvas of their own, kept across level loads.
@@ -500,6 +505,11 @@ Objects Build() {
     go->AddComponent<PanelRoutineRunner>();
     made.navigator = go->AddComponent<ScreenNavigator>();
 
+    // The menu under the pages: a page shown covers it, and the menu's close slides the page
+    // out before the menu.
+    BuildMenu(canvas, made);
+    BuildStats(made);
+
     // The pages, under the pager that drags the shown one.
     auto pages = Node("Pages", canvas);
     Stretch(pages);
@@ -518,8 +528,6 @@ Objects Build() {
     BuildGiftPage(made.pages[ScreenNavigator::Gifts], made);
     BuildAchievementPage(made.pages[ScreenNavigator::Achievements], made);
 
-    BuildMenu(canvas, made);
-    BuildStats(made);
     BuildTopBar(made);
     BuildMenuEntries(made);
     BuildCoinDetails(made);

@@ -60,11 +60,15 @@ inline constexpr float PageHeight = 1420.0f;
 inline constexpr float PageSlideSeconds = 0.3f;
 // Width of each page's title label (the title row fits its frame and filler to it).
 inline constexpr float TitleLabelWidth = 260.0f;
-// A page title's font size, and the least it shrinks to when the title is longer than its label
-// (in some language).
+// A page's or popup's title font size, and the least it shrinks to when the title is longer
+// than its label (in some language).
 inline constexpr int TitleFontSize = 46;
 inline constexpr int TitleMinFontSize = 24;
-// The menu's entries beside its lock: their distance from the lock and their size.
+// The menu's panel: its size, its row of the lock and the entries beside it (its height from
+// the panel's middle), the entries' distance from the lock and their size; the statistics
+// block fills the panel below the row.
+inline constexpr engine::Vector2 MenuPanelSize{360.0f, 330.0f};
+inline constexpr float MenuRowY = 65.0f;
 inline constexpr float MenuEntryX = 120.0f;
 inline constexpr engine::Vector2 MenuEntrySize{110.0f, 90.0f};
 // The interface state the coin details hold while the counter is pressed.

@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/text.h"
 #include "foundation/game_config.h"
+#include "foundation/scene_util.h"
 #include "gameplay/screen_controller.h"
 #include "music/music_player.h"
 #include "music/online/backend_song_catalogue.h"
@@ -223,6 +224,8 @@ void SongListDialog::OnSongStopped() {
 }
 
 void SongListDialog::OnScrollChanged(engine::Vector2 position) {
-    if (scrollView_) engine::Debug::Log("Song list: scroll velocity " + std::to_string(scrollView_->velocity().y));
+    // The velocity goes to the debug hook only: as a log line it would fill the log every frame
+    // the list moves.
+    if (scrollView_) SceneUtil::Log("Song list: scroll velocity " + std::to_string(scrollView_->velocity().y));
     artworkRequested = std::abs(position.y) <= ArtworkScrollLimit;
 }

@@ -42,7 +42,7 @@ void AdColonyAdManager::Configure() {
 
 void AdColonyAdManager::RegisterZones() {
     Instance = Instance ? Instance : engine::Ref<AdColonyAdManager>(this);
-    AddZone(RewardZoneKey, StandInSettings::Get(ZoneIdSetting, ""), RewardedZone);
+    AddZone(RewardZoneKey, StandInSettings::Get(ZoneIdSetting, DefaultZoneId), RewardedZone);
 }
 
 // ---- Zones -----------------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 //   AdColonyAdManager::get_RewardTotal();
 //
 // The app id and the zone id are settings ("video_ads.app_id", "video_ads.zone_id" of
-// stand_ins.cfg), never built in; the app id is never logged. Zone keys are lower-cased by
+// stand_ins.cfg); the app id is never built in nor logged, the zone id (no secret: every
+// registration names it in the log) has the game's own as its default. Zone keys are lower-cased by
 // invariant rules on every operation. A duplicate key is logged and the first record stays;
 // an unknown key reads as not ready (empty zone id, no record). Kind 1 is a plain video zone,
 // kind 2 a rewarded one; any other kind is never ready.
@@ -45,6 +46,7 @@ public:
     static constexpr const char* RewardZoneKey = "reward";
     static constexpr const char* AppIdSetting = "video_ads.app_id";
     static constexpr const char* ZoneIdSetting = "video_ads.zone_id";
+    static constexpr const char* DefaultZoneId = "beatwheel-reward";
     static constexpr const char* MusicObjectName = "MusicPlayer";
     static constexpr const char* NewObjectName = "AdColonyAdManager";
     // What a video's in-app purchase is reported as.

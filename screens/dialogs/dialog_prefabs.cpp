@@ -16,6 +16,7 @@
 #include "screens/dialogs/message_dialog.h"
 #include "screens/dialogs/settings_dialog.h"
 #include "screens/interface_parts.h"
+#include "screens/main_interface.h"
 #include "screens/song_info_dialog.h"
 #include "screens/song_list_dialog.h"
 #include "services/social/social_prefabs.h"
@@ -81,15 +82,25 @@ Ref<Dialog> PopupRoot(const char* name, Vector2 size, const char* titleKey, Ref<
     auto back = Picture("Background", root, Art::Panel);
     Place(back->rectTransform(), Centre, {0.0f, 0.0f}, size);
     if (titleKey) {
-        auto title = KeyedLabel("Title", root, 46, Color::white(), titleKey);
+        auto title = KeyedLabel("Title", root, TitleFontSize, Color::white(), titleKey);
         Place(title->rectTransform(), Top, {0.0f, -60.0f}, {size.x - 60.0f, 80.0f});
+        ShrinkToFit(title, TitleMinFontSize);
     }
     return dialog;
 }
 
-// The corner button that closes the popup.
+// The corner button that closes the popup: its right edge from the top right corner, and its
+// size. The title, still centred, narrows to keep clear of it on both sides.
+constexpr Vector2 CloseCornerAt{-110.0f, -60.0f}, CloseCornerSize{170.0f, 80.0f};
+constexpr float CloseCornerGap = 20.0f;
+
 void CloseCorner(const Ref<RectTransform>& root, const Ref<engine::Object>& dialog) {
-    KeyedButton("Close", root, {1.0f, 1.0f}, {-110.0f, -60.0f}, {170.0f, 80.0f}, L10nKeys::ButtonClose, dialog, "Close");
+    KeyedButton("Close", root, {1.0f, 1.0f}, CloseCornerAt, CloseCornerSize, L10nKeys::ButtonClose, dialog, "Close");
+    if (Ref<engine::Transform> title = root->Find("Title")) {
+        auto rect = title->GetComponent<RectTransform>();
+        const float inset = -CloseCornerAt.x + CloseCornerSize.x + CloseCornerGap;
+        rect->set_sizeDelta({root->sizeDelta().x - 2.0f * inset, rect->sizeDelta().y});
+    }
 }
 
 // The frame, title, both message layouts, icon and the close button of a message dialog.

@@ -24,6 +24,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "gameplay/screen_controller.h"
 #include "music/music_player.h"
@@ -209,6 +210,38 @@ protected:
         world.RunFor(1.5f);
         ASSERT_GE(GameDataTables::Instance->get_Coins(), coins) << "step " << StepIndex();
     }
+    // The rhythm step, from its intro to the main screen: the pointer on the stage's target rect
+    // (pressed or passed over), the song list and its first song, the metronome, five presses
+    // on the beat (four hits in a row), the main screen.
+    void PlayRhythmStep(bool pressTargetRect) {
+        world.RunFor(1.0f);
+        Ref<RhythmTutorialStep> rhythm = Manager()->get_CurrentEntryObject()->GetComponent<RhythmTutorialStep>();
+        ASSERT_TRUE(rhythm);
+        EXPECT_TRUE(GameConfig::get_TutorialCheckpoint());
+        if (pressTargetRect) Press(rhythm->highlightButton->gameObject());  // the target rect pointed at
+        Continue(rhythm);  // phase 0: the song list opens
+        world.RunFor(2.0f * RhythmTutorialStep::WaitForButtonPeriod);
+        ASSERT_TRUE(rhythm->get_RhythmTarget()) << "no " << RhythmTutorialStep::MusicControlName;
+        EXPECT_EQ(rhythm->get_RhythmTarget()->gameObject()->name(), std::string(RhythmTutorialStep::MusicControlName));
+        Press(rhythm->highlightButton->gameObject());  // the music control pointed at
+        world.RunFor(0.5f);
+        ASSERT_TRUE(MusicPlayer::instance->IsPlaying());
+        EXPECT_EQ(MusicPlayer::instance->get_CurrentIndex(), 0);
+        EXPECT_FALSE(rhythm->hand->gameObject()->activeSelf());
+        Continue(rhythm);  // phase 1 -> 2
+        Continue(rhythm);  // the metronome
+        EXPECT_FLOAT_EQ(RhythmJudge::Instance->get_BeatPeriod(), RhythmJudge::BeatPeriod);
+        std::optional<engine::Vector2> wheel = PointOn(Stage());
+        ASSERT_TRUE(wheel) << "the wheel lies under " << TopmostAt(CentreOf(Stage()))->name();
+        for (int press = 0; press < 5; ++press) Tap(*wheel, engine::testing::World::kStep, kBeat - engine::testing::World::kStep);
+        EXPECT_EQ(RhythmJudge::Instance->get_Combo(), 4);
+        EXPECT_TRUE(rhythm->get_PracticeFinished());
+        world.RunFor(2.0f);  // the lamps blink, then stop
+        EXPECT_EQ(rhythm->get_Phase(), RhythmTutorialStep::LastPhase);
+        Continue(rhythm);  // the main screen, and a second later the next step
+        world.RunFor(1.5f);
+        EXPECT_TRUE(GameFlow::get_IsGameStarted());
+    }
     static bool AtHome(const Ref<engine::Component>& panel) {
         Ref<engine::Transform> t = panel->transform();
         return t->localPosition() == t->GetComponent<LocalSlideTween>()->home;
@@ -241,35 +274,7 @@ TEST_F(TutorialWalkTest, TheFirstRunGoesFromTheMascotToTheMainScreen) {
     PressTarget();  // the wheel
     ASSERT_EQ(StepIndex(), 4);
 
-    // The rhythm: the pointer on the stage's target rect, the song list and its first song,
-    // the metronome, five presses on the beat (four hits in a row), the main screen.
-    world.RunFor(1.0f);
-    Ref<RhythmTutorialStep> rhythm = Manager()->get_CurrentEntryObject()->GetComponent<RhythmTutorialStep>();
-    ASSERT_TRUE(rhythm);
-    EXPECT_TRUE(GameConfig::get_TutorialCheckpoint());
-    Press(rhythm->highlightButton->gameObject());  // the target rect pointed at
-    Continue(rhythm);                              // phase 0: the song list opens
-    world.RunFor(2.0f * RhythmTutorialStep::WaitForButtonPeriod);
-    ASSERT_TRUE(rhythm->get_RhythmTarget()) << "no " << RhythmTutorialStep::MusicControlName;
-    EXPECT_EQ(rhythm->get_RhythmTarget()->gameObject()->name(), std::string(RhythmTutorialStep::MusicControlName));
-    Press(rhythm->highlightButton->gameObject());  // the music control pointed at
-    world.RunFor(0.5f);
-    ASSERT_TRUE(MusicPlayer::instance->IsPlaying());
-    EXPECT_EQ(MusicPlayer::instance->get_CurrentIndex(), 0);
-    EXPECT_FALSE(rhythm->hand->gameObject()->activeSelf());
-    Continue(rhythm);  // phase 1 -> 2
-    Continue(rhythm);  // the metronome
-    EXPECT_FLOAT_EQ(RhythmJudge::Instance->get_BeatPeriod(), RhythmJudge::BeatPeriod);
-    std::optional<engine::Vector2> wheel = PointOn(Stage());
-    ASSERT_TRUE(wheel) << "the wheel lies under " << TopmostAt(CentreOf(Stage()))->name();
-    for (int press = 0; press < 5; ++press) Tap(*wheel, engine::testing::World::kStep, kBeat - engine::testing::World::kStep);
-    EXPECT_EQ(RhythmJudge::Instance->get_Combo(), 4);
-    EXPECT_TRUE(rhythm->get_PracticeFinished());
-    world.RunFor(2.0f);  // the lamps blink, then stop
-    EXPECT_EQ(rhythm->get_Phase(), RhythmTutorialStep::LastPhase);
-    Continue(rhythm);  // the main screen, and a second later the next step
-    world.RunFor(1.5f);
-    EXPECT_TRUE(GameFlow::get_IsGameStarted());
+    PlayRhythmStep(true);
     ASSERT_EQ(StepIndex(), 5);
 
     for (int i = 5; i <= 8; ++i) PressTarget();
@@ -301,6 +306,25 @@ TEST_F(TutorialWalkTest, TheFirstRunGoesFromTheMascotToTheMainScreen) {
 }  // namespace
 
 namespace {
+
+// A player who goes on at once, without pressing the target rect the step points at first:
+// the overlay darkening it goes with the step, leaving nothing dark over the main screen.
+TEST_F(TutorialWalkTest, GoingOnWithoutPressingTheTargetRectLeavesNoOverlayAfterTheRhythmStep) {
+    Launch(true);
+    PressTarget();  // the greeting
+    TypeName("Ana");
+    PressTarget();  // the name
+    PressTarget();  // the name shown
+    PressTarget();  // the wheel
+    ASSERT_EQ(StepIndex(), 4);
+    PlayRhythmStep(false);
+    ASSERT_EQ(StepIndex(), 5);
+    Ref<engine::GameObject> target = engine::GameObject::Find(RhythmTutorialStep::TargetRectName);
+    if (target) {
+        EXPECT_FALSE(target->activeInHierarchy() && target->GetComponent<engine::Image>()->color().a > 0.0f)
+            << "the rhythm step's overlay is still drawn at step " << StepIndex();
+    }
+}
 
 TEST_F(TutorialWalkTest, AfterARestartTheFarewellClearsTheReloadFlagAndOpensTheMainScreen) {
     Launch(false, false, true);

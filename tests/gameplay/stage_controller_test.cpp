@@ -11,6 +11,9 @@
 #include "foundation/pref_keys.h"
 #include "music/built_in_songs.h"
 #include "screens/toast_banner.h"
+#include "ui/behaviours/small_behaviours.h"
+#include "engine/scene/camera.h"
+#include "engine/core/application.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +292,33 @@ TEST_F(StageControllerTest, TheSongToastOnlyWhileIdleAndTheCategoryMessageOnlyWh
     PlayBuiltIn(0);  // idle: no category message
     EXPECT_EQ(toast->get_Text(), "Nova Harbor - Morning Drift");
     Localization::ResetState();
+}
+
+// The toast's line is bent round the wheel and turns about the wheel's centre: at every turn
+// of the banner its middle lies on the rim's circle, on the screen, and the bend's circle is
+// that same one, so every glyph stays on it.
+TEST_F(StageControllerTest, TheToastLineTurnsAlongTheWheelsRimAndStaysOnTheScreen) {
+    Start();
+    auto toast = stage.scenery.toast;
+    toast->Show("Items on the wheel earn coins every second, even while you rest.", 30.0f);
+    auto camera = engine::Camera::main();
+    ASSERT_TRUE(camera);
+    auto arc = engine::Ref<ArcText>(dynamic_cast<ArcText*>(toast->text.get()));
+    ASSERT_TRUE(arc) << "the line is not bent";
+    const engine::Vector3 centre = camera->WorldToScreenPoint(stage.wheel->transform()->position());
+    for (float turn = 0.0f; turn < 360.0f; turn += 45.0f) {
+        SCOPED_TRACE(turn);
+        toast->transform()->set_localEulerAngles({0.0f, 0.0f, turn});
+        const engine::Vector3 middle = toast->text->transform()->position();
+        const float distance = (engine::Vector2(middle.x, middle.y) - engine::Vector2(centre.x, centre.y)).magnitude();
+        EXPECT_NEAR(distance, arc->radius * arc->radiusScale, 1.0f);
+        EXPECT_GE(middle.x, 0.0f);
+        EXPECT_LE(middle.x, float(engine::Screen::width()));
+        EXPECT_GE(middle.y, 0.0f);
+        EXPECT_LE(middle.y, float(engine::Screen::height()));
+    }
+    // The rim's circle and the line's glyph height fit the screen's width.
+    EXPECT_LE(arc->radius * arc->radiusScale + float(arc->fontSize()), float(engine::Screen::width()) * 0.5f);
 }
 
 TEST_F(StageControllerTest, TheFirstPlayOfABuiltInSongGrantsItsTierOncePerStageLifetime) {

@@ -2,10 +2,12 @@
 // sequences, the menu's lock, the navigator's pages and the store page, and a golden picture
 // of the main screen with the store open.
 #include "engine/render/scene_renderer.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/text_generator.h"
 #include "foundation/game_config.h"
 #include "foundation/localization_keys.h"
 #include "engine/render_golden.h"
+#include "screens/hud/hud_top_bar.h"
 #include "screens/interface_fixture.h"
 #include "support/log_capture.h"
 #include "ui/art/interface_sprites.h"
@@ -219,6 +221,64 @@ TEST_F(InterfaceScene, TheMenuClosesAfterThePageHasSlidOutAndIgnoresTogglesMeanw
     EXPECT_FALSE(ui.menu->menuOpen);
     EXPECT_FALSE(ui.menu->get_IsClosing());
     EXPECT_TRUE(ui.menu->menuPanel->hiddenReached);
+}
+
+// What a touch at `at` reaches first, or none.
+engine::Ref<engine::GameObject> TopmostAt(engine::Vector2 at) {
+    engine::PointerEventData data(engine::EventSystem::current().get());
+    data.set_position(at);
+    std::vector<engine::RaycastResult> hits;
+    engine::EventSystem::current()->RaycastAll(data, hits);
+    return hits.empty() ? engine::Ref<engine::GameObject>() : hits.front().gameObject;
+}
+
+bool IsWithin(engine::Ref<engine::Transform> t, const engine::Ref<engine::Component>& of) {
+    for (; t; t = t->parent())
+        if (t == of->transform()) return true;
+    return false;
+}
+
+engine::Rect WorldBox(const engine::Component& c) {
+    const auto corners = c.GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return engine::Rect::MinMaxRect(corners[0].x, corners[0].y, corners[2].x, corners[2].y);
+}
+
+// The open menu holds its entries and its statistics within its panel; a page shown slides
+// over it, and the menu's button, above the page, still closes both.
+TEST_F(InterfaceScene, AShownPageCoversTheOpenMenuAndTheMenuButtonStaysFree) {
+    StartInterface();
+    ui.menu->ToggleMenu();
+    world.RunFor(0.5f);
+    ASSERT_TRUE(ui.menu->menuPanel->shownReached);
+    const engine::Rect panel = WorldBox(*ui.menu);
+    for (const engine::Ref<engine::Component>& part :
+         {engine::Ref<engine::Component>(ui.settingsButton), engine::Ref<engine::Component>(ui.songsButton),
+          engine::Ref<engine::Component>(ui.lockButton), engine::Ref<engine::Component>(ui.stats)}) {
+        SCOPED_TRACE(part->gameObject()->name());
+        const engine::Rect box = WorldBox(*part);
+        EXPECT_TRUE(box.xMin() >= panel.xMin() && box.xMax() <= panel.xMax() && box.yMin() >= panel.yMin() &&
+                    box.yMax() <= panel.yMax());
+    }
+    for (const engine::Ref<engine::Text>& line : {ui.stats->coinNumberText, ui.stats->rateText, ui.stats->tapsText})
+        EXPECT_TRUE(panel.Overlaps(WorldBox(*line))) << line->gameObject()->name();
+    EXPECT_TRUE(IsWithin(TopmostAt(CentreOf(ui.settingsButton))->transform(), ui.settingsButton));
+
+    Tap(Tab(2));
+    world.RunFor(0.5f);
+    ASSERT_TRUE(ui.pages[2]->GetComponent<PanelSlider>()->shownReached);
+    for (const engine::Ref<engine::Component>& entry :
+         {engine::Ref<engine::Component>(ui.settingsButton), engine::Ref<engine::Component>(ui.songsButton)}) {
+        engine::Ref<engine::GameObject> hit = TopmostAt(CentreOf(entry));
+        ASSERT_TRUE(hit) << entry->gameObject()->name();
+        EXPECT_TRUE(IsWithin(hit->transform(), ui.pages[2])) << entry->gameObject()->name() << " lies under " << hit->name();
+    }
+    engine::Ref<engine::GameObject> hit = TopmostAt(CentreOf(ui.menuButton));
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(IsWithin(hit->transform(), ui.menuButton));
+    Tap(ui.menuButton);
+    world.RunFor(1.5f);
+    EXPECT_TRUE(ui.pages[2]->GetComponent<PanelSlider>()->hiddenReached);
+    EXPECT_FALSE(ui.menu->menuOpen);
 }
 
 TEST_F(InterfaceScene, TheStoreButtonOpensTheStoreOnItsFirstPage) {

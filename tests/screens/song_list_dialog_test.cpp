@@ -88,6 +88,18 @@ TEST_F(PlayerSongList, ARowsTextsSitApartInsideTheRowAndTheListClipsItsRows) {
     }
 }
 
+// The title keeps clear of the corner's close button; moving the list writes no log line (it
+// moves every frame while it scrolls).
+TEST_F(PlayerSongList, TheTitleClearsTheCloseButtonAndScrollingLeavesTheLogAlone) {
+    StartBonus();
+    auto dialog = OpenSongList(popups);
+    world.RunFor(0.5f);
+    ASSERT_TRUE(dialog->transform()->Find("Title") && dialog->transform()->Find("Close"));
+    EXPECT_FALSE(WorldBox(*dialog->transform()->Find("Title")).Overlaps(WorldBox(*dialog->transform()->Find("Close"))));
+    for (float y : {1.0f, 0.5f, 0.0f}) dialog->OnScrollChanged({0.0f, y});
+    EXPECT_FALSE(world.Logged(engine::LogType::Log, "scroll velocity"));
+}
+
 TEST_F(PlayerSongList, TheThirdRowOfAFilteredListPlaysItsFullListIndex) {
     StartBonus();
     auto dialog = OpenSongList(popups);

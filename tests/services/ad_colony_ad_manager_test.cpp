@@ -73,6 +73,14 @@ TEST_F(AdColonyAdManagerTest, TheFirstUseMakesAConfiguredManagerWithItsRewardedZ
     EXPECT_TRUE(AdColonyAdManager::RemoveZone("ODD"));
     EXPECT_FALSE(AdColonyAdManager::RemoveZone("odd"));
 
+    // Without the setting the zone is the game's own, named in the registration's line.
+    AdColonyAdManager::ClearZones();
+    StandInSettings::Set(AdColonyAdManager::ZoneIdSetting, std::nullopt);
+    manager->RegisterZones();
+    EXPECT_EQ(AdColonyAdManager::GetZoneId("reward"), AdColonyAdManager::DefaultZoneId);
+    EXPECT_TRUE(world.Logged(engine::LogType::Warning,
+                             std::string("zone key reward registered for zone ") + AdColonyAdManager::DefaultZoneId));
+
     // The app id: "set" in the records, nowhere in the log or the data folder's record file.
     EXPECT_EQ(KitLog::CallsOf(VideoAds::Kit).front().Field("app_id"), "set");
     for (const engine::LogType type : {engine::LogType::Log, engine::LogType::Warning, engine::LogType::Error})
