@@ -101,7 +101,8 @@ void DrawList::Retain(std::shared_ptr<const void> keep) {
 }
 
 std::uint64_t DrawList::Execute(FrameBuffer& frame, const PixelRect& band) const {
-    Rasterizer raster(frame);
+    // No texture changes while the recording is rasterised.
+    Rasterizer raster(frame, true);
     for (const Command& c : commands_) {
         switch (c.kind) {
             case Kind::Clear: frame.Clear(c.color, c.area.Intersect(band)); break;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/render/simd.h"
 
@@ -165,14 +166,69 @@ int ToFactor(float c) {  // 0..1 (and above, for brightening tints) to 0..255*16
     return f > 0.0f ? (f < 4080.0f ? int(f) : 4080) : 0;
 }
 
+}  // namespace
+
+// Which columns of each row of a texture hold any alpha: per row the first and the last such
+// column (the last below the first when none does), found as the rows are first asked for.
+struct Rasterizer::TextureRows {
+    // Per row, the first column in the low 16 bits and the last in the high ones; kUnknown
+    // while the row is not looked at yet.
+    static constexpr std::int32_t kUnknown = -1;
+    struct Texture {
+        const Color32* px;
+        int w, h;
+        std::vector<std::int32_t> runs;
+    };
+    std::vector<Texture> textures;
+
+    Texture& Of(const Color32* px, int w, int h) {
+        for (Texture& t : textures)
+            if (t.px == px && t.w == w && t.h == h) return t;
+        return textures.emplace_back(Texture{px, w, h, std::vector<std::int32_t>(std::size_t(h), kUnknown)});
+    }
+};
+
+namespace {
+
+// A rectangle's v along its rows: v0 + dv * (iy + 0.5 - y0) for row iy, in double, then as a
+// float.
+struct RowV {
+    double v0, dv, y0;
+    float operator()(int iy) const { return float(v0 + dv * (iy + 0.5 - y0)); }
+};
+
+#if defined(__SSE2__)
+// The 16.16 texel rows ToFixed(v(iy) * h - 0.5) of rows iy0 .. iy0 + rows - 1, four at a time with
+// the same operations in the same precisions as one by one (no fused multiply-adds), so the
+// same values. Whole doubles below 2^51 become integers through the bits of 2^52 + 2^51.
+BW_AVX2 void TexelRows(const RowV& v, int iy0, int rows, float h, std::int64_t* Y) {
+    const __m256d v0 = _mm256_set1_pd(v.v0), dv = _mm256_set1_pd(v.dv), y0 = _mm256_set1_pd(v.y0);
+    const __m256d half = _mm256_set1_pd(0.5), scale = _mm256_set1_pd(65536.0), magic = _mm256_set1_pd(6755399441055744.0);
+    const __m128 height = _mm_set1_ps(h), halfTexel = _mm_set1_ps(0.5f), low = _mm_set1_ps(-1.0e7f), high = _mm_set1_ps(1.0e7f);
+    int k = 0;
+    for (; k + 4 <= rows; k += 4) {
+        const __m256d iy = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(iy0 + k), _mm_setr_epi32(0, 1, 2, 3)));
+        const __m256d d = _mm256_add_pd(v0, _mm256_mul_pd(dv, _mm256_sub_pd(_mm256_add_pd(iy, half), y0)));
+        // Tame: a value that is not a number goes to the low end, as there.
+        const __m128 t = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_mul_ps(_mm256_cvtpd_ps(d), height), halfTexel), low), high);
+        const __m256d fixed = _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(t), scale), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Y + k),
+                            _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(fixed, magic)), _mm256_castpd_si256(magic)));
+    }
+    for (; k < rows; ++k) Y[k] = ToFixed(v(iy0 + k) * h - 0.5f);
+}
+#endif
+
 // Colours the pixels of spans.
 class SpanShader {
 public:
-    SpanShader(const DrawState& s, FrameBuffer& frame)
+    // `rows`, when given, keeps the alpha columns of the textures' rows from draw to draw.
+    SpanShader(const DrawState& s, FrameBuffer& frame, Rasterizer::TextureRows* rows = nullptr)
         : tex_(s.texture), state_(s), pixels_(frame.pixels().data()),
           stencil_(s.stencilTest || s.stencilWrite ? frame.stencil().data() : nullptr), width_(frame.width()) {
 #if defined(__SSE2__)
         avx2_ = HasAvx2();
+        if (rows && !tex_.white) alphaRows_ = &rows->Of(tex_.px, tex_.w, tex_.h);
 #endif
     }
 
@@ -193,10 +249,9 @@ public:
     // The rows iy0 to iy1 of a rectangle: `span` as for each of them but for y and v, the row's
     // v from vOf(iy). A scaled picture's rows share what depends on the colour and on u, so
     // that is worked out once.
-    template <class RowV>
     void DrawRows(Span span, int iy0, int iy1, const RowV& vOf) {
 #if defined(__SSE2__)
-        if (span.constantColor && span.dv == 0 && avx2_ && !stencil_) iy0 = ScaledRows(span, iy0, iy1, vOf);
+        if (span.constantColor && span.dv == 0 && avx2_ && !stencil_ && state_.writeColor) iy0 = ScaledRows(span, iy0, iy1, vOf);
 #endif
         for (int iy = iy0; iy <= iy1; ++iy) {
             span.y = iy;
@@ -258,8 +313,8 @@ private:
         }
 
         // A picture drawn larger or smaller along a row: read and blended in one pass.
-        if (sampling == 2 && dY == 0 && avx2_ && !stencil_ &&
-            ((dX == 65536 && UnitRow8(X, Y, s.count, px)) || ColumnBlend8(X, Y, dX, s.count, px)))
+        if (sampling == 2 && dY == 0 && avx2_ && !stencil_ && state_.writeColor &&
+            ((dX == 65536 && UnitRow8(X, Y, s.count, px)) || ColumnBlend8(X, Y, dX, s.count, width_ - s.x0, px)))
             return true;
 
         alignas(32) std::uint32_t texels[kChunk + 8];
@@ -287,7 +342,6 @@ private:
 
     // The rows of DrawRows drawn here, by the bilinear row paths, while the picture is drawn off
     // its texel grid (every row then samples alike); returns the first row left to draw.
-    template <class RowV>
     int ScaledRows(Span& span, int iy0, int iy1, const RowV& vOf) {
         span.y = iy0;
         span.v = vOf(iy0);
@@ -303,12 +357,12 @@ private:
         std::int64_t Y[kRowBatch];
         for (int iy = iy0; iy <= iy1; iy += kRowBatch) {
             const int rows = std::min(kRowBatch, iy1 + 1 - iy);
-            for (int k = 0; k < rows; ++k) Y[k] = ToFixed(vOf(iy + k) * float(tex_.h) - 0.5f);
+            TexelRows(vOf, iy, rows, float(tex_.h), Y);
             Color32* px = pixels_ + std::size_t(iy) * std::size_t(width_) + span.x0;
             if (unit)
                 UnitRows8(X, Y, rows, span.count, px);
             else
-                ColumnRows8(*rs, X, Y, rows, dX, span.count, px);
+                ColumnRows8(*rs, X, Y, rows, dX, span.count, width_ - span.x0, px);
         }
         return iy1 + 1;
     }
@@ -331,6 +385,7 @@ private:
             colourValid_ = true;
             wide_ = f[0] <= 255 && f[1] <= 255 && f[2] <= 255 && f[3] <= 255;
             plain_ = f[0] == 255 && f[1] == 255 && f[2] == 255 && f[3] == 255;
+            alphaOnly_ = f[0] == 255 && f[1] == 255 && f[2] == 255;
             factor_ = _mm_setr_epi16(short(f[0]), short(f[1]), short(f[2]), short(f[3]), short(f[0]), short(f[1]),
                                      short(f[2]), short(f[3]));
         }
@@ -516,7 +571,10 @@ private:
         // 0..n (count when none is): the pixels reading a run of columns, without a division.
         std::int16_t firstReading[kMaxColumns + 2];
     };
-    static RowSampling& RowSamplingOf(std::int64_t X, std::int64_t dX, int count) {
+    // The pair of columns, past any a row weighs, that holds nothing: pixels past a span's end
+    // (up to a whole step of eight) read it, so they come out dropped.
+    static constexpr int kEmptyColumns = kMaxColumns + 2;
+    BW_AVX2 static RowSampling& RowSamplingOf(std::int64_t X, std::int64_t dX, int count) {
         thread_local RowSampling t;
         if (t.valid && t.X == X && t.dX == dX && t.count == count) return t;
         t.valid = true;
@@ -527,15 +585,26 @@ private:
         const std::int64_t lo = std::min(X, last) >> 16;
         t.first = int(lo);
         t.n = int((std::max(X, last) >> 16) + 2 - lo);
-        // Pixels past the end (up to a whole step of eight) read the buffer's last columns.
+        // Eight pixels at a time. A pixel's coordinate from the first column fits 32 bits (the
+        // row reads at most kMaxColumns columns); the lanes past the end may not, and read the
+        // empty columns whatever they hold.
         const int padded = (count + 7) & ~7;
-        std::int64_t x = X - (lo << 16);
-        for (int i = 0; i < padded; ++i, x += dX) {
-            t.offset[i] = std::clamp(int(x >> 16), 0, t.n - 2) * 4;
-            const int wx = int((x >> 9) & 127);
-            // Pixel i sits in the group i / 8, in its vector i % 4, as its i % 8 / 4 half.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t.weights + (i & ~7) * 4 + (i & 3) * 8 + (i & 4)),
-                             _mm_set1_epi32((wx << 16) | (128 - wx)));
+        const std::int64_t x0 = X - (lo << 16);
+        const __m256i eight = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i steps = _mm256_mullo_epi32(eight, _mm256_set1_epi32(std::int32_t(dX)));
+        const __m256i lastColumn = _mm256_set1_epi32(t.n - 2), empty = _mm256_set1_epi32(kEmptyColumns * 4);
+        for (int g = 0; g < padded; g += 8) {
+            const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(x0 + std::int64_t(g) * dX)), steps);
+            const __m256i column = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(x, 16), _mm256_setzero_si256()), lastColumn);
+            const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - g), eight);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(t.offset + g),
+                               _mm256_blendv_epi8(empty, _mm256_slli_epi32(column, 2), inside));
+            const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(x, 9), _mm256_set1_epi32(127));
+            const __m256i pairs = _mm256_or_si256(_mm256_slli_epi32(wx, 16), _mm256_sub_epi32(_mm256_set1_epi32(128), wx));
+            // Vector j of the group holds pixel j's pair, then pixel j + 4's, four times each.
+            for (int j = 0; j < 4; ++j)
+                _mm256_store_si256(reinterpret_cast<__m256i*>(t.weights + g * 4 + j * 8),
+                                   _mm256_permutevar8x32_epi32(pairs, _mm256_setr_epi32(j, j, j, j, j + 4, j + 4, j + 4, j + 4)));
         }
         if (dX > 0) {
             int c = 0;
@@ -623,14 +692,15 @@ private:
     }
 
     // Bilinear reads along one pair of rows fused with the blend, eight pixels per step, with
-    // no stencil: the two rows are weighted once per texel column (the wrap mode applied to
-    // the columns and rows the span reaches outside the texture), then each pixel weighs its
-    // two columns by the row's sampling, and its texel stays in registers up to the blend.
-    // False when the span's columns or pixels do not fit the buffers.
-    BW_AVX2 bool ColumnBlend8(std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
+    // no stencil and the colour written: the two rows are weighted once per texel column (the
+    // wrap mode applied to the columns and rows the span reaches outside the texture), then
+    // each pixel weighs its two columns by the row's sampling, and its texel stays in
+    // registers up to the blend. False when the span's columns or pixels do not fit the
+    // buffers.
+    BW_AVX2 bool ColumnBlend8(std::int64_t X, std::int64_t Y, std::int64_t dX, int count, int room, Color32* px) {
         const RowSampling* rs = ColumnsFit(X, dX, count);
         if (!rs) return false;
-        ColumnRow8(*rs, X, Y, dX, count, px);
+        ColumnRow8(*rs, X, Y, dX, count, room, px);
         return true;
     }
     // The row sampling of a span, or null when its columns or pixels do not fit the buffers.
@@ -641,54 +711,127 @@ private:
         if (hi - lo > kMaxColumns || lo < -(1 << 24) || hi > (1 << 24)) return nullptr;
         return &RowSamplingOf(X, dX, count);
     }
-    BW_AVX2 __attribute__((always_inline)) void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX, int count, Color32* px) {
+    // A bit per texel with any alpha, of eight.
+    BW_AVX2 static unsigned AlphaBits8(__m256i texels) {
+        const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(texels, _mm256_set1_epi32(int(0xff000000u))),
+                                                _mm256_setzero_si256());
+        return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
+    }
+
+    // The first and the last column of texture row y with any alpha, packed as the kept table
+    // holds them; the row is looked at the first time it is asked for.
+    BW_AVX2 __attribute__((always_inline)) std::int32_t RowRun(int y) const {
+        const std::int32_t run = alphaRows_->runs[std::size_t(y)];
+        return run != Rasterizer::TextureRows::kUnknown ? run : LookAtRow(y);
+    }
+    BW_AVX2 __attribute__((noinline)) std::int32_t LookAtRow(int y) const {
+        Rasterizer::TextureRows::Texture& t = *alphaRows_;
+        const int w = t.w;
+        const Color32* row = t.px + std::size_t(y) * std::size_t(w);
+        auto bits = [&](int k) BW_AVX2 {  // a bit per texel with alpha, of the eight from k
+            return AlphaBits8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k)));
+        };
+        int a = 0;
+        while (a + 8 <= w && !bits(a)) a += 8;
+        if (a + 8 <= w)
+            a += __builtin_ctz(bits(a));
+        else
+            while (a < w && row[a].a == 0) ++a;
+        int b = w - 1;
+        while (b - 7 >= a && !bits(b - 7)) b -= 8;
+        if (b - 7 >= a)
+            b = b - 7 + 31 - __builtin_clz(bits(b - 7));
+        else
+            while (b > a && row[b].a == 0) --b;
+        if (a == w) b = -1;
+        const std::int32_t run = std::int32_t(std::uint32_t(a) | (std::uint32_t(b) << 16));
+        t.runs[std::size_t(y)] = run;
+        return run;
+    }
+
+    // `room`: the pixels from px to the end of the frame's row.
+    BW_AVX2 __attribute__((always_inline)) void ColumnRow8(const RowSampling& rs, std::int64_t X, std::int64_t Y, std::int64_t dX,
+                                                          int count, int room, Color32* px) {
         const int first = rs.first, n = rs.n;
         const int w = tex_.w, h = tex_.h, iy = int(Y >> 16), wy = int((Y >> 9) & 127);
-        const Color32* top = tex_.px + std::size_t(Wrap(iy, h, tex_.repeat)) * std::size_t(w);
-        const Color32* bottom = tex_.px + std::size_t(Wrap(iy + 1, h, tex_.repeat)) * std::size_t(w);
+        const int ty0 = Wrap(iy, h, tex_.repeat), ty1 = Wrap(iy + 1, h, tex_.repeat);
+        const Color32* top = tex_.px + std::size_t(ty0) * std::size_t(w);
+        const Color32* bottom = tex_.px + std::size_t(ty1) * std::size_t(w);
         // Pixels whose two columns are both fully transparent come out dropped: only the run
         // between the first and the last column with any alpha is drawn, and only the columns
         // that run reads are weighed. A column has alpha when its top texel has, or its bottom
-        // one with a bottom weight; texels inside the texture are looked at eight at a time.
+        // one with a bottom weight.
         const int in0 = std::clamp(-first, 0, n), in1 = std::clamp(w - first, in0, n);
         auto clear = [&](int k) {
             const int j = k >= in0 && k < in1 ? first + k : Wrap(first + k, w, tex_.repeat);
             return top[j].a == 0 && (wy == 0 || bottom[j].a == 0);
         };
-        const __m256i alphaBytes = _mm256_set1_epi32(int(0xff000000u));
-        auto opaqueBits = [&](int k) BW_AVX2 {  // a bit per column with alpha, of the eight from k
-            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k));
-            if (wy != 0) t = _mm256_or_si256(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)));
-            const __m256i none = _mm256_cmpeq_epi32(_mm256_and_si256(t, alphaBytes), _mm256_setzero_si256());
-            return ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(none))) & 0xffu;
-        };
-        int opaque0 = 0;
-        while (opaque0 < n) {
-            if (opaque0 >= in0 && opaque0 + 8 <= in1) {
-                if (const unsigned m = opaqueBits(opaque0)) {
-                    opaque0 += __builtin_ctz(m);
-                    break;
-                }
-                opaque0 += 8;
-            } else if (clear(opaque0)) {
-                ++opaque0;
-            } else {
-                break;
+        int opaque0 = 0, opaque1 = n - 1;
+        if (alphaRows_) {
+            // From the rows' alpha columns: inside the texture the run may start earlier and
+            // end later than the row's own (a row of the pair may hold alpha where the other
+            // does not, or the run may have gaps), which only draws more pixels that come out
+            // dropped. Columns outside it (the wrap mode's) are looked at one by one.
+            const std::int32_t run = RowRun(ty0);
+            int a = std::int16_t(run), b = run >> 16;
+            if (wy != 0) {
+                const std::int32_t below = RowRun(ty1);
+                a = std::min(a, int(std::int16_t(below)));
+                b = std::max(b, int(below >> 16));
             }
-        }
-        if (opaque0 >= n) return;
-        int opaque1 = n - 1;
-        while (opaque1 > opaque0) {
-            if (opaque1 - 7 > opaque0 && opaque1 - 7 >= in0 && opaque1 + 1 <= in1) {
-                if (const unsigned m = opaqueBits(opaque1 - 7)) {
-                    opaque1 = opaque1 - 7 + 31 - __builtin_clz(m);
+            const int inA = std::max(a - first, in0), inB = std::min(b - first, in1 - 1);  // within [in0, in1)
+            while (opaque0 < in0 && clear(opaque0)) ++opaque0;
+            if (opaque0 == in0) {
+                if (inA <= inB) {
+                    opaque0 = inA;
+                } else {
+                    opaque0 = in1;
+                    while (opaque0 < n && clear(opaque0)) ++opaque0;
+                }
+            }
+            if (opaque0 >= n) return;
+            while (opaque1 >= in1 && opaque1 > opaque0 && clear(opaque1)) --opaque1;
+            if (opaque1 == in1 - 1 && opaque1 > opaque0) {
+                if (inA <= inB) {
+                    opaque1 = std::max(inB, opaque0);
+                } else {
+                    opaque1 = in0 - 1;
+                    while (opaque1 > opaque0 && clear(opaque1)) --opaque1;
+                }
+            }
+        } else {
+            // Texels inside the texture looked at eight at a time.
+            auto opaqueBits = [&](int k) BW_AVX2 {  // a bit per column with alpha, of the eight from k
+                __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + first + k));
+                if (wy != 0) t = _mm256_or_si256(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + first + k)));
+                return AlphaBits8(t);
+            };
+            while (opaque0 < n) {
+                if (opaque0 >= in0 && opaque0 + 8 <= in1) {
+                    if (const unsigned m = opaqueBits(opaque0)) {
+                        opaque0 += __builtin_ctz(m);
+                        break;
+                    }
+                    opaque0 += 8;
+                } else if (clear(opaque0)) {
+                    ++opaque0;
+                } else {
                     break;
                 }
-                opaque1 -= 8;
-            } else if (clear(opaque1)) {
-                --opaque1;
-            } else {
-                break;
+            }
+            if (opaque0 >= n) return;
+            while (opaque1 > opaque0) {
+                if (opaque1 - 7 > opaque0 && opaque1 - 7 >= in0 && opaque1 + 1 <= in1) {
+                    if (const unsigned m = opaqueBits(opaque1 - 7)) {
+                        opaque1 = opaque1 - 7 + 31 - __builtin_clz(m);
+                        break;
+                    }
+                    opaque1 -= 8;
+                } else if (clear(opaque1)) {
+                    --opaque1;
+                } else {
+                    break;
+                }
             }
         }
         int from = 0, to = count;
@@ -700,14 +843,19 @@ private:
         }
         if (to <= from) return;
         // Whole steps of eight from the span's start: the pixels before `from` come out dropped.
+        // So do those after `to`, and those past the span's end, which read the empty columns:
+        // the last step is a whole one too while the frame's row reaches that far (it writes
+        // back what it read).
         from &= ~7;
-        // The columns the steps read, from the first step's first pixel to the last one's last.
         const int end = (to + 7) & ~7;
-        const int c0 = std::min(rs.offset[from], rs.offset[end - 1]) / 4;
-        const int c1 = std::max(rs.offset[from], rs.offset[end - 1]) / 4 + 1;
-        alignas(32) std::int16_t columns[(kMaxColumns + 4) * 4];
+        // The columns the steps read, from the first step's first pixel to the last one's last.
+        const int last = std::min(end, count) - 1;
+        const int c0 = std::min(rs.offset[from], rs.offset[last]) / 4;
+        const int c1 = std::max(rs.offset[from], rs.offset[last]) / 4 + 1;
+        alignas(32) std::int16_t columns[(kEmptyColumns + 2) * 4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns + kEmptyColumns * 4), _mm_setzero_si128());
         WeighColumns(top, bottom, first + c0, c1 + 1 - c0, wy, columns + c0 * 4);
-        touched += BlendColumns8(columns, rs, from, to, px);
+        touched += BlendColumns8(columns, rs, from, end <= room ? end : to, px);
     }
 
     // Rows of a rectangle (Y per row), one after the other up the frame.
@@ -715,8 +863,8 @@ private:
         for (int k = 0; k < rows; ++k, px += width_) UnitRowInline8(X, Y[k], count, px);
     }
     BW_AVX2 __attribute__((noinline)) void ColumnRows8(const RowSampling& rs, std::int64_t X, const std::int64_t* Y, int rows,
-                                                       std::int64_t dX, int count, Color32* px) {
-        for (int k = 0; k < rows; ++k, px += width_) ColumnRow8(rs, X, Y[k], dX, count, px);
+                                                       std::int64_t dX, int count, int room, Color32* px) {
+        for (int k = 0; k < rows; ++k, px += width_) ColumnRow8(rs, X, Y[k], dX, count, room, px);
     }
 
     // Pixels [from, to) of a row (from a multiple of eight) from its weighed columns and the
@@ -730,19 +878,21 @@ private:
         // read again per step.
         const std::int32_t* const offsets = rs.offset;
         const std::int32_t* const weights = rs.weights;
-        auto texels = [columns, offsets, weights](int g, __m256i& s0, __m256i& s1) __attribute__((always_inline)) BW_AVX2 {
+        // A pixel's two columns are one load; a shuffle pairs their channels for the weighing.
+        const __m256i pairChannels = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2,
+                                                      3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+        auto texels = [columns, offsets, weights, pairChannels](int g, __m256i& s0, __m256i& s1) __attribute__((always_inline)) BW_AVX2 {
             const std::int32_t* o = offsets + g;
             const __m256i* wp = reinterpret_cast<const __m256i*>(weights + g * 4);
             auto at = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + o[k])); };
             auto two = [&](int j) __attribute__((always_inline)) BW_AVX2 {  // pixels j and j + 4
                 const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(at(j)), at(j + 4), 1);
-                return _mm256_srli_epi32(
-                    _mm256_madd_epi16(_mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8)), _mm256_load_si256(wp + j)), 14);
+                return _mm256_srli_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, pairChannels), _mm256_load_si256(wp + j)), 14);
             };
             s0 = _mm256_packs_epi32(two(0), two(1));
             s1 = _mm256_packs_epi32(two(2), two(3));
         };
-        return plain_ ? BlendTexels8<false, true>(texels, from, to, px) : BlendTexels8<true, true>(texels, from, to, px);
+        return BlendTinted8<true>(texels, from, to, px);
     }
 
     // The same for a row of one texel per pixel, pixel i reading columns i and i + 1 with the
@@ -764,53 +914,71 @@ private:
             s0 = four(g);
             s1 = four(g + 4);
         };
-        return plain_ ? BlendTexels8<false, false>(texels, 0, count, px) : BlendTexels8<true, false>(texels, 0, count, px);
+        return BlendTinted8<false>(texels, 0, count, px);
+    }
+
+    // How a row's texels are tinted: not at all (a white colour), in alpha alone (a white
+    // colour with an alpha below 1: dividing a channel times 255 by 255 gives it back), or in
+    // every channel.
+    enum Tint { kNoTint, kAlphaTint, kFullTint };
+    template <bool kUnpacked, class Texels>
+    BW_AVX2 __attribute__((always_inline)) std::uint64_t BlendTinted8(const Texels& texels, int from, int to, Color32* px) const {
+        if (plain_) return BlendTexels8<kNoTint, kUnpacked>(texels, from, to, px);
+        if (alphaOnly_) return BlendTexels8<kAlphaTint, kUnpacked>(texels, from, to, px);
+        return BlendTexels8<kFullTint, kUnpacked>(texels, from, to, px);
     }
 
     // Pixels [from, to) of a row (from a multiple of eight) from a source of eight pixels'
-    // bilinear texels at a time, tinted (unless the colour is plain white) and blended; the
-    // pixels drawn. The source gives them as two vectors of four, in the frame's order (0 to 3,
-    // 4 to 7) or, kUnpacked, in the order the frame's bytes unpack to (0 1 4 5, 2 3 6 7).
+    // bilinear texels at a time, tinted and blended; the pixels drawn. The source gives them as
+    // two vectors of four, in the frame's order (0 to 3, 4 to 7) or, kUnpacked, in the order
+    // the frame's bytes unpack to (0 1 4 5, 2 3 6 7).
     //
-    // There is no branch per step: a pixel dropped blends by nothing, and the pixels drawn are
-    // counted in the lanes of a vector, summed once per row.
-    template <bool kTint, bool kUnpacked, class Texels>
+    // The eight alphas are gathered into one vector, where they are tinted (kAlphaTint), tested
+    // and counted once, then spread over their pixels' colour lanes. There is no branch per
+    // step: a pixel dropped blends by nothing, and the pixels drawn are counted in the lanes of
+    // a vector, summed once per row.
+    template <Tint kTint, bool kUnpacked, class Texels>
     BW_AVX2 __attribute__((always_inline)) std::uint64_t BlendTexels8(const Texels& source, int from, int to, Color32* px) const {
         const Texels texels = source;  // a copy of its own, kept in registers
-        const __m256i factor = _mm256_broadcastsi128_si256(factor_);
+        const __m256i factor = kTint == kAlphaTint ? _mm256_set1_epi16(_mm_extract_epi16(factor_, 3))
+                                                   : _mm256_broadcastsi128_si256(factor_);
         const __m256i minAlpha = _mm256_set1_epi16(2);  // alpha * 100 < 255: dropped
-        // Each pixel's alpha in its colour lanes and nothing in its alpha lane: a pixel not
-        // drawn, and every pixel's alpha, blend by nothing, which leaves the frame's value.
-        const __m256i alphaOverColour = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6,
-                                                         7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
+        // Packed to bytes, each half of the two vectors holds four pixels: their alphas go to
+        // the half's first four 16-bit lanes (the other four stay zero).
+        const __m256i gatherAlpha = _mm256_setr_epi8(3, -1, 7, -1, 11, -1, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, 3, -1, 7,
+                                                     -1, 11, -1, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+        // Each pixel's alpha back in its colour lanes and nothing in its alpha lane: a pixel not
+        // drawn, and every pixel's alpha, blend by nothing, which leaves the frame's value. The
+        // first vector's pixels are the half's alphas 0 and 1, the second one's 2 and 3.
+        const __m256i spread0 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, -1, -1, 2, 3, 2, 3, 2, 3, -1, -1, 0, 1, 0, 1, 0, 1, -1,
+                                                 -1, 2, 3, 2, 3, 2, 3, -1, -1);
+        const __m256i spread1 = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1, 4, 5, 4, 5, 4, 5, -1,
+                                                 -1, 6, 7, 6, 7, 6, 7, -1, -1);
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        // The pixel of each 64-bit lane of the two vectors.
-        const __m256i pixel0 = kUnpacked ? _mm256_setr_epi64x(0, 1, 4, 5) : _mm256_setr_epi64x(0, 1, 2, 3);
-        const __m256i pixel1 = kUnpacked ? _mm256_setr_epi64x(2, 3, 6, 7) : _mm256_setr_epi64x(4, 5, 6, 7);
+        // The pixel of each alpha lane (8 for the lanes that hold none).
+        const __m256i alphaPixel = kUnpacked ? _mm256_setr_epi16(0, 1, 2, 3, 8, 8, 8, 8, 4, 5, 6, 7, 8, 8, 8, 8)
+                                             : _mm256_setr_epi16(0, 1, 4, 5, 8, 8, 8, 8, 2, 3, 6, 7, 8, 8, 8, 8);
         const __m256i zero = _mm256_setzero_si256();
-        const bool writeColor = state_.writeColor;
-        // Per lane, the colour lanes of pixels drawn (three per pixel).
+        // Per lane, the pixels drawn.
         __m256i drawnLanes = zero;
         // Eight pixels, the first k of them in the run (k < 8 at the end of the row only).
         auto step = [&](int i, int k) __attribute__((always_inline)) BW_AVX2 {
             __m256i src0, src1;
             texels(i, src0, src1);
-            if constexpr (kTint) {
+            if constexpr (kTint == kFullTint) {
                 src0 = Div255x8(_mm256_mullo_epi16(src0, factor));
                 src1 = Div255x8(_mm256_mullo_epi16(src1, factor));
             }
-            const __m256i alpha0 = _mm256_shuffle_epi8(src0, alphaOverColour);
-            const __m256i alpha1 = _mm256_shuffle_epi8(src1, alphaOverColour);
-            __m256i drawn0 = _mm256_cmpgt_epi16(alpha0, minAlpha), drawn1 = _mm256_cmpgt_epi16(alpha1, minAlpha);
+            __m256i alpha = _mm256_shuffle_epi8(_mm256_packus_epi16(src0, src1), gatherAlpha);
+            if constexpr (kTint == kAlphaTint) alpha = Div255x8(_mm256_mullo_epi16(alpha, factor));
+            __m256i drawn = _mm256_cmpgt_epi16(alpha, minAlpha);
             __m256i inRun = _mm256_set1_epi32(-1);
             if (k < 8) {
-                const __m256i left = _mm256_set1_epi64x(k);
                 inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), lanes);
-                drawn0 = _mm256_and_si256(drawn0, _mm256_cmpgt_epi64(left, pixel0));
-                drawn1 = _mm256_and_si256(drawn1, _mm256_cmpgt_epi64(left, pixel1));
+                drawn = _mm256_and_si256(drawn, _mm256_cmpgt_epi16(_mm256_set1_epi16(short(k)), alphaPixel));
             }
-            drawnLanes = _mm256_sub_epi16(_mm256_sub_epi16(drawnLanes, drawn0), drawn1);
-            if (!writeColor) return;
+            drawnLanes = _mm256_sub_epi16(drawnLanes, drawn);
+            alpha = _mm256_and_si256(alpha, drawn);
             int* d = reinterpret_cast<int*>(px + i);
             const __m256i d8 = k == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)) : _mm256_maskload_epi32(d, inRun);
             __m256i dst0, dst1;
@@ -821,8 +989,8 @@ private:
                 dst0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d8));
                 dst1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d8, 1));
             }
-            const __m256i out0 = BlendOver8(src0, _mm256_and_si256(alpha0, drawn0), dst0);
-            const __m256i out1 = BlendOver8(src1, _mm256_and_si256(alpha1, drawn1), dst1);
+            const __m256i out0 = BlendOver8(src0, _mm256_shuffle_epi8(alpha, spread0), dst0);
+            const __m256i out1 = BlendOver8(src1, _mm256_shuffle_epi8(alpha, spread1), dst1);
             // Packing works within halves: from the frame's order it gives pixels 0 1 4 5 2 3 6 7,
             // put back in order; from the unpacked order it gives the frame's.
             __m256i result = _mm256_packus_epi16(out0, out1);
@@ -835,12 +1003,12 @@ private:
         int i = from;
         for (; i + 8 <= to; i += 8) step(i, 8);
         if (i < to) step(i, to - i);
-        // A lane gains at most two a step, so a row's 2048 pixels stay within 16 bits.
+        // A lane gains at most one a step, so a row's 2048 pixels stay within 16 bits.
         const __m256i sums = _mm256_madd_epi16(drawnLanes, _mm256_set1_epi16(1));
         __m128i s = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
         s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4e));
         s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0xb1));
-        return std::uint64_t(_mm_cvtsi128_si32(s)) / 3;
+        return std::uint64_t(std::uint32_t(_mm_cvtsi128_si32(s)));
     }
     // x / 255, rounded, on 16-bit lanes holding at most 255 * 255: (x + 128) * 257 / 65536,
     // which is Mul255's (x + 128 + (x + 128) / 256) / 256 over that whole range.
@@ -970,6 +1138,8 @@ private:
     bool colourValid_ = false;
     bool wide_ = false;
     bool plain_ = false;  // white: the tint leaves every texel as it is
+    bool alphaOnly_ = false;  // white but for alpha: the tint changes alpha alone
+    Rasterizer::TextureRows::Texture* alphaRows_ = nullptr;  // the texture's rows' alpha columns, if kept
     __m128i factor_ = _mm_setzero_si128();
     Columns columns_;
     float acrossU_ = 0, acrossDu_ = 0;
@@ -1100,6 +1270,11 @@ private:
 
 }  // namespace
 
+Rasterizer::Rasterizer(FrameBuffer& frame, bool steadyTextures)
+    : frame_(frame), rows_(steadyTextures ? std::make_unique<TextureRows>() : nullptr) {}
+
+Rasterizer::~Rasterizer() = default;
+
 Color Rasterizer::Sample(const Texture2D& texture, float u, float v) {
     TexView view(&texture);
     if (view.white) return Color::white();
@@ -1184,7 +1359,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         base[k] = float(attr[0][k] + gx * (ox + 0.5 - x0) + gy * (oy + 0.5 - y0));
     }
 
-    SpanShader shader(state, frame_);
+    SpanShader shader(state, frame_, rows_.get());
     const bool constantColor = ddx[2] == 0 && ddx[3] == 0 && ddx[4] == 0 && ddx[5] == 0 && ddy[2] == 0 &&
                                ddy[3] == 0 && ddy[4] == 0 && ddy[5] == 0;
     const std::int64_t spanMax = ix1 - ix0;
@@ -1270,7 +1445,7 @@ bool Rasterizer::DrawAxisAlignedQuad(const RasterVertex* q, const DrawState& sta
     const double dvdy = (double(vb) - va) / (double(Y1 - Y0) / kOne);
     const float u0 = float(ua + dudx * (ix0 + 0.5 - fx0));
     const Color c = q[0].color;
-    SpanShader shader(state, frame_);
+    SpanShader shader(state, frame_, rows_.get());
     Span span;
     span.x0 = ix0;
     span.count = ix1 - ix0 + 1;
@@ -1281,7 +1456,7 @@ bool Rasterizer::DrawAxisAlignedQuad(const RasterVertex* q, const DrawState& sta
     span.c[3] = c.a;
     span.u = u0;
     span.dv = 0;
-    shader.DrawRows(span, iy0, iy1, [&](int iy) { return float(va + dvdy * (iy + 0.5 - fy0)); });
+    shader.DrawRows(span, iy0, iy1, RowV{va, dvdy, fy0});
     touched_ += shader.touched;
     return true;
 }

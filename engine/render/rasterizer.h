@@ -17,6 +17,7 @@
 #include "engine/render/frame_buffer.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace engine::render {
@@ -43,7 +44,13 @@ struct DrawState {
 
 class Rasterizer {
 public:
-    explicit Rasterizer(FrameBuffer& frame) : frame_(frame) {}
+    // With steadyTextures the caller promises that no texture drawn through this rasteriser
+    // changes while it lives (a recording being rasterised): which columns of a texture's rows
+    // hold any alpha is then looked at once and kept from draw to draw.
+    explicit Rasterizer(FrameBuffer& frame, bool steadyTextures = false);
+    ~Rasterizer();
+    Rasterizer(const Rasterizer&) = delete;
+    Rasterizer& operator=(const Rasterizer&) = delete;
 
     void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const DrawState& state);
     // Corners in order around the quad (0-1-2 and 2-3-0 are drawn).
@@ -59,11 +66,14 @@ public:
     // The texture's colour at normalised coordinates, by its filter and wrap modes.
     static Color Sample(const Texture2D& texture, float u, float v);
 
+    struct TextureRows;  // the alpha columns kept with steadyTextures
+
 private:
     bool DrawAxisAlignedQuad(const RasterVertex* q, const DrawState& state);
 
     FrameBuffer& frame_;
     std::uint64_t touched_ = 0;
+    std::unique_ptr<TextureRows> rows_;
 };
 
 }  // namespace engine::render

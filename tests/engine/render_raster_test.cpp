@@ -4,6 +4,7 @@
 
 #include "support/scratch_dir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -194,7 +195,8 @@ TEST(RenderRasterTest, SpansOfOneColourMatchThePixelByPixelPath) {
 // Rectangles of one colour drawn with AVX2 take their own row loops (a scaled picture's rows,
 // and rows of one texel per pixel off the texel grid, such as a text's glyphs); without it they
 // go through the span loops checked above. Both must give the same bytes and count, including
-// rows that read past the texture's edges and rows too long for the short-row loop.
+// rows that read past the texture's edges and rows too long for the short-row loop; and so must
+// a rasteriser that keeps which columns of the texture's rows hold any alpha.
 TEST(RenderRasterTest, RectanglesGiveTheSameBytesOnEitherInstructionSet) {
     using engine::FilterMode;
     using engine::TextureWrapMode;
@@ -215,6 +217,18 @@ TEST(RenderRasterTest, RectanglesGiveTheSameBytesOnEitherInstructionSet) {
     };
     const auto clamp = picture(70, 9, TextureWrapMode::Clamp);
     const auto repeat = picture(11, 6, TextureWrapMode::Repeat);
+    // Rows whose alpha runs start and end at different columns, some with a clear gap inside,
+    // and one row wholly clear.
+    const auto runs = picture(40, 12, TextureWrapMode::Repeat);
+    std::vector<Color32> texels = runs->GetPixels32();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = y != 5 && x >= 2 + (y * 5) % 9 && x <= 37 - (y * 7) % 11 && !(y % 3 == 1 && x >= 18 && x < 23);
+            std::uint8_t& a = texels[std::size_t(y * 40 + x)].a;
+            a = inside ? std::max(a, std::uint8_t(1)) : 0;
+        }
+    runs->SetPixels32(texels);
+    runs->Apply();
     struct Case {
         const char* name;
         const Texture2D* texture;
@@ -228,27 +242,37 @@ TEST(RenderRasterTest, RectanglesGiveTheSameBytesOnEitherInstructionSet) {
         {"its own size, 64 pixels a row", clamp.get(), 0.4f, 0.3f, 64.4f, 8.3f, 0, 0, 64 / 70.0f, 8 / 9.0f},
         {"its own size, 65 pixels a row", clamp.get(), 0.4f, 0.3f, 65.4f, 8.3f, 0, 0, 65 / 70.0f, 8 / 9.0f},
         {"its own size over the edges", clamp.get(), 10.6f, 2.7f, 10.6f + 70, 2.7f + 9, 0, 0, 1, 1},
+        {"runs, magnified", runs.get(), 4.3f, 0.6f, 90.2f, 23.1f, 0, 0, 1, 1},
+        {"runs, minified", runs.get(), 30.2f, 1.9f, 55.9f, 12.1f, 0, 0, 1, 1},
+        {"runs, mirrored and wrapped", runs.get(), 6.6f, 0.4f, 80.1f, 20.8f, 1.3f, -0.2f, -0.1f, 1.1f},
+        // Texel rows past the range kept for far-off coordinates (1e7 texels) at both ends.
+        {"far-off rows", repeat.get(), 2.2f, 0.3f, 60.7f, 23.6f, 0, -3.0e6f, 1, 3.0e6f},
     };
     const Color tints[] = {Color::white(), Color(200.25f / 255, 150.25f / 255, 90.25f / 255, 190.25f / 255)};
-    auto draw = [](const Case& c, Color tint, FrameBuffer& f) {
+    // Drawn twice, the second time over the first; `steady` keeps the rows' alpha columns
+    // from the first draw for the second.
+    auto draw = [](const Case& c, Color tint, bool steady, FrameBuffer& f) {
         for (int i = 0; i < int(f.pixels().size()); ++i)
             f.pixels()[std::size_t(i)] = Color32(std::uint8_t(i * 7), std::uint8_t(i * 13), std::uint8_t(i * 29), 255);
         DrawState s;
         s.texture = c.texture;
-        Rasterizer r(f);
-        r.DrawQuad(V(c.x0, c.y0, tint, c.u0, c.v0), V(c.x0, c.y1, tint, c.u0, c.v1), V(c.x1, c.y1, tint, c.u1, c.v1),
-                   V(c.x1, c.y0, tint, c.u1, c.v0), s);
+        Rasterizer r(f, steady);
+        for (int k = 0; k < 2; ++k)
+            r.DrawQuad(V(c.x0, c.y0, tint, c.u0, c.v0), V(c.x0, c.y1, tint, c.u0, c.v1), V(c.x1, c.y1, tint, c.u1, c.v1),
+                       V(c.x1, c.y0, tint, c.u1, c.v0), s);
         return r.pixelsTouched();
     };
     for (const Case& c : cases)
         for (Color tint : tints) {
-            FrameBuffer rows(96, 24), spans(96, 24);
+            FrameBuffer rows(96, 24), kept(96, 24), spans(96, 24);
             AllowAvx2(true);
-            const std::uint64_t touched = draw(c, tint, rows);
+            const std::uint64_t touched = draw(c, tint, false, rows);
+            EXPECT_EQ(touched, draw(c, tint, true, kept)) << c.name;
             AllowAvx2(false);
-            EXPECT_EQ(touched, draw(c, tint, spans)) << c.name;
+            EXPECT_EQ(touched, draw(c, tint, false, spans)) << c.name;
             EXPECT_GT(touched, 0u) << c.name;
             EXPECT_TRUE(rows.pixels() == spans.pixels()) << c.name;
+            EXPECT_TRUE(kept.pixels() == spans.pixels()) << c.name;
         }
     AllowAvx2(true);
 }
