@@ -211,6 +211,9 @@ void RegisterScenes() {
         locator->glowGraphic = CounterGlow(coins);
         auto boost = SlidingPanel<BoostPanelLocator>("BoostPanel", hudCanvas, {0.5f, 0.0f}, {0.0f, 200.0f, 0.0f});
         boost->set_anchoredPosition({0.0f, MainInterface::BarHeight * float(engine::Screen::width()) / MainInterface::DesignWidth});
+        // The strip draws nothing of its own: the boost panels stand in it (placed by the
+        // interface below); its image stays as the tap blocker over the wheel, fully clear.
+        boost->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(1.0f, 1.0f, 1.0f, 0.0f));
         WheelStage::BuildFloatingTexts(hudCanvas);
         RestartOffer(hud);
         DialogPrefabs::BuildMissionPanel(hud);  // the current mission, under the counters

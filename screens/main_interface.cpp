@@ -30,6 +30,7 @@
 #include "ui/tweens/panel_slider.h"
 #include "ui/tweens/scale_tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -184,37 +185,61 @@ void BuildMenu(const Ref<RectTransform>& canvas, Objects& made) {
 }
 
 // The boost panels, sliding in from the left edge: the idle boost's, then the tap boost's four.
+// In a scene with the bottom boost strip they stand in it, in one row over the navigation bar;
+// otherwise in a column on the canvas's left side.
 void BuildBoostPanels(const Ref<RectTransform>& canvas, Objects& made) {
     // Drawn 1.6 times its own size, so a panel's way from its start to its hidden place
-    // crosses the whole screen.
-    constexpr float scale = 1.6f, width = 250.0f, height = 60.0f;
+    // (720 units past its own width) crosses the whole screen.
+    constexpr float scale = 1.6f, height = 60.0f;
+    auto strip = engine::Object::FindObjectOfType<BoostPanelLocator>();
+    // The strip's row: the idle boost's panel, then the tap boost's title and time; its last
+    // two panels (an icon each) find no room there and stay off.
+    constexpr float rowWidth = 210.0f, rowGap = 10.0f, columnWidth = 250.0f;
+    const float width = strip ? rowWidth : columnWidth;
     // The holder stands so far left that a panel at local x 0 is just off the screen.
-    constexpr float holderX = -scale * width - 36.0f, homeX = 40.0f;
-    auto holder = Node("BoostPanels", canvas);
-    Place(holder, {0.0f, 1.0f}, {holderX, -640.0f}, {0.0f, 0.0f}, {0.0f, 0.5f});
-    holder->set_localScale({scale, scale, 1.0f});
+    const float holderX = strip ? -scale * width - rowGap : -scale * width - 36.0f;
+    auto holder = Node("BoostPanels", strip ? strip->GetComponent<RectTransform>() : canvas);
+    float holderScale = scale;
+    if (strip) {
+        // The strip's canvas counts in pixels: scaled to the screen's width as the top bar is.
+        auto stripCanvas = strip->GetComponentInParent<engine::Canvas>();
+        if (stripCanvas && !stripCanvas->GetComponent<engine::CanvasScaler>())
+            holderScale *= float(engine::Screen::width()) / DesignWidth;
+        Place(holder, {0.0f, 0.5f}, {holderX * holderScale / scale, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.5f});
+    } else {
+        Place(holder, {0.0f, 1.0f}, {holderX, -640.0f}, {0.0f, 0.0f}, {0.0f, 0.5f});
+    }
+    holder->set_localScale({holderScale, holderScale, 1.0f});
     auto panels = holder->gameObject()->AddComponent<SlidingMenuPanels>();
     auto curve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    constexpr float iconX = 6.0f, iconSide = 48.0f, labelHeight = 50.0f;
+    // A label between the icon and the panel's right edge.
+    const float labelWidth = width - iconX - iconSide - 2.0f * iconX;
+    const float labelX = (iconX + iconSide + iconX) / 2.0f;
+    auto label = [&](const char* name, const Ref<RectTransform>& panel, int size) {
+        auto text = Label(name, panel, size, Color::white());
+        Place(text->rectTransform(), {0.5f, 0.5f}, {labelX, 0.0f}, {labelWidth, labelHeight});
+        ShrinkToFit(text, TitleMinFontSize / 2);
+        return text;
+    };
     for (int i = 0; i <= SlidingMenuPanels::LastTapPanel; ++i) {
         auto panel = Picture("BoostPanel" + std::to_string(i), holder, Art::PanelDark)->rectTransform();
-        float y = i == 0 ? 0.0f : -float(i) * (height + 8.0f);
+        float x = 40.0f / scale, y = i == 0 ? 0.0f : -float(i) * (height + 8.0f);
+        if (strip) {
+            x = rowGap + float(std::min(i, 2)) * (width + rowGap);
+            y = 0.0f;
+        }
         Place(panel, {0.0f, 0.5f}, {0.0f, y}, {width, height}, {0.0f, 0.5f});
-        panel->set_localPosition({(homeX - holderX) / scale, y, 0.0f});
+        panel->set_localPosition({x - holderX / scale, y, 0.0f});
         auto icon = Picture("Icon", panel, i == 0 ? Art::IdleBoostIcon : Art::TapBoostIcon)->rectTransform();
-        Place(icon, {0.0f, 0.5f}, {6.0f, 0.0f}, {48.0f, 48.0f}, {0.0f, 0.5f});
+        Place(icon, {0.0f, 0.5f}, {iconX, 0.0f}, {iconSide, iconSide}, {0.0f, 0.5f});
         panels->panels.push_back(panel);
         panels->openCurves.push_back(curve);
         panels->closeCurves.push_back(curve);
-        if (i == 0) {
-            panels->idleBoostLabel = Label("Label", panel, 20, Color::white());
-            Place(panels->idleBoostLabel->rectTransform(), {0.5f, 0.5f}, {24.0f, 0.0f}, {190.0f, 50.0f});
-        } else if (i == 1) {
-            panels->tapBoostTitleLabel = Label("Title", panel, 20, Color::white());
-            Place(panels->tapBoostTitleLabel->rectTransform(), {0.5f, 0.5f}, {24.0f, 0.0f}, {190.0f, 50.0f});
-        } else if (i == 2) {
-            panels->tapBoostTimeLabel = Label("Time", panel, 24, Color::white());
-            Place(panels->tapBoostTimeLabel->rectTransform(), {0.5f, 0.5f}, {24.0f, 0.0f}, {190.0f, 50.0f});
-        }
+        if (i == 0) panels->idleBoostLabel = label("Label", panel, 20);
+        else if (i == 1) panels->tapBoostTitleLabel = label("Title", panel, 20);
+        else if (i == 2) panels->tapBoostTimeLabel = label("Time", panel, 24);
+        else if (strip) panel->gameObject()->SetActive(false);
     }
     made.boostPanels = panels;
 }

@@ -4,6 +4,8 @@
 #include "services/economy_fixture.h"
 
 #include "engine/resources/resources.h"
+#include "engine/ui/text_generator.h"
+#include "foundation/localization.h"
 #include "platform/kits/store_kit.h"
 #include "screens/lists/income_table_list.h"
 #include "screens/lists/premium_pack_list.h"
@@ -100,6 +102,31 @@ TEST_F(StoreLists, APackShowsItsBadgeAndSubLineOrItsNameCentred) {
     EXPECT_EQ(Pack(1).nameRect->anchoredPosition().y, PremiumPackRow::NameYWithSubLine);
     EXPECT_EQ(Pack(1).subLineRect->anchoredPosition().y, PremiumPackRow::SubLineY);
     EXPECT_EQ(Pack(1).nameText->alignment(), engine::TextAnchor::LowerCenter);
+}
+
+// The store's two badge texts, in every language, each on one line in its place beside the
+// badge's ribbon (a text laid over the ribbon hid its mark and ran past its ends).
+TEST_F(StoreLists, EveryBadgeTextFitsInsideItsBadgeInEveryLanguage) {
+    PremiumPackRow& row = Pack(1);
+    const engine::Rect badge = row.badge->rectTransform()->rect();
+    const auto textRect = row.badgeText->rectTransform();
+    // The text stands right of the ribbon, clear of the mark in its middle.
+    const auto ribbon = row.badge->rectTransform()->GetWorldCorners(), place = textRect->GetWorldCorners();
+    ASSERT_GE(place[0].x, ribbon[2].x);
+    ASSERT_LE(textRect->rect().height, badge.height);
+    for (const char* language : Localization::LanguageNames) {
+        Localization::set_language(language);
+        for (const char* key : {"badge.popular", "badge.best"}) {
+            const std::string text = Localization::Get(key);
+            SCOPED_TRACE(std::string(language) + ": " + text);
+            ASSERT_NE(text, key);
+            engine::TextGenerator laidOut;
+            ASSERT_TRUE(laidOut.Populate(text, row.badgeText->GetGenerationSettings(textRect->rect().size())));
+            EXPECT_EQ(laidOut.lineCount(), 1);
+            EXPECT_EQ(laidOut.characterCountVisible(), laidOut.characterCount());
+            EXPECT_LE(laidOut.rectExtents().width, textRect->rect().width + 0.5f);
+        }
+    }
 }
 
 TEST_F(StoreLists, StoreItemsByPosition) {
