@@ -14,6 +14,7 @@
 #include "engine/scene/text_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -156,16 +157,28 @@ float AlignmentFraction(TextAlignment a) {
 // A text mesh's glyph quads in font pixels, kept from frame to frame while its text, its
 // settings and the font's atlas stay: laying a text out is most of what drawing it costs.
 struct TextLayout {
+    // What a layout depends on besides the text and the atlas; the colour is compared exactly,
+    // component by component.
+    struct Settings {
+        const Font* font = nullptr;
+        std::array<float, 4> color{};
+        int fontSize = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        float lineSpacing = 0.0f;
+        bool richText = false;
+        TextAnchor anchor = TextAnchor::UpperLeft;
+        TextAlignment alignment = TextAlignment::Left;
+        bool operator==(const Settings&) const = default;
+    };
+    static Settings SettingsOf(const TextMesh& t, const Font* font) {
+        const Color c = t.color();
+        return {font, {c.r, c.g, c.b, c.a}, t.fontSize(), t.fontStyle(), t.lineSpacing(), t.richText(), t.anchor(), t.alignment()};
+    }
+
     std::string text;
     std::shared_ptr<const Font> font;  // held, so no other font can come at its address
     std::uint64_t atlas = 0;           // the font's texture generation
-    Color color;
-    int fontSize = 0;
-    FontStyle fontStyle = FontStyle::Normal;
-    float lineSpacing = 0.0f;
-    bool richText = false;
-    TextAnchor anchor = TextAnchor::UpperLeft;
-    TextAlignment alignment = TextAlignment::Left;
+    Settings settings;
     std::vector<UIVertex> quads;  // four vertices per glyph with a picture, aligned
     std::uint64_t drawn = 0;      // the last pass that drew it
 };
@@ -190,21 +203,11 @@ const TextLayout& LayOutText(const TextMesh& t, const std::shared_ptr<Font>& fon
     TextLayouts& layouts = TextLayoutsOfThread();
     TextLayout& l = layouts.byText[&t];
     l.drawn = layouts.pass;
-    const Color c = t.color();
-    if (l.font.get() == font.get() && l.atlas == font->textureGeneration() && l.text == t.text() && l.color.r == c.r &&
-        l.color.g == c.g && l.color.b == c.b && l.color.a == c.a && l.fontSize == t.fontSize() &&
-        l.fontStyle == t.fontStyle() && l.lineSpacing == t.lineSpacing() && l.richText == t.richText() &&
-        l.anchor == t.anchor() && l.alignment == t.alignment())
-        return l;
+    const TextLayout::Settings now = TextLayout::SettingsOf(t, font.get());
+    if (l.settings == now && l.atlas == font->textureGeneration() && l.text == t.text()) return l;
     l.text = t.text();
     l.font = font;
-    l.color = c;
-    l.fontSize = t.fontSize();
-    l.fontStyle = t.fontStyle();
-    l.lineSpacing = t.lineSpacing();
-    l.richText = t.richText();
-    l.anchor = t.anchor();
-    l.alignment = t.alignment();
+    l.settings = now;
     l.quads.clear();
     // Laid out around the object's point: lines line up by the alignment, the block sits by
     // the anchor. The generator aligns lines by its anchor's column, so it is given the
