@@ -30,6 +30,8 @@ constexpr float ScrollInset = 30.0f;
 constexpr float ScrollTop = 130.0f;
 constexpr float ScrollBottom = 110.0f;
 constexpr float ScrollHeight = FacebookPopup::DefaultTallHeight - ScrollTop - ScrollBottom;
+// The smallest the close caption shrinks to in a language with a long word for it.
+constexpr int CloseCaptionMinSize = 18;
 
 Ref<GameObject> Row() {
     auto root = Node("FacebookFriendRow", {});
@@ -110,7 +112,9 @@ Ref<GameObject> Popup() {
     popup->footer = footer;
     auto close = Picture("Close", footer, Art::Button);
     Place(close->rectTransform(), {0.5f, 0.5f}, {0.0f, 10.0f}, {300.0f, 80.0f});
-    KeyedLabel("Caption", close->rectTransform(), 36, Color::white(), L10nKeys::ButtonClose);
+    auto caption = KeyedLabel("Caption", close->rectTransform(), 36, Color::white(), L10nKeys::ButtonClose);
+    Stretch(caption->rectTransform());
+    ShrinkToFit(caption, CloseCaptionMinSize);
     close->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(popup, "OnCloseClicked");
     return root->gameObject();
 }
