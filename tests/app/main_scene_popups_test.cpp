@@ -3,13 +3,14 @@
 // the top bar's dialogs and their pages, the gift box and its contents, the song information,
 // the offline earnings, the mission, the social popup, the reward pick and the video offer),
 // in every language: each text it shows stays inside its box, whole, and a button's caption on
-// one line.
+// one line; every button it shows has something to do, and pressing its way out closes it.
 //
 // Pictures of them all, for looking at, in a folder of your choice:
 //   BW_POPUP_PICTURES=/tmp/popups build/tests/app_tests --gtest_filter='MainScenePopups.*'
 #include "app/main_scene_fixture.h"
 
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -27,6 +28,7 @@
 #include "screens/missions/mission_views.h"
 #include "screens/song_list_dialog.h"
 #include "services/economy_manager.h"
+#include "services/native/get_country_code_bridge.h"
 #include "services/social/social_prefabs.h"
 #include "ui/navigation/store_controller.h"
 #include "ui/popup_manager.h"
@@ -45,6 +47,11 @@ namespace {
 
 class MainScenePopups : public bwtest::MainSceneTest {
 protected:
+    void SetUp() override {
+        // The store tab names the store's country: a bridge gone with the test before is made anew.
+        PersistentSingleton<GetCountryCodeBridge>::ResetForTesting();
+        MainSceneTest::SetUp();
+    }
     struct Popup {
         const char* name;
         std::function<void(MainScenePopups&)> open;
@@ -53,6 +60,13 @@ protected:
     template <class T>
     static Ref<T> Find() {
         return engine::Object::FindObjectOfType<T>();
+    }
+    // The one of type T that shows (a prefab's own object never does).
+    template <class T>
+    static Ref<T> Showing() {
+        for (const auto& found : engine::Object::FindObjectsOfType<T>())
+            if (found->gameObject()->activeInHierarchy()) return found;
+        return {};
     }
     void ShowKind(int kind, std::shared_ptr<PopupOptions> o = nullptr) {
         if (!o) o = std::make_shared<PopupOptions>();
@@ -79,14 +93,14 @@ protected:
             {"purchase_failed", [](auto&) { EconomyManager::Instance->OnPurchaseFailed(); }},
             {"settings", [](auto& t) { t.ShowKind(2); }},
             {"settings_more",
-             [](auto& t) { t.ShowKindThen(2, [] { Find<SettingsDialog>()->OnButton(SettingsDialog::MorePage); }); }},
+             [](auto& t) { t.ShowKindThen(2, [] { Showing<SettingsDialog>()->OnButton(SettingsDialog::MorePage); }); }},
             {"settings_languages",
-             [](auto& t) { t.ShowKindThen(2, [] { Find<SettingsDialog>()->OnButton(SettingsDialog::LanguagePage); }); }},
+             [](auto& t) { t.ShowKindThen(2, [] { Showing<SettingsDialog>()->OnButton(SettingsDialog::LanguagePage); }); }},
             {"song_list", [](auto& t) { t.ShowKind(3); }},
-            {"song_list_store", [](auto& t) { t.ShowKindThen(3, [] { Find<SongListDialog>()->ShowStoreSongs(); }); }},
-            {"song_list_catalogue", [](auto& t) { t.ShowKindThen(3, [] { Find<SongListDialog>()->ShowCatalogue(); }); }},
+            {"song_list_store", [](auto& t) { t.ShowKindThen(3, [] { Showing<SongListDialog>()->ShowStoreSongs(); }); }},
+            {"song_list_catalogue", [](auto& t) { t.ShowKindThen(3, [] { Showing<SongListDialog>()->ShowCatalogue(); }); }},
             {"gift_box", [](auto& t) { t.ShowKind(4); }},
-            {"gift_contents", [](auto& t) { t.ShowKindThen(4, [] { Find<GiftBoxDialog>()->ShowContents(); }); }},
+            {"gift_contents", [](auto& t) { t.ShowKindThen(4, [] { Showing<GiftBoxDialog>()->ShowContents(); }); }},
             {"song_info",
              [](auto& t) {
                  auto song = std::make_shared<SongRecord>("http://127.0.0.1:9/preview.m4a", "A Song Title", "An Artist",
@@ -187,6 +201,59 @@ TEST_F(MainScenePopups, EveryTextOfEveryPopupStaysWholeInsideItsBoxAndEveryCapti
                 }
             CloseAll();
         }
+    }
+}
+
+// Every button a popup shows answers a press: it has a listener, or a component of its own
+// that takes the press.
+TEST_F(MainScenePopups, EveryButtonOfEveryPopupHasSomethingToDo) {
+    for (const Popup& popup : Popups()) {
+        SCOPED_TRACE(popup.name);
+        popup.open(*this);
+        world.RunFor(1.0f);
+        for (const auto& dialog : Shown())
+            for (const auto& button : dialog->GetComponentsInChildren<engine::Button>()) {
+                SCOPED_TRACE(button->gameObject()->name());
+                const auto& click = button->onClick;
+                bool ownHandler = false;
+                for (const auto& c : button->gameObject()->GetComponents<engine::Component>())
+                    if (c.get() != button.get() && (dynamic_cast<engine::IPointerClickHandler*>(c.get()) ||
+                                                    dynamic_cast<engine::IPointerDownHandler*>(c.get())))
+                        ownHandler = true;
+                EXPECT_TRUE(click.GetPersistentEventCount() > 0 || click.listenerCount() > 0 || ownHandler);
+            }
+        CloseAll();
+    }
+}
+
+// Each popup is left by pressing its way out, as the player presses it (the top one first where
+// one popup opened another): its close, collect or back button closes it.
+TEST_F(MainScenePopups, PressingEachPopupsWayOutClosesIt) {
+    const char* const wayOuts[] = {"Close", "CloseDialog", "Collect", "Footer/Close", "BackToList"};
+    for (const Popup& popup : Popups()) {
+        if (std::string(popup.name) == "reward_pick") continue;  // left only by a pick
+        SCOPED_TRACE(popup.name);
+        popup.open(*this);
+        world.RunFor(1.0f);
+        for (int round = 0; round < 4 && !Shown().empty(); ++round) {
+            Ref<PopupBase> top = PopupManager::instance->currentPopup;
+            if (!top || !top->gameObject()->activeInHierarchy()) top = Shown().front();
+            SCOPED_TRACE(top->gameObject()->name());
+            Ref<engine::Button> wayOut;
+            for (const char* name : wayOuts)
+                if (auto found = top->transform()->Find(name))
+                    if ((wayOut = found->GetComponent<engine::Button>()) && wayOut->gameObject()->activeInHierarchy()) break;
+            ASSERT_TRUE(wayOut && wayOut->gameObject()->activeInHierarchy());
+            const auto corners = wayOut->GetComponent<engine::RectTransform>()->GetWorldCorners();
+            const engine::Vector2 centre{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+            engine::InputFeed::TouchDown(0, centre);
+            world.Step();
+            engine::InputFeed::TouchUp(0, centre);
+            world.Step();
+            world.RunFor(1.0f);
+            EXPECT_FALSE(top->gameObject()->activeInHierarchy());
+        }
+        CloseAll();
     }
 }
 
