@@ -79,6 +79,17 @@ Ref<engine::Button> KeyedButton(const std::string& name, const Ref<RectTransform
     return button;
 }
 
+// A popup's panel: the panel art drawn twice over, so that what lies under the popup (the main
+// screen's texts, or the popup it opened from) shows through faintly instead of reading
+// through its texts.
+Ref<engine::Image> PopupPanel(const Ref<RectTransform>& root) {
+    auto back = Picture("Background", root, Art::Panel);
+    auto backing = Picture("Backing", back->rectTransform(), Art::Panel);
+    Stretch(backing->rectTransform());
+    backing->set_raycastTarget(false);
+    return back;
+}
+
 // A popup's root: a panel of the given size with its title.
 template <class Dialog>
 Ref<Dialog> PopupRoot(const char* name, Vector2 size, const char* titleKey, Ref<RectTransform>& root) {
@@ -87,7 +98,7 @@ Ref<Dialog> PopupRoot(const char* name, Vector2 size, const char* titleKey, Ref<
     // The show and hide animation first: the dialog takes it when it wakes.
     root->gameObject()->AddComponent<ScalePopTween>();
     auto dialog = root->gameObject()->AddComponent<Dialog>();
-    auto back = Picture("Background", root, Art::Panel);
+    auto back = PopupPanel(root);
     Place(back->rectTransform(), Centre, {0.0f, 0.0f}, size);
     if (titleKey) {
         auto title = KeyedLabel("Title", root, TitleFontSize, Color::white(), titleKey);
@@ -120,7 +131,7 @@ Ref<GameObject> MessageFrame(const char* name, float closeX) {
     // The background hangs from its top edge: the dialog's extra height, which moves the panel
     // up by half of what it adds, then grows it as much above the centre as below, where the
     // buttons go down by the other half.
-    auto back = Picture("Background", root, Art::Panel);
+    auto back = PopupPanel(root);
     Place(back->rectTransform(), Centre, {0.0f, 280.0f}, {860.0f, 560.0f}, Top);
     dialog->background = back->rectTransform();
     auto upper = Node("Upper", root);
@@ -389,14 +400,16 @@ std::vector<std::shared_ptr<engine::Sprite>> RewardSprites(const BonusStage::Rew
     return sprites;
 }
 
-constexpr int GiftNameFontSize = 28;
-constexpr float GiftNameHeight = 78.0f;
-// From the icon's centre to its name's: the name's top just under the icon.
-constexpr float GiftNameDrop = 55.0f + GiftNameHeight / 2.0f;
+constexpr Vector2 GiftBoxSize{900.0f, 1100.0f};
+constexpr int GiftNameFontSize = 26;
+constexpr float GiftNameHeight = 90.0f;
+// From the icon's centre to its name's: the name's top a little under the icon.
+constexpr float GiftNameDrop = 55.0f + 8.0f + GiftNameHeight / 2.0f;
 
 Ref<GameObject> BuildGiftContentsPrefab() {
     Ref<RectTransform> root;
-    auto d = PopupRoot<GiftContentsDialog>("GiftContentsDialog", {880.0f, 900.0f}, nullptr, root);
+    // As large as the gift box it opens from, which it covers, title and all.
+    auto d = PopupRoot<GiftContentsDialog>("GiftContentsDialog", GiftBoxSize, nullptr, root);
     d->titleLabel = Label("Title", root, 46, Color::white());
     Place(d->titleLabel->rectTransform(), Top, {0.0f, -60.0f}, {820.0f, 80.0f});
     ShrinkToFit(d->titleLabel, TitleMinFontSize);
@@ -404,16 +417,13 @@ Ref<GameObject> BuildGiftContentsPrefab() {
     d->giftSprites = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdA, GiftBoxDialog::SpritesPerSet);
     d->purchasedSprites = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdB, GiftBoxDialog::SpritesPerSet);
     for (int i = 0; i < GiftBoxDialog::SpritesPerSet; ++i) {
-        const Vector2 at{-200.0f + 400.0f * float(i % 2), -190.0f - 200.0f * float(i / 2)};
+        const Vector2 at{-200.0f + 400.0f * float(i % 2), -230.0f - 260.0f * float(i / 2)};
         auto icon = Picture("Icon" + std::to_string(i), root, Art::CoinIcon);
         Place(icon->rectTransform(), Top, at, {110.0f, 110.0f});
         d->icons.push_back(icon);
-        // A reward's name takes two lines under its icon, smaller where even two are short.
+        // A reward's name takes up to two lines under its icon.
         auto name = Label("Name" + std::to_string(i), root, GiftNameFontSize, Color::white());
         Place(name->rectTransform(), Top, at + Vector2{0.0f, -GiftNameDrop}, {380.0f, GiftNameHeight});
-        name->set_resizeTextForBestFit(true);
-        name->set_resizeTextMaxSize(GiftNameFontSize);
-        name->set_resizeTextMinSize(CaptionMinFontSize);
         d->names.push_back(name);
     }
     CloseCorner(root, d);
@@ -500,7 +510,7 @@ std::shared_ptr<engine::AnimatorController> BoxAnimation(int mode) {
 
 Ref<GameObject> BuildGiftBoxPrefab() {
     Ref<RectTransform> root;
-    auto d = PopupRoot<GiftBoxDialog>("GiftBoxDialog", {900.0f, 1100.0f}, L10nKeys::GiftTitle, root);
+    auto d = PopupRoot<GiftBoxDialog>("GiftBoxDialog", GiftBoxSize, L10nKeys::GiftTitle, root);
     // The show animation: as the dialog comes up, the mode the visit opened in is shown (its
     // box lit, the back key collecting).
     auto shown = root->gameObject()->AddComponent<GiftBoxAnimationEvents>();
