@@ -272,6 +272,10 @@ Objects Build(const WheelStage::Objects& stage) {
 
     auto panel = MainInterface::Picture("RewardPick", canvas, Art::Panel);
     MainInterface::Place(panel->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 760.0f});
+    // The panel art twice over, as the other popups draw theirs: what lies beneath shows only faintly.
+    auto backing = MainInterface::Picture("Backing", panel->rectTransform(), Art::Panel);
+    MainInterface::Stretch(backing->rectTransform());
+    backing->set_raycastTarget(false);
     made.pickDialog = panel->gameObject()->AddComponent<RewardPickDialog>();
     made.pickDialog->offer = made.offer;
     auto title = MainInterface::KeyedLabel("Title", panel->rectTransform(), 44, Color::white(), L10nKeys::VideoTitle);

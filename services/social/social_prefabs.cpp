@@ -64,6 +64,10 @@ Ref<GameObject> Popup() {
     auto back = Picture("Background", root, Art::Panel);
     Place(back->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {PopupWidth, FacebookPopup::DefaultTallHeight});
     popup->panel = back->rectTransform();
+    // The panel art twice over, as the other popups draw theirs: what lies beneath shows only faintly.
+    auto backing = Picture("Backing", back->rectTransform(), Art::Panel);
+    Stretch(backing->rectTransform());
+    backing->set_raycastTarget(false);
 
     // The header: the daily gift and its label.
     auto header = Node("Header", root);
