@@ -12,6 +12,7 @@
 #include "foundation/localization_keys.h"
 #include "gameplay/bonus/bonus_event_spawner.h"
 #include "gameplay/stage_scenery.h"
+#include "screens/dialogs/dialog_prefabs.h"
 #include "screens/interface_parts.h"
 #include "ui/art/interface_sprites.h"
 
@@ -270,12 +271,8 @@ Objects Build(const WheelStage::Objects& stage) {
     badgeImage->gameObject()->SetActive(false);
     made.offer->badgeObject = badgeImage->gameObject();
 
-    auto panel = MainInterface::Picture("RewardPick", canvas, Art::Panel);
+    auto panel = DialogPrefabs::PopupPanel(canvas, "RewardPick");
     MainInterface::Place(panel->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 760.0f});
-    // The panel art twice over, as the other popups draw theirs: what lies beneath shows only faintly.
-    auto backing = MainInterface::Picture("Backing", panel->rectTransform(), Art::Panel);
-    MainInterface::Stretch(backing->rectTransform());
-    backing->set_raycastTarget(false);
     made.pickDialog = panel->gameObject()->AddComponent<RewardPickDialog>();
     made.pickDialog->offer = made.offer;
     auto title = MainInterface::KeyedLabel("Title", panel->rectTransform(), 44, Color::white(), L10nKeys::VideoTitle);

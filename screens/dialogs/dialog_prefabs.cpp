@@ -79,17 +79,6 @@ Ref<engine::Button> KeyedButton(const std::string& name, const Ref<RectTransform
     return button;
 }
 
-// A popup's panel: the panel art drawn twice over, so that what lies under the popup (the main
-// screen's texts, or the popup it opened from) shows through faintly instead of reading
-// through its texts.
-Ref<engine::Image> PopupPanel(const Ref<RectTransform>& root) {
-    auto back = Picture("Background", root, Art::Panel);
-    auto backing = Picture("Backing", back->rectTransform(), Art::Panel);
-    Stretch(backing->rectTransform());
-    backing->set_raycastTarget(false);
-    return back;
-}
-
 // A popup's root: a panel of the given size with its title.
 template <class Dialog>
 Ref<Dialog> PopupRoot(const char* name, Vector2 size, const char* titleKey, Ref<RectTransform>& root) {
@@ -98,7 +87,7 @@ Ref<Dialog> PopupRoot(const char* name, Vector2 size, const char* titleKey, Ref<
     // The show and hide animation first: the dialog takes it when it wakes.
     root->gameObject()->AddComponent<ScalePopTween>();
     auto dialog = root->gameObject()->AddComponent<Dialog>();
-    auto back = PopupPanel(root);
+    auto back = PopupPanel(root, "Background");
     Place(back->rectTransform(), Centre, {0.0f, 0.0f}, size);
     if (titleKey) {
         auto title = KeyedLabel("Title", root, TitleFontSize, Color::white(), titleKey);
@@ -131,7 +120,7 @@ Ref<GameObject> MessageFrame(const char* name, float closeX) {
     // The background hangs from its top edge: the dialog's extra height, which moves the panel
     // up by half of what it adds, then grows it as much above the centre as below, where the
     // buttons go down by the other half.
-    auto back = PopupPanel(root);
+    auto back = PopupPanel(root, "Background");
     Place(back->rectTransform(), Centre, {0.0f, 280.0f}, {860.0f, 560.0f}, Top);
     dialog->background = back->rectTransform();
     auto upper = Node("Upper", root);
@@ -572,6 +561,14 @@ Ref<GameObject> BuildGiftBoxPrefab() {
 Ref<GameObject> PrefabObject(const char* path) { return engine::Prefabs::Find(path)->gameObject(); }
 
 }  // namespace
+
+Ref<engine::Image> PopupPanel(const Ref<RectTransform>& parent, const std::string& name) {
+    auto back = Picture(name, parent, Art::Panel);
+    auto backing = Picture("Backing", back->rectTransform(), Art::Panel);
+    Stretch(backing->rectTransform());
+    backing->set_raycastTarget(false);
+    return back;
+}
 
 void RegisterPrefabs() {
     engine::Prefabs::Register(MessagePrefab, [] { return MessageFrame<MessageDialog>("MessageDialog", 0.0f); });

@@ -5,6 +5,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "foundation/localization_keys.h"
+#include "screens/dialogs/dialog_prefabs.h"
 #include "screens/interface_parts.h"
 #include "screens/main_interface.h"
 #include "services/social/facebook_friend_row.h"
@@ -61,13 +62,9 @@ Ref<GameObject> Popup() {
     auto root = Node("FacebookPopup", {});
     root->set_sizeDelta({PopupWidth, FacebookPopup::DefaultTallHeight});
     auto popup = root->gameObject()->AddComponent<FacebookPopup>();
-    auto back = Picture("Background", root, Art::Panel);
+    auto back = DialogPrefabs::PopupPanel(root, "Background");
     Place(back->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {PopupWidth, FacebookPopup::DefaultTallHeight});
     popup->panel = back->rectTransform();
-    // The panel art twice over, as the other popups draw theirs: what lies beneath shows only faintly.
-    auto backing = Picture("Backing", back->rectTransform(), Art::Panel);
-    Stretch(backing->rectTransform());
-    backing->set_raycastTarget(false);
 
     // The header: the daily gift and its label.
     auto header = Node("Header", root);
