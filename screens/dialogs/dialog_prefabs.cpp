@@ -563,11 +563,7 @@ Ref<GameObject> PrefabObject(const char* path) { return engine::Prefabs::Find(pa
 }  // namespace
 
 Ref<engine::Image> PopupPanel(const Ref<RectTransform>& parent, const std::string& name) {
-    auto back = Picture(name, parent, Art::Panel);
-    auto backing = Picture("Backing", back->rectTransform(), Art::Panel);
-    Stretch(backing->rectTransform());
-    backing->set_raycastTarget(false);
-    return back;
+    return Picture(name, parent, Art::Panel);
 }
 
 void RegisterPrefabs() {

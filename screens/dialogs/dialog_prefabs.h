@@ -34,9 +34,9 @@ inline constexpr int PopupCanvasOrder = 40;
 inline constexpr const char* LanguageLabels[] = {"English", "Français", "Deutsch", "Español", "Português",
                                                  "Русский", "日本語",   "한국어",   "繁體中文", "简体中文"};
 
-// A popup's panel under `parent`: the panel art drawn twice over, so that what lies under the
-// popup (the main screen's texts, or the popup it opened from) shows only faintly through it
-// instead of reading through the popup's own texts. Every popup's frame is one.
+// A popup's panel under `parent`, in the opaque panel art, so that nothing under the popup (the
+// main screen's texts, or the popup it opened from) reads through its own texts. Every popup's
+// frame is one.
 engine::Ref<engine::Image> PopupPanel(const engine::Ref<engine::RectTransform>& parent, const std::string& name);
 
 void RegisterPrefabs();
