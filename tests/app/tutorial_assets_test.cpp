@@ -227,6 +227,10 @@ protected:
         Ref<RhythmTutorialStep> rhythm = Manager()->get_CurrentEntryObject()->GetComponent<RhythmTutorialStep>();
         ASSERT_TRUE(rhythm);
         EXPECT_TRUE(GameConfig::get_TutorialCheckpoint());
+        // The phase's line says what to do; the message over it does not say it a second time.
+        ASSERT_TRUE(rhythm->firstPhaseLabel && rhythm->messageText);
+        EXPECT_FALSE(rhythm->firstPhaseLabel->text->text().empty());
+        EXPECT_NE(rhythm->messageText->text(), rhythm->firstPhaseLabel->text->text());
         if (pressTargetRect) Press(rhythm->highlightButton->gameObject());  // the target rect pointed at
         Continue(rhythm);  // phase 0: the song list opens
         world.RunFor(2.0f * RhythmTutorialStep::WaitForButtonPeriod);
