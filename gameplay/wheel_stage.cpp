@@ -406,9 +406,9 @@ Objects Build() {
     auto comboCanvas = comboCanvasGo->GetComponent<engine::RectTransform>();
     comboCanvas->set_sizeDelta({640.0f, 1000.0f});
     comboCanvas->set_localScale({ComboCanvasScale, ComboCanvasScale, 1.0f});
-    // Over the wheel's top, under the mission banner.
-    auto comboText = Label("Combo", comboCanvas, {0.0f, 295.0f}, 64, Color::white());
-    auto multiplierText = Label("Multiplier", comboCanvas, {0.0f, 225.0f}, 36, Color(1.0f, 0.8f, 0.25f, 1.0f));
+    // On the wheel's hub, the one place no character, lamp or panel of the interface covers.
+    auto comboText = Label("Combo", comboCanvas, {0.0f, -130.0f}, 64, Color::white());
+    auto multiplierText = Label("Multiplier", comboCanvas, {0.0f, -190.0f}, 36, Color(1.0f, 0.93f, 0.6f, 1.0f));
     auto popups = UiChild("Judgements", comboCanvas);
 
     // The hit effects rise from the wheel's centre; their instances copy the prefab's tree.
