@@ -162,7 +162,7 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
 
     auto inner = Node("Inner", root);
     Place(inner, {0.5f, 1.0f}, {0.0f, -LevelUpgradePanel::PlaceBase}, {PageWidth - 60.0f, PageHeight - 180.0f}, {0.5f, 1.0f});
-    Tabs tabs = TwoTabs(inner, UpgradeTabsState, Art::TabNormal[1], Art::Frame, PageHeight - 320.0f);
+    Tabs tabs = TwoTabs(inner, UpgradeTabsState, Art::TabNormal[1], Art::SkinsTab, PageHeight - 320.0f);
     panel->tabPages = tabs.panels;
     panel->tabMarkers = tabs.markers;
     for (int i = 0; i < 2; ++i) {

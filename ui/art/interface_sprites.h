@@ -79,6 +79,8 @@ inline constexpr std::array<const char*, 5> TabNormal = {"tab_items", "tab_upgra
 inline constexpr std::array<const char*, 5> TabPressed = {"tab_items_pressed", "tab_upgrades_pressed",
                                                           "tab_gifts_pressed", "tab_store_pressed",
                                                           "tab_achievements_pressed"};
+// The upgrades page's second tab: the stage skins.
+inline constexpr const char* SkinsTab = "tab_skins";
 inline constexpr const char* StoreButton = "store_button";
 inline constexpr const char* StoreHighlight = "store_button_lit";
 inline constexpr const char* MenuButton = "menu_button";
@@ -207,6 +209,7 @@ inline constexpr Entry All[] = {
     detail::Tab("tab_store_pressed", Glyph::Bag, true),
     detail::Tab("tab_achievements", Glyph::Trophy, false),
     detail::Tab("tab_achievements_pressed", Glyph::Trophy, true),
+    detail::Tab("tab_skins", Glyph::Rays, false),
     {"store_button", 150, 150, Base::Circle, detail::Orange, detail::White, 5.0f, 0.0f, Glyph::Gem, detail::White, 0.55f,
      0, 0},
     {"store_button_lit", 150, 150, Base::Circle, detail::Gold, detail::White, 8.0f, 0.0f, Glyph::Gem, detail::Orange,
@@ -221,7 +224,7 @@ inline constexpr Entry All[] = {
     detail::ViewFrame("reload_view_2", 2),
     detail::ViewFrame("reload_view_3", 3),
     detail::Sliced("bar", detail::Ink, detail::Violet, 3.0f, 20.0f),
-    detail::Sliced("panel", detail::Plum, detail::Lilac, 2.0f, 18.0f),
+    detail::Sliced("panel", 0x2E2150FF, detail::Lilac, 2.0f, 18.0f),  // opaque: nothing under a popup reads through
     detail::Sliced("panel_dark", detail::Ink, detail::Plum, 2.0f, 18.0f),
     detail::Sliced("page", 0x231A40F4, detail::Violet, 3.0f, 22.0f),
     detail::Sliced("title_frame", detail::Violet, detail::Lilac, 2.0f, 16.0f),
