@@ -12,6 +12,9 @@
 //   app does, the playing built-in song's samples decoded; its peak resident size. Target:
 //   under 200 MB.
 //
+// StartUp also counts, per run, the main thread's processor time to the first drawn frame and
+// the process's first touches of memory pages.
+//
 // After the runs the program prints each figure as a multiple of its anchor (of the medians
 // when run with repetitions), with its target.
 #include "app/scenes.h"
@@ -52,6 +55,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -276,12 +280,22 @@ double MonotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double MainThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Prints the monotonic clock's time at the first drawn frame of `scene` (the parent took it
-// before starting this process).
+// before starting this process), then the main thread's processor time to that point and the
+// process's first touches of memory pages (minor faults, every thread's).
 int StartUpChild(const std::string& scene, const std::string& dataDir) {
     App app;
     if (!app.Start(scene, dataDir)) return 1;
-    std::printf("%.9f\n", MonotonicSeconds());
+    const double now = MonotonicSeconds();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.9f %.9f %ld\n", now, MainThreadCpuSeconds(), usage.ru_minflt);
     std::fflush(stdout);
     std::_Exit(0);  // what the exit would tear down is not start-up
 }
@@ -316,6 +330,7 @@ void BM_StartUp(benchmark::State& state) {
         return;
     }
     const std::string scene = which == 0 ? kEmptyScene : kMainScene;
+    double mainCpu = 0, faults = 0;
     for (auto _ : state) {
         if (which == 1) {
             state.PauseTiming();
@@ -329,8 +344,14 @@ void BM_StartUp(benchmark::State& state) {
             state.SkipWithError("the start-up run failed");
             return;
         }
-        state.SetIterationTime(std::strtod(out.c_str(), nullptr) - start);
+        char* rest = nullptr;
+        state.SetIterationTime(std::strtod(out.c_str(), &rest) - start);
+        mainCpu += std::strtod(rest, &rest);
+        faults += std::strtod(rest, nullptr);
     }
+    const double runs = double(state.iterations());
+    state.counters["main_thread_cpu_ms"] = runs > 0 ? 1e3 * mainCpu / runs : 0;
+    state.counters["page_faults"] = runs > 0 ? faults / runs : 0;
 }
 BENCHMARK(BM_StartUp)->ArgName("scene")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

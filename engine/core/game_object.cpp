@@ -41,7 +41,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
         return c;
     }
     if (isAsset_) return c;
-    auto* script = dynamic_cast<MonoBehaviour*>(c);
+    auto* script = detail::AsScript(c);
     if (!script) return c;
     detail::RegisterScript(script);
     auto& s = State();
@@ -200,6 +200,22 @@ Ref<GameObject> GameObject::FindWithTag(std::string_view tag) {
 
 namespace detail {
 
+bool ClassTestMemo::Remember(const std::type_info* type, bool answer) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(32, 2 * slots_.size()));
+        old.swap(slots_);
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.type) Remember(slot.type, slot.answer);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Hash(type) & mask;
+    while (slots_[i].type) i = (i + 1) & mask;
+    slots_[i] = Slot{type, answer};
+    ++used_;
+    return answer;
+}
+
 void CollectSceneComponents(GameObject::ComponentMatch match, bool firstOnly, std::vector<Component*>& out) {
     for (auto& go : State().objects) {
         if (!go || go->isAsset() || !go->activeInHierarchy()) continue;
@@ -246,7 +262,7 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && owner() && owner
 void Behaviour::set_enabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    auto* script = dynamic_cast<MonoBehaviour*>(this);
+    auto* script = detail::AsScript(this);
     if (!script || !owner() || owner()->isAsset()) return;
     detail::RefreshRunning(script);
     if (!ObjectAccess::AwakeDone(script) || ObjectAccess::ScriptDestroyed(script)) return;

@@ -4,10 +4,13 @@
 
 #include "engine/core/component.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -126,21 +129,63 @@ private:
 
 namespace detail {
 
+// The answers of one class test ("is a component of this run-time type a T?") by type, so that
+// a type is tested once and each later component of it costs a table look-up: a type check
+// walks the class graph and compares type names, some hundreds of instructions each. Main
+// thread only, as the scene is.
+class ClassTestMemo {
+public:
+    // 1 or 0 once known, -1 before.
+    int Find(const std::type_info* type) const {
+        if (slots_.empty()) return -1;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Hash(type) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].type == type) return slots_[i].answer ? 1 : 0;
+            if (!slots_[i].type) return -1;
+        }
+    }
+    // Keeps the answer for `type` (not yet known) and returns it.
+    bool Remember(const std::type_info* type, bool answer);
+
+private:
+    struct Slot {
+        const std::type_info* type = nullptr;
+        bool answer = false;
+    };
+    static std::size_t Hash(const std::type_info* type) {
+        return std::size_t((reinterpret_cast<std::uintptr_t>(type) >> 3) * 0x9E3779B97F4A7C15ull >> 40);
+    }
+    std::vector<Slot> slots_;  // open addressing, a power of two in size, at most half full
+    std::size_t used_ = 0;
+};
+
+// Whether `c` is a T or derives from one (an interface T included).
 template <class T>
 bool MatchesClass(const Component* c) {
-    return dynamic_cast<const T*>(c) != nullptr;
+    static ClassTestMemo& memo = *new ClassTestMemo();  // never freed: components may outlive statics
+    const std::type_info* type = &typeid(*c);
+    const int known = memo.Find(type);
+    if (known >= 0) return known != 0;
+    return memo.Remember(type, dynamic_cast<const T*>(c) != nullptr);
+}
+
+// `c`, known to be a T, as one.
+template <class T>
+T* AsMatched(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
 }
 
 template <class T>
 Ref<T> AsRef(Component* c) {
-    return c ? Ref<T>(dynamic_cast<T*>(c)) : Ref<T>();
+    return c ? Ref<T>(AsMatched<T>(c)) : Ref<T>();
 }
 
 template <class T>
 std::vector<Ref<T>> AsRefs(const std::vector<Component*>& found) {
     std::vector<Ref<T>> out;
     out.reserve(found.size());
-    for (Component* c : found) out.emplace_back(dynamic_cast<T*>(c));
+    for (Component* c : found) out.emplace_back(AsMatched<T>(c));
     return out;
 }
 
@@ -238,7 +283,7 @@ template <class T>
 Ref<T> Object::FindObjectOfType() {
     std::vector<Component*> found;
     detail::CollectSceneComponents(&detail::MatchesClass<T>, true, found);
-    return found.empty() ? Ref<T>() : Ref<T>(dynamic_cast<T*>(found.front()));
+    return found.empty() ? Ref<T>() : Ref<T>(detail::AsMatched<T>(found.front()));
 }
 template <class T>
 std::vector<Ref<T>> Object::FindObjectsOfType() {

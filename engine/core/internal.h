@@ -48,6 +48,11 @@ struct ObjectAccess {
 
 namespace detail {
 
+// The component as a script, or null when it is none.
+inline MonoBehaviour* AsScript(Component* c) {
+    return MatchesClass<MonoBehaviour>(c) ? static_cast<MonoBehaviour*>(c) : nullptr;
+}
+
 struct DelayedDestroy {
     Ref<Object> object;
     float delay;

@@ -45,7 +45,7 @@ void RefreshRunning(MonoBehaviour* m) {
 
 void RefreshRunningOf(GameObject* go) {
     for (auto& c : ObjectAccess::Components(go))
-        if (auto* m = dynamic_cast<MonoBehaviour*>(c.get())) RefreshRunning(m);
+        if (auto* m = AsScript(c.get())) RefreshRunning(m);
 }
 
 void QueueStart(MonoBehaviour* m) {
@@ -95,7 +95,7 @@ void CollectChanged(GameObject* go, bool parentActive, std::vector<Ref<GameObjec
 void ScriptsOf(GameObject* go, std::vector<Ref<MonoBehaviour>>& out) {
     out.clear();
     for (int i = 0; i < go->componentCount(); ++i)
-        if (auto* m = dynamic_cast<MonoBehaviour*>(go->rawComponent(i))) out.emplace_back(m);
+        if (auto* m = AsScript(go->rawComponent(i))) out.emplace_back(m);
 }
 
 void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
@@ -208,7 +208,7 @@ void DestroyGameObjectNow(GameObject* go) {
     for (GameObject* g : tree) {
         ObjectAccess::Destroyed(g) = true;
         for (auto& c : ObjectAccess::Components(g)) {
-            if (auto* m = dynamic_cast<MonoBehaviour*>(c.get())) {
+            if (auto* m = AsScript(c.get())) {
                 ObjectAccess::ScriptDestroyed(m) = true;
                 UnregisterScript(m);
                 StopCoroutinesOf(m);
@@ -228,7 +228,7 @@ void DestroyGameObjectNow(GameObject* go) {
 void DestroyComponentNow(Component* c) {
     GameObject* go = c->owner();
     if (!go || c == go->rawTransform()) return;
-    if (auto* m = dynamic_cast<MonoBehaviour*>(c)) {
+    if (auto* m = AsScript(c)) {
         if (ObjectAccess::ScriptDestroyed(m)) return;
         if (!go->isAsset()) RunDestroyCallbacks({Ref<MonoBehaviour>(m)});
         ObjectAccess::ScriptDestroyed(m) = true;

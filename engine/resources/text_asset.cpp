@@ -7,9 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace engine {
+
+namespace {
+constexpr std::size_t kReadBlock = std::size_t(64) << 10;
+}  // namespace
 
 TextAsset::TextAsset(std::string name, std::vector<std::uint8_t> bytes)
     : Asset(std::move(name)), bytes_(std::move(bytes)) {}
@@ -74,7 +78,19 @@ std::shared_ptr<TextAsset> TextAsset::FromFile(const std::string& file) {
         Debug::LogError("TextAsset: cannot read " + file + ": " + std::strerror(errno));
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read of the size the file has now, then whatever it grew by since.
+    std::vector<std::uint8_t> bytes;
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    std::size_t want = !sizeError && size > 0 ? std::size_t(size) : kReadBlock;
+    while (in) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + want);
+        in.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(want));
+        bytes.resize(at + std::size_t(in.gcount()));
+        if (in && in.peek() == std::ifstream::traits_type::eof()) break;
+        want = kReadBlock;
+    }
     if (in.bad()) {
         Debug::LogError("TextAsset: error while reading " + file);
         return nullptr;

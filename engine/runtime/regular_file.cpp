@@ -10,12 +10,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 namespace engine {
 namespace {
 
+// Blocks of a read, each asked to go on before it.
 constexpr std::size_t kReadBlock = std::size_t(1) << 20;
+constexpr std::size_t kGrownBlock = std::size_t(16) << 10;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -110,23 +111,35 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
         return false;
     };
     if (std::uint64_t(in.size()) > maxBytes) return tooLarge();
-    out.reserve(std::size_t(in.size()));
-    std::vector<char> block(kReadBlock);
+    // Straight into `out` up to the size the file had when it was opened; past that (the
+    // file grew, or says nothing of its size) through a small buffer, so that the end costs no
+    // larger copy of what was read.
+    const std::size_t expected = std::size_t(in.size());
+    out.reserve(expected);
+    char grown[kGrownBlock];
     for (;;) {
         if (keepGoing && !keepGoing()) {
             error = "reading " + Quoted(path) + " was stopped";
             out = std::string();
             return false;
         }
-        std::int64_t n = in.Read(block.data(), block.size(), error);
+        const std::size_t at = out.size();
+        std::int64_t n;
+        if (at < expected) {
+            const std::size_t want = std::min(expected - at, kReadBlock);
+            out.resize(at + want);
+            n = in.Read(out.data() + at, want, error);
+            if (n >= 0) out.resize(at + std::size_t(n));
+        } else {
+            n = in.Read(grown, sizeof grown, error);
+            if (n > 0 && out.size() + std::size_t(n) > maxBytes) return tooLarge();
+            if (n > 0) out.append(grown, std::size_t(n));
+        }
         if (n < 0) {
             out = std::string();
             return false;
         }
         if (n == 0) return true;
-        // The file may have grown since it was opened.
-        if (out.size() + std::size_t(n) > maxBytes) return tooLarge();
-        out.append(block.data(), std::size_t(n));
     }
 }
 

@@ -82,8 +82,10 @@ void Graphic::UpdateGeometry() {
     if (RectTransform* rt = rawRectTransform()) {
         std::vector<Ref<Component>> behaviours = rt->uiComponents().behaviours;  // an effect may add components
         for (const Ref<Component>& b : behaviours) {
-            auto* effect = dynamic_cast<BaseVertexEffect*>(b.get());
-            if (!effect || !effect->IsActive()) continue;
+            Component* c = b.get();
+            if (!c || !detail::MatchesClass<BaseVertexEffect>(c)) continue;
+            auto* effect = static_cast<BaseVertexEffect*>(c);
+            if (!effect->IsActive()) continue;
             detail::CallSafely(effect, "ModifyVertices", [&] { effect->ModifyVertices(vbo); });
         }
     }

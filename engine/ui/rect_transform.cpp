@@ -9,6 +9,9 @@
 #include "engine/ui/ui_interfaces.h"
 
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 
@@ -304,32 +307,93 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     return c;
 }
 
+namespace {
+
+// What one class of component is to the UI: found once per class with the type checks, so
+// that each component after the first of its class costs a table look-up and the interface
+// casts it needs.
+enum UIKind : std::uint16_t {
+    kGraphic = 1 << 0,
+    kCanvas = 1 << 1,
+    kCanvasGroup = 1 << 2,
+    kBehaviour = 1 << 3,
+    kUIBehaviour = 1 << 4,
+    kRaycastFilter = 1 << 5,
+    kRectMask = 1 << 6,  // a Mask or a RectMask2D
+    kLayoutElement = 1 << 7,
+    kLayoutController = 1 << 8,
+    kSelfController = 1 << 9,
+    kLayoutGroup = 1 << 10,
+    kLayoutIgnorer = 1 << 11,
+};
+
+std::uint16_t KindsOf(Component* c) {
+    std::uint16_t kinds = 0;
+    if (dynamic_cast<Graphic*>(c)) kinds |= kGraphic;
+    if (dynamic_cast<Canvas*>(c)) kinds |= kCanvas;
+    if (dynamic_cast<CanvasGroup*>(c)) kinds |= kCanvasGroup;
+    if (dynamic_cast<Behaviour*>(c)) kinds |= kBehaviour;
+    if (dynamic_cast<UIBehaviour*>(c)) kinds |= kUIBehaviour;
+    if (dynamic_cast<ICanvasRaycastFilter*>(c)) kinds |= kRaycastFilter;
+    if (dynamic_cast<Mask*>(c) || dynamic_cast<RectMask2D*>(c)) kinds |= kRectMask;
+    if (dynamic_cast<ILayoutElement*>(c)) kinds |= kLayoutElement;
+    if (dynamic_cast<ILayoutController*>(c)) kinds |= kLayoutController;
+    if (dynamic_cast<ILayoutSelfController*>(c)) kinds |= kSelfController;
+    if (dynamic_cast<ILayoutGroup*>(c)) kinds |= kLayoutGroup;
+    if (dynamic_cast<ILayoutIgnorer*>(c)) kinds |= kLayoutIgnorer;
+    return kinds;
+}
+
+// By the component's own run-time type, so that a class that does not declare itself to the
+// engine is still told apart from its base. Main thread only, as the scene is.
+std::uint16_t CachedKindsOf(Component* c) {
+    static std::unordered_map<const std::type_info*, std::uint16_t> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) it = known.emplace(type, KindsOf(c)).first;
+    return it->second;
+}
+
+// Adds one component, the next in component order, to what the object's UI has.
+void Classify(detail::UIComponents& ui, Component* c) {
+    const std::uint16_t kinds = CachedKindsOf(c);
+    if (!(kinds & ~kBehaviour)) return;
+    Ref<Component> ref(c);
+    if ((kinds & kGraphic) && !ui.graphic) ui.graphic = ref;
+    if ((kinds & kCanvas) && !ui.canvas) ui.canvas = ref;
+    if ((kinds & kCanvasGroup) && !ui.canvasGroup) ui.canvasGroup = ref;
+    auto* b = (kinds & kBehaviour) ? static_cast<Behaviour*>(c) : nullptr;
+    if (kinds & kRaycastFilter)
+        ui.raycastFilters.push_back({ref, dynamic_cast<ICanvasRaycastFilter*>(c), b, (kinds & kRectMask) != 0});
+    if (kinds & kLayoutElement) ui.layoutElements.push_back({ref, dynamic_cast<ILayoutElement*>(c), b, false});
+    if (kinds & kLayoutController) {
+        ui.layoutControllers.push_back({ref, dynamic_cast<ILayoutController*>(c), b, (kinds & kSelfController) != 0});
+        if (kinds & kLayoutGroup) ui.hasLayoutGroup = true;
+    }
+    if (kinds & kLayoutIgnorer) ui.layoutIgnorers.push_back({ref, dynamic_cast<ILayoutIgnorer*>(c), b, false});
+    if (kinds & kUIBehaviour) ui.behaviours.push_back(ref);
+}
+
+}  // namespace
+
 const detail::UIComponents& RectTransform::uiComponents() const {
     detail::UIComponents& ui = *ui_;
     GameObject* go = owner();
-    int count = go ? go->componentCount() : 0;
-    int lastId = count > 0 ? go->rawComponent(count - 1)->GetInstanceID() : 0;
+    const int count = go ? go->componentCount() : 0;
+    const int lastId = count > 0 ? go->rawComponent(count - 1)->GetInstanceID() : 0;
     if (ui.count == count && ui.lastId == lastId) return ui;
-    ui = detail::UIComponents();
+    // Components are only ever appended, and a removed one never comes back: when the last
+    // one looked at still sits where it sat, nothing before it changed and only the ones
+    // added after it are new. Otherwise everything is looked at again.
+    int from = 0;
+    if (ui.count > 0 && count > ui.count && go->rawComponent(ui.count - 1)->GetInstanceID() == ui.lastId) {
+        from = ui.count;
+    } else {
+        ui = detail::UIComponents();
+    }
     ui.count = count;
     ui.lastId = lastId;
-    for (int i = 0; i < count; ++i) {
-        Component* c = go->rawComponent(i);
-        Ref<Component> ref(c);
-        if (!ui.graphic && dynamic_cast<Graphic*>(c)) ui.graphic = ref;
-        if (!ui.canvas && dynamic_cast<Canvas*>(c)) ui.canvas = ref;
-        if (!ui.canvasGroup && dynamic_cast<CanvasGroup*>(c)) ui.canvasGroup = ref;
-        auto* b = dynamic_cast<Behaviour*>(c);
-        if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c))
-            ui.raycastFilters.push_back({ref, f, b, dynamic_cast<Mask*>(c) || dynamic_cast<RectMask2D*>(c)});
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) ui.layoutElements.push_back({ref, e, b, false});
-        if (auto* l = dynamic_cast<ILayoutController*>(c)) {
-            ui.layoutControllers.push_back({ref, l, b, dynamic_cast<ILayoutSelfController*>(c) != nullptr});
-            if (dynamic_cast<ILayoutGroup*>(c)) ui.hasLayoutGroup = true;
-        }
-        if (auto* g = dynamic_cast<ILayoutIgnorer*>(c)) ui.layoutIgnorers.push_back({ref, g, b, false});
-        if (dynamic_cast<UIBehaviour*>(c)) ui.behaviours.push_back(ref);
-    }
+    for (int i = from; i < count; ++i) Classify(ui, go->rawComponent(i));
     return ui;
 }
 

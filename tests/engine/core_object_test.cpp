@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -70,6 +74,42 @@ TEST(CoreObject, GetComponentByExactTypeAndBaseClassInComponentOrder) {
     EXPECT_EQ(go->GetComponent("Transform"), Ref<Component>(go->transform()));
     EXPECT_FALSE(go->GetComponent("Nothing"));
     EXPECT_EQ(base->GetComponent<Other>(), other);
+}
+
+// Many classes, each a Base or an Other by its number: more run-time types than a class test's
+// table holds at first, so that the answers kept for each type must survive its growth.
+template <int N>
+using ProbeBase = std::conditional_t<N % 2 == 0, Base, Other>;
+template <int N>
+class Probe : public ProbeBase<N> {
+    BW_OBJECT(Probe, ProbeBase<N>)
+};
+
+constexpr int kProbes = 48;
+
+template <int... N>
+std::vector<Ref<GameObject>> ObjectsWithProbes(std::integer_sequence<int, N...>) {
+    std::vector<Ref<GameObject>> objects;
+    (objects.push_back(GameObject::Create<Probe<N>>("Probe")), ...);
+    return objects;
+}
+
+TEST(CoreObject, ClassTestsAnswerEachRunTimeTypeApart) {
+    engine::testing::World world;
+    const std::vector<Ref<GameObject>> objects = ObjectsWithProbes(std::make_integer_sequence<int, kProbes>());
+    // Asked twice: the second round reads the answers kept by the first.
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 0; n < kProbes; ++n) {
+            const Ref<GameObject>& go = objects[std::size_t(n)];
+            EXPECT_EQ(bool(go->GetComponent<Base>()), n % 2 == 0) << n;
+            EXPECT_EQ(bool(go->GetComponent<Other>()), n % 2 == 1) << n;
+            EXPECT_TRUE(go->GetComponent<MonoBehaviour>()) << n;
+            EXPECT_EQ(bool(go->GetComponent<Probe<5>>()), n == 5) << n;
+            EXPECT_EQ(bool(go->GetComponent<Probe<46>>()), n == 46) << n;
+            EXPECT_FALSE(go->GetComponent<Derived>()) << n;
+        }
+    }
+    EXPECT_EQ(Object::FindObjectsOfType<Base>().size(), std::size_t(kProbes / 2));
 }
 
 TEST(CoreObject, RequireComponentAddsMissingRequirementsOnce) {

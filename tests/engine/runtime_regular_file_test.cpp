@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,25 @@ TEST(RegularFile, ReadsUpToTheLimitAndRefusesWhatIsPastIt) {
     EXPECT_TRUE(ReadRegularFile(dir / "link", 100, out, error)) << error;
     EXPECT_FALSE(ReadRegularFile(dir / "missing", 100, out, error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+// A kernel file says it holds nothing until it is read: all of it is read still, under the
+// same limit.
+TEST(RegularFile, AFileThatTellsNoSizeIsReadToItsEndWithinTheLimit) {
+    const std::string path = "/proc/self/cmdline";
+    std::string whole, error;
+    ASSERT_TRUE(ReadRegularFile(path, 1 << 20, whole, error)) << error;
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(whole.substr(0, whole.find('\0')), std::string(program_invocation_name));
+    struct Case {
+        std::size_t limit;
+        bool ok;
+    } cases[] = {{whole.size() + 1, true}, {whole.size(), true}, {whole.size() - 1, false}};
+    for (const Case& c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(ReadRegularFile(path, c.limit, out, error), c.ok) << c.limit;
+        EXPECT_EQ(out, c.ok ? whole : "") << c.limit;
+    }
 }
 
 TEST(RegularFile, SpecialFilesFailAtOnceWithoutBeingRead) {

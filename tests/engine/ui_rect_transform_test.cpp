@@ -2,9 +2,19 @@
 #include "engine/core/game_object.h"
 #include "engine/testing/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/content_size_fitter.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_interfaces.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -193,6 +203,126 @@ TEST(CanvasTest, AnOverlayCanvasCoversTheScreenAtItsScale) {
     world.Step();
     EXPECT_EQ(rt->position(), Vector3(640, 284, 0));
     engine::Screen::SetResolution(640, 1136);
+}
+
+// A raycast filter whose component part is not its first base, so that its interface and its
+// behaviour sit at different addresses from its start.
+class SideFilter : public engine::ICanvasRaycastFilter, public engine::UIBehaviour {
+    BW_OBJECT(SideFilter, engine::UIBehaviour)
+public:
+    bool IsRaycastLocationValid(Vector2, const engine::Camera*) const override { return true; }
+};
+
+// A script that is nothing to the UI.
+class Note : public engine::MonoBehaviour {
+    BW_OBJECT(Note, engine::MonoBehaviour)
+};
+
+// What the object's UI lookup holds, entry by entry, inactive entries marked.
+std::string Describe(const RectTransform& rt) {
+    const engine::detail::UIComponents& ui = rt.uiComponents();
+    std::string out;
+    auto name = [](const Ref<engine::Component>& c) { return c ? std::string(c->ClassName()) : std::string("-"); };
+    auto list = [&](const char* what, const auto& entries, const char* flagName) {
+        out += what;
+        out += ':';
+        for (const auto& e : entries) {
+            out += ' ' + name(e.ref);
+            if (e.flag) out += std::string("(") + flagName + ")";
+            if (!e.active()) out += "(off)";
+        }
+        out += "; ";
+    };
+    out += "graphic: " + name(ui.graphic) + "; canvas: " + name(ui.canvas) + "; group: " + name(ui.canvasGroup) + "; ";
+    list("filters", ui.raycastFilters, "rect mask");
+    list("elements", ui.layoutElements, "");
+    list("controllers", ui.layoutControllers, "self");
+    list("ignorers", ui.layoutIgnorers, "");
+    out += ui.hasLayoutGroup ? "layout group; behaviours:" : "behaviours:";
+    for (const auto& b : ui.behaviours) out += ' ' + name(b);
+    return out;
+}
+
+// The lookup is kept as components come and go: each step changes the object, and the lookup
+// read right after it must hold exactly what the object now has, in component order.
+TEST(RectTransformUIComponentsTest, TheLookupFollowsAddedRemovedAndDestroyedComponents) {
+    engine::testing::World world;
+    auto go = GameObject::Create<RectTransform>("Panel");
+    auto rt = go->GetComponent<RectTransform>();
+    Ref<RectTransform> other = NewRect("Other");
+    Ref<engine::Mask> mask;
+    Ref<SideFilter> side;
+    Ref<engine::Image> image;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const std::vector<Step> steps = {
+        {"only the transform", [] {},
+         "graphic: -; canvas: -; group: -; filters:; elements:; controllers:; ignorers:; behaviours:"},
+        {"a picture", [&] { image = go->AddComponent<engine::Image>(); },
+         "graphic: Image; canvas: -; group: -; filters:; elements: Image; controllers:; ignorers:; behaviours: Image"},
+        {"a mask and a filter added together", [&] {
+             mask = go->AddComponent<engine::Mask>();
+             side = go->AddComponent<SideFilter>();
+         },
+         "graphic: Image; canvas: -; group: -; filters: Mask(rect mask) SideFilter; elements: Image; controllers:; "
+         "ignorers:; behaviours: Image Mask SideFilter"},
+        {"a disabled filter reads as inactive", [&] { side->set_enabled(false); },
+         "graphic: Image; canvas: -; group: -; filters: Mask(rect mask) SideFilter(off); elements: Image; "
+         "controllers:; ignorers:; behaviours: Image Mask SideFilter"},
+        {"a fitter and a layout group", [&] {
+             side->set_enabled(true);
+             go->AddComponent<engine::ContentSizeFitter>();
+             go->AddComponent<engine::VerticalLayoutGroup>();
+         },
+         "graphic: Image; canvas: -; group: -; filters: Mask(rect mask) SideFilter; elements: Image "
+         "VerticalLayoutGroup; controllers: ContentSizeFitter(self) VerticalLayoutGroup; ignorers:; layout group; "
+         "behaviours: Image Mask SideFilter ContentSizeFitter VerticalLayoutGroup"},
+        {"the mask removed from the middle", [&] { engine::Object::DestroyImmediate(mask); },
+         "graphic: Image; canvas: -; group: -; filters: SideFilter; elements: Image VerticalLayoutGroup; "
+         "controllers: ContentSizeFitter(self) VerticalLayoutGroup; ignorers:; layout group; "
+         "behaviours: Image SideFilter ContentSizeFitter VerticalLayoutGroup"},
+        {"one added after a removal", [&] { go->AddComponent<engine::LayoutElement>(); },
+         "graphic: Image; canvas: -; group: -; filters: SideFilter; elements: Image VerticalLayoutGroup "
+         "LayoutElement; controllers: ContentSizeFitter(self) VerticalLayoutGroup; ignorers: LayoutElement; "
+         "layout group; behaviours: Image SideFilter ContentSizeFitter VerticalLayoutGroup LayoutElement"},
+        {"the picture destroyed at the frame's end", [&] {
+             engine::Object::Destroy(image);
+             world.Step();
+         },
+         "graphic: -; canvas: -; group: -; filters: SideFilter; elements: VerticalLayoutGroup LayoutElement; "
+         "controllers: ContentSizeFitter(self) VerticalLayoutGroup; ignorers: LayoutElement; layout group; "
+         "behaviours: SideFilter ContentSizeFitter VerticalLayoutGroup LayoutElement"},
+        {"the last one removed, then two scripts added", [&] {
+             engine::Object::DestroyImmediate(go->GetComponent<engine::LayoutElement>());
+             go->AddComponent<Note>();
+             go->AddComponent<Note>();
+         },
+         "graphic: -; canvas: -; group: -; filters: SideFilter; elements: VerticalLayoutGroup; "
+         "controllers: ContentSizeFitter(self) VerticalLayoutGroup; ignorers:; layout group; "
+         "behaviours: SideFilter ContentSizeFitter VerticalLayoutGroup"},
+        {"a group and a canvas", [&] {
+             go->AddComponent<engine::CanvasGroup>();
+             go->AddComponent<engine::Canvas>();
+         },
+         "graphic: -; canvas: Canvas; group: CanvasGroup; filters: SideFilter; elements: VerticalLayoutGroup; "
+         "controllers: ContentSizeFitter(self) VerticalLayoutGroup; ignorers:; layout group; "
+         "behaviours: SideFilter ContentSizeFitter VerticalLayoutGroup CanvasGroup Canvas"},
+        {"moved under another parent", [&] { rt->SetParent(other, false); },
+         "graphic: -; canvas: Canvas; group: CanvasGroup; filters: SideFilter; elements: VerticalLayoutGroup; "
+         "controllers: ContentSizeFitter(self) VerticalLayoutGroup; ignorers:; layout group; "
+         "behaviours: SideFilter ContentSizeFitter VerticalLayoutGroup CanvasGroup Canvas"},
+        {"inactive with its new parent", [&] { other->gameObject()->SetActive(false); },
+         "graphic: -; canvas: Canvas; group: CanvasGroup; filters: SideFilter(off); "
+         "elements: VerticalLayoutGroup(off); controllers: ContentSizeFitter(self)(off) VerticalLayoutGroup(off); "
+         "ignorers:; layout group; behaviours: SideFilter ContentSizeFitter VerticalLayoutGroup CanvasGroup Canvas"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(Describe(*rt), step.expected) << step.what;
+    }
 }
 
 }  // namespace
