@@ -8,6 +8,6 @@
 #include <string>
 #include <vector>
 
-// Every .png of the generated resources' sprites/ and covers/ folders, in name order; none
-// when the folders are missing.
+// Every .png of the generated resources' sprites/ folder, then of its covers/ folder, each in
+// name order; none when the folders are missing.
 std::vector<std::string> ShippedPictureFiles();
