@@ -33,8 +33,6 @@ namespace {
 
 namespace Art = InterfaceSprites;
 
-Ref<RectTransform> ContentOf(const Ref<MainPage>& page) { return page->GetComponent<ScreenEntry>()->content; }
-
 // A horizontal fill over its back, `size` at `position` of the parent's top centre.
 Ref<Image> FillBar(const std::string& name, const Ref<RectTransform>& parent, Vector2 position, Vector2 size) {
     auto back = Picture(name, parent, Art::FillBack)->rectTransform();
@@ -114,8 +112,13 @@ void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, M
 
 }  // namespace
 
+Ref<RectTransform> PageContent(const Ref<MainPage>& page) {
+    auto content = page->transform()->Find(PageContentName);
+    return content ? content->GetComponent<RectTransform>() : Ref<RectTransform>();
+}
+
 void BuildShopPage(const Ref<MainPage>& page, Objects& made) {
-    auto content = ContentOf(page);
+    auto content = PageContent(page);
     Tabs tabs = TwoTabs(content, ShopTabsState, Art::CoinIcon, Art::TabNormal[0], PageHeight - 320.0f);
     page->tabObjects = tabs.markers;
     page->tabPanels = tabs.panels;
@@ -148,7 +151,7 @@ void BuildShopPage(const Ref<MainPage>& page, Objects& made) {
 }
 
 void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
-    auto content = ContentOf(page);
+    auto content = PageContent(page);
     // The panel's own node: its Start places it by the screen's shape.
     auto root = Node("LevelUpgrades", content);
     Place(root, {0.5f, 1.0f}, {0.0f, LevelUpgradePanel::PlaceBase}, {PageWidth - 60.0f, PageHeight - 180.0f}, {0.5f, 1.0f});
@@ -239,7 +242,7 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
 }
 
 void BuildGiftPage(const Ref<MainPage>& page, Objects& made) {
-    auto content = ContentOf(page);
+    auto content = PageContent(page);
     auto row = Node("GiftRow", content);
     Place(row, {0.5f, 1.0f}, {0.0f, FreeGiftCountdownPanel::RowBase}, {PageWidth - 60.0f, 900.0f}, {0.5f, 1.0f});
     auto panel = content->gameObject()->AddComponent<FreeGiftCountdownPanel>();
@@ -270,7 +273,7 @@ void BuildGiftPage(const Ref<MainPage>& page, Objects& made) {
 }
 
 void BuildAchievementPage(const Ref<MainPage>& page, Objects& made) {
-    auto content = ContentOf(page);
+    auto content = PageContent(page);
     auto panel = content->gameObject()->AddComponent<AchievementProgressPanel>();
     panel->progressLabel = Label("Progress", content, 36, Color::white());
     Place(panel->progressLabel->rectTransform(), {0.5f, 1.0f}, {0.0f, -20.0f}, {PageWidth - 80.0f, 50.0f});

@@ -24,6 +24,10 @@ inline constexpr int ShopColumns = 5;
 inline constexpr int LevelIconCount = 5;
 inline constexpr const char* LevelIconPrefix = "stage_";
 
+// The node under a page's title row that holds what the page shows.
+inline constexpr const char* PageContentName = "Content";
+engine::Ref<engine::RectTransform> PageContent(const engine::Ref<MainPage>& page);
+
 void BuildShopPage(const engine::Ref<MainPage>& page, Objects& made);
 void BuildUpgradePage(const engine::Ref<MainPage>& page, Objects& made);
 void BuildGiftPage(const engine::Ref<MainPage>& page, Objects& made);

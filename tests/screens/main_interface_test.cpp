@@ -281,6 +281,37 @@ TEST_F(InterfaceScene, AShownPageCoversTheOpenMenuAndTheMenuButtonStaysFree) {
     EXPECT_FALSE(ui.menu->menuOpen);
 }
 
+// Switching pages on the bar: halfway through the two slides the page coming in lies over the
+// page sliding out, whichever of the two comes first among the pages; once it stands, the
+// navigator follows its height as the pager moves it.
+TEST_F(InterfaceScene, ThePageComingInLiesOverThePageSlidingOut) {
+    StartInterface();
+    const std::pair<int, int> cases[] = {{1, 0}, {0, 4}, {4, 2}, {2, 3}};
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+        Tap(Tab(from));
+        world.RunFor(0.5f);
+        ASSERT_TRUE(ui.pages[std::size_t(from)]->GetComponent<PanelSlider>()->shownReached);
+        ui.navigator->GoToScreen(to);
+        world.RunFor(MainInterface::PageSlideSeconds * 0.5f);
+        const engine::Rect leaving = WorldBox(*ui.pages[std::size_t(from)]), coming = WorldBox(*ui.pages[std::size_t(to)]);
+        const float top = std::min(leaving.yMax(), coming.yMax()), bottom = std::max(leaving.yMin(), coming.yMin());
+        ASSERT_GT(top - bottom, 100.0f);
+        const engine::Vector2 at{coming.center().x, top - 30.0f};
+        engine::Ref<engine::GameObject> hit = TopmostAt(at);
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(IsWithin(hit->transform(), ui.pages[std::size_t(to)])) << hit->name();
+        world.RunFor(0.5f);
+        ASSERT_EQ(ScreenNavigator::shownScreen, to);
+        auto page = ui.pages[std::size_t(to)]->GetComponent<engine::RectTransform>();
+        page->set_anchoredPosition({0.0f, -420.0f});
+        world.Step();
+        EXPECT_FLOAT_EQ(ScreenNavigator::contentY, -420.0f);
+        Tap(Tab(to));
+        world.RunFor(0.5f);
+    }
+}
+
 TEST_F(InterfaceScene, TheStoreButtonOpensTheStoreOnItsFirstPage) {
     StartInterface();
     ui.store->ShowPage(2);
