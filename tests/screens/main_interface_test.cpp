@@ -312,6 +312,37 @@ TEST_F(InterfaceScene, ThePageComingInLiesOverThePageSlidingOut) {
     }
 }
 
+// A page is opaque: wherever the page itself is the topmost thing, away from its edge, it
+// shows one colour, though the open menu's panel with its buttons and texts lies under it.
+TEST_F(InterfaceScene, AShownPageLetsNothingUnderItShowThrough) {
+    StartInterface();
+    ui.menu->ToggleMenu();
+    world.RunFor(0.5f);
+    Tap(Tab(2));
+    world.RunFor(0.5f);
+    ASSERT_TRUE(ui.pages[2]->GetComponent<PanelSlider>()->shownReached);
+    engine::Canvas::ForceUpdateCanvases();
+    engine::render::FrameBuffer frame;
+    engine::render::SceneRenderer renderer;
+    renderer.Render(frame);
+
+    const engine::Rect page = WorldBox(*ui.pages[2]), menu = WorldBox(*ui.menu);
+    constexpr float inset = 14.0f;  // clear of the page's outline and rounded corners
+    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+    int overMenu = 0;
+    for (float y = page.yMin() + inset; y < page.yMax() - inset; y += 2.0f)
+        for (float x = page.xMin() + inset; x < page.xMax() - inset; x += 2.0f) {
+            engine::Ref<engine::GameObject> hit = TopmostAt({x, y});
+            if (!hit || hit != ui.pages[2]->gameObject()) continue;
+            if (menu.Contains(engine::Vector2{x, y})) ++overMenu;
+            const engine::Color32 c = frame.GetPixel(int(x), int(y));
+            const int channels[3] = {c.r, c.g, c.b};
+            for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], channels[k]), high[k] = std::max(high[k], channels[k]);
+        }
+    ASSERT_GT(overMenu, 100);
+    for (int k = 0; k < 3; ++k) EXPECT_LE(high[k] - low[k], 1) << "channel " << k;
+}
+
 TEST_F(InterfaceScene, TheStoreButtonOpensTheStoreOnItsFirstPage) {
     StartInterface();
     ui.store->ShowPage(2);
