@@ -88,22 +88,23 @@ void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, M
     Place(tile, {0.0f, 1.0f}, {float(i % ShopColumns) * (width + 8.0f), -float(i / ShopColumns) * (height + 10.0f)},
           {width, height});
     auto badge = Picture("Badge", tile, Art::Frame);
-    Place(badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -20.0f}, {110.0f, 110.0f});
+    Place(badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -14.0f}, {110.0f, 110.0f});
     auto icon = Picture("Icon", tile, Art::ShopLooks[WheelItemShopPanel::NotOwnedLook]);
-    Place(icon->rectTransform(), {0.5f, 1.0f}, {0.0f, -33.0f}, {84.0f, 84.0f});  // centred on the badge
-    const auto text = [&](const char* name, float y, int size) {
+    Place(icon->rectTransform(), {0.5f, 1.0f}, {0.0f, -27.0f}, {84.0f, 84.0f});  // centred on the badge
+    const auto text = [&](const char* name, float y, int size, float textHeight = 34.0f) {
         auto label = Label(name, tile, size, Color::white());
-        Place(label->rectTransform(), {0.5f, 1.0f}, {0.0f, y}, {width - 10.0f, 34.0f});
+        Place(label->rectTransform(), {0.5f, 1.0f}, {0.0f, y}, {width - 10.0f, textHeight});
         return label;
     };
     shop.itemBadges.push_back(badge);
     shop.itemIcons.push_back(icon);
     // The caption, coloured as a list row's name, names the item (the panel gives it the key).
-    shop.itemLabels.push_back(text("Label", -134.0f, 20));
-    shop.itemCaptions.push_back(text("Caption", -146.0f, 22));
+    shop.itemLabels.push_back(text("Label", -132.0f, 20));
+    shop.itemCaptions.push_back(text("Caption", -132.0f, 22));
     shop.itemCaptions.back()->gameObject()->AddComponent<LocalizedLabel>();
     ShrinkToFit(shop.itemCaptions.back(), ShopNameMinSize);
-    shop.incomeLabels.push_back(text("Income", -198.0f, 18));
+    // The income and, under it, the level: two lines between the name and the price.
+    shop.incomeLabels.push_back(text("Income", -170.0f, 24, 58.0f));
     shop.priceLabels.push_back(text("Price", -234.0f, 26));
     page.fillImages.push_back(FillBar("Bar", tile, {0.0f, -272.0f}, {width - 30.0f, 16.0f}));
     auto button = tile->gameObject()->AddComponent<engine::Button>();
