@@ -166,7 +166,7 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
 
     auto inner = Node("Inner", root);
     Place(inner, {0.5f, 1.0f}, {0.0f, -LevelUpgradePanel::PlaceBase}, {PageWidth - 60.0f, PageHeight - 180.0f}, {0.5f, 1.0f});
-    Tabs tabs = TwoTabs(inner, UpgradeTabsState, Art::TabNormal[1], Art::Frame, PageHeight - 320.0f);
+    Tabs tabs = TwoTabs(inner, UpgradeTabsState, Art::TabNormal[1], Art::SkinsTab, PageHeight - 320.0f);
     panel->tabPages = tabs.panels;
     panel->tabMarkers = tabs.markers;
     for (int i = 0; i < 2; ++i) {
@@ -204,10 +204,19 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
         Place(coin->rectTransform(), {0.0f, 1.0f}, {40.0f, -30.0f}, {48.0f, 48.0f});
         auto cost = Label("Cost", costBox, 36, Color::white());
         Place(cost->rectTransform(), {0.5f, 1.0f}, {20.0f, -30.0f}, {400.0f, 50.0f});
-        auto fill = FillBar("Progress", costBox, {0.0f, -100.0f}, {520.0f, 28.0f});
+        // Clear of the upgrade button at the cost box's right.
+        auto fill = FillBar("Progress", costBox, {0.0f, -100.0f}, {460.0f, 28.0f});
+        // The upgrade button: its two images, which both take the button's look, are its
+        // base (shaded, its lower edge) and its face over it; the arrow lies on the face.
         auto button = Picture("Upgrade", box, Art::Button);
         Place(button->rectTransform(), {1.0f, 1.0f}, {-120.0f, -230.0f}, {200.0f, 110.0f});
-        auto glyph = Picture("Glyph", button->rectTransform(), Art::TabNormal[1]);
+        button->set_color(Color(0.6f, 0.6f, 0.6f));
+        auto face = Picture("Face", button->rectTransform(), Art::Button);
+        Stretch(face->rectTransform());
+        face->rectTransform()->set_offsetMin({0.0f, UpgradeButtonEdge});
+        face->set_raycastTarget(false);
+        auto glyph = Picture("Glyph", face->rectTransform(), Art::TabNormal[1]);
+        Place(glyph->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {100.0f, 88.0f});
         glyph->set_raycastTarget(false);
         button->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(
             panel, rank ? "UpgradeRank" : "UpgradeStage");
@@ -219,7 +228,7 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
             panel->nextRankCapacityText = nextValue;
             panel->rankCostText = cost;
             panel->rankFill = fill;
-            panel->rankButtonImages = {button, glyph};
+            panel->rankButtonImages = {button, face};
             panel->rankOnlyObjects = only;
         } else {
             panel->stageLevelText = level;
@@ -228,7 +237,7 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
             panel->nextStageIncomeText = nextValue;
             panel->stageCostText = cost;
             panel->stageFill = fill;
-            panel->stageButtonImages = {button, glyph};
+            panel->stageButtonImages = {button, face};
             panel->stageOnlyObjects = only;
         }
         page->fillImages.push_back(fill);

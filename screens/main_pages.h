@@ -23,6 +23,8 @@ inline constexpr int ShopColumns = 5;
 // icons of the data tables' stages.
 inline constexpr int LevelIconCount = 5;
 inline constexpr const char* LevelIconPrefix = "stage_";
+// How much of an upgrade button's shaded base shows under its face.
+inline constexpr float UpgradeButtonEdge = 10.0f;
 
 // The node under a page's title row that holds what the page shows.
 inline constexpr const char* PageContentName = "Content";

@@ -79,6 +79,8 @@ inline constexpr std::array<const char*, 5> TabNormal = {"tab_items", "tab_upgra
 inline constexpr std::array<const char*, 5> TabPressed = {"tab_items_pressed", "tab_upgrades_pressed",
                                                           "tab_gifts_pressed", "tab_store_pressed",
                                                           "tab_achievements_pressed"};
+// The upgrade page's second tab: the stage skins.
+inline constexpr const char* SkinsTab = "tab_skins";
 inline constexpr const char* StoreButton = "store_button";
 inline constexpr const char* StoreHighlight = "store_button_lit";
 inline constexpr const char* MenuButton = "menu_button";
@@ -207,6 +209,7 @@ inline constexpr Entry All[] = {
     detail::Tab("tab_store_pressed", Glyph::Bag, true),
     detail::Tab("tab_achievements", Glyph::Trophy, false),
     detail::Tab("tab_achievements_pressed", Glyph::Trophy, true),
+    detail::Tab("tab_skins", Glyph::Disc, false),
     {"store_button", 150, 150, Base::Circle, detail::Orange, detail::White, 5.0f, 0.0f, Glyph::Gem, detail::White, 0.55f,
      0, 0},
     {"store_button_lit", 150, 150, Base::Circle, detail::Gold, detail::White, 8.0f, 0.0f, Glyph::Gem, detail::Orange,
