@@ -4,7 +4,6 @@
 #include "engine/core/scene.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/animator.h"
-#include "engine/scene/text_mesh.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic_raycaster.h"
@@ -76,6 +75,35 @@ Ref<engine::Button> MakeButton(const char* name, const Ref<engine::Transform>& p
     return rect->gameObject()->AddComponent<engine::Button>();
 }
 
+// A white text centred in its box of `size` at `at`, which presses pass through.
+Ref<engine::Text> PlacedText(const char* name, const Ref<engine::Transform>& parent, engine::Vector2 size,
+                             engine::Vector2 at, int fontSize) {
+    auto go = engine::GameObject::Create<engine::RectTransform, engine::Text>(name);
+    auto rect = go->GetComponent<engine::RectTransform>();
+    rect->SetParent(parent, false);
+    rect->set_sizeDelta(size);
+    rect->set_anchoredPosition(at);
+    auto text = go->GetComponent<engine::Text>();
+    text->set_raycastTarget(false);
+    text->set_fontSize(fontSize);
+    text->set_alignment(engine::TextAnchor::MiddleCenter);
+    text->set_color(engine::Color::white());
+    return text;
+}
+
+// The same, filling `rect`.
+Ref<engine::Text> FillingText(const char* name, const Ref<engine::RectTransform>& rect, int fontSize) {
+    auto text = PlacedText(name, rect, {0.0f, 0.0f}, {0.0f, 0.0f}, fontSize);
+    Stretch(text->gameObject(), nullptr);
+    return text;
+}
+
+// A button's caption: the text of a localisation key, in the current language.
+void Caption(const Ref<engine::RectTransform>& button, const char* key, int fontSize) {
+    auto caption = FillingText("Caption", button, fontSize);
+    caption->gameObject()->AddComponent<LocalizedLabel>()->key = key;
+}
+
 // The controller every step shares: "In" shows the message and triggers, "Out" completes,
 // "Rest" waits. Further states are added by the prefabs that need them.
 std::shared_ptr<engine::AnimatorController> StepController(const char* name) {
@@ -112,26 +140,10 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
         Dress(rect, InterfaceSprites::Button);
         rect->set_anchorMin({0.5f, 0.0f});
         rect->set_anchorMax({0.5f, 0.0f});
-        auto label = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>("Caption");
-        Stretch(label, rect);
-        auto caption = label->template GetComponent<engine::Text>();
-        caption->set_raycastTarget(false);
-        caption->set_fontSize(40);
-        caption->set_alignment(engine::TextAnchor::MiddleCenter);
-        caption->set_color(engine::Color::white());
-        label->template GetComponent<LocalizedLabel>()->key = L10nKeys::ButtonOk;
+        Caption(rect, L10nKeys::ButtonOk, 40);
     }
 
-    auto textGo = engine::GameObject::Create<engine::RectTransform, engine::Text>("Message");
-    auto textRect = textGo->GetComponent<engine::RectTransform>();
-    textRect->SetParent(go->transform(), false);
-    textRect->set_sizeDelta({560.0f, 200.0f});
-    textRect->set_anchoredPosition({0.0f, -220.0f});
-    textGo->GetComponent<engine::Text>()->set_raycastTarget(false);
-    textGo->GetComponent<engine::Text>()->set_fontSize(30);
-    textGo->GetComponent<engine::Text>()->set_alignment(engine::TextAnchor::MiddleCenter);
-    textGo->GetComponent<engine::Text>()->set_color(engine::Color::white());
-    step->messageText = textGo->GetComponent<engine::Text>();
+    step->messageText = PlacedText("Message", go->transform(), {560.0f, 200.0f}, {0.0f, -220.0f}, 30);
 
     step->highlight = Box("Highlight", go->transform(), {100.0f, 100.0f}, {0.0f, 0.0f}, engine::Color(1.0f, 0.9f, 0.3f, 0.35f));
     Dress(step->highlight, InterfaceSprites::TutorialHighlight);
@@ -194,6 +206,9 @@ Ref<engine::GameObject> BuildMascot(const char* name) {
     auto input = Box("NameInput", step->transform(), {420.0f, 64.0f}, {0.0f, -40.0f}, engine::Color(1, 1, 1, 1));
     Dress(input, InterfaceSprites::Field);
     step->nameInput = input->gameObject()->AddComponent<engine::InputField>();
+    auto typed = FillingText("Text", input, 34);
+    typed->set_color(engine::Color(0.16f, 0.1f, 0.3f, 1.0f));
+    step->nameInput->set_textComponent(typed);
     auto hint = Box("NameHint", input, {400.0f, 56.0f}, {0.0f, 0.0f}, engine::Color(0.42f, 0.29f, 0.85f, 0.18f));
     Dress(hint, InterfaceSprites::Field);
     hint->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(0.42f, 0.29f, 0.85f, 0.18f));
@@ -202,13 +217,15 @@ Ref<engine::GameObject> BuildMascot(const char* name) {
     auto confirm = MakeButton(Mascot::NameConfirmButton, step->transform(), {200.0f, 64.0f}, {0.0f, -130.0f},
                               engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
     Dress(confirm->GetComponent<engine::RectTransform>(), InterfaceSprites::Button);
+    Caption(confirm->GetComponent<engine::RectTransform>(), L10nKeys::ButtonOk, 36);
     // Hidden until the step that asks for the name switches them on (its descriptor's
     // "activate" list); the step after it switches them off again.
     input->gameObject()->SetActive(false);
     confirm->gameObject()->SetActive(false);
-    auto nameGo = engine::GameObject::Create<engine::TextMesh>("PlayerName");
-    nameGo->transform()->SetParent(step->transform(), false);
-    step->nameText = nameGo->GetComponent<engine::TextMesh>();
+    // The name under the mascot's picture: a UI text, since a scene text under the step's
+    // canvas would draw nowhere on screen.
+    step->nameLabel = PlacedText("PlayerName", step->transform(), {560.0f, 60.0f}, {0.0f, 40.0f}, 44);
+    step->nameLabel->set_color(engine::Color(1.0f, 0.8f, 0.25f, 1.0f));
     return step->gameObject();
 }
 
@@ -309,6 +326,7 @@ void RegisterPrefabs() {
         auto scene = go->AddComponent<MascotScene>();
         scene->mascot = go->GetComponent<TutorialMascotStep>()->mascot;
         scene->nameText = go->GetComponent<TutorialMascotStep>()->nameText;
+        scene->nameLabel = go->GetComponent<TutorialMascotStep>()->nameLabel;
         go->transform()->Find(ContinueButton)->GetComponent<engine::Button>()->onClick.AddPersistentListener(scene, "Continue");
         return go;
     });

@@ -58,13 +58,15 @@ bool ConfirmName(const engine::Ref<engine::InputField>& input, const engine::Ref
     return true;
 }
 
-void ShowPlayerName(const engine::Ref<engine::TextMesh>& text) {
-    if (text) {
+void ShowPlayerName(const engine::Ref<engine::TextMesh>& text, const engine::Ref<engine::Text>& label) {
+    if (text || label) {
         std::string format = Localization::Get(NameFormatKey);
         const std::string name = PlayerProgress::get_PlayerName();
         // The name fills the format's one placeholder; its own text is never read as a format.
         const size_t at = format.find("{0}");
-        text->set_text(at == std::string::npos ? format + name : format.replace(at, 3, name));
+        const std::string shown = at == std::string::npos ? format + name : format.replace(at, 3, name);
+        if (text) text->set_text(shown);
+        if (label) label->set_text(shown);
     }
     Play(SoundEffects::MascotName);
 }

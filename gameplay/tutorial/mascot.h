@@ -13,6 +13,7 @@
 #include "engine/scene/text_mesh.h"
 #include "engine/script/coroutine.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "platform/kits/skeleton_animation.h"
 
 #include <array>
@@ -43,8 +44,10 @@ void PlayAnimation(const engine::Ref<platform::SkeletonAnimation>& mascot, int v
 void Greet();
 // The input's name stored and the hint made transparent; false (nothing changed) when empty.
 bool ConfirmName(const engine::Ref<engine::InputField>& input, const engine::Ref<engine::GameObject>& hint);
-// The stored name in the name format, and the name sound.
-void ShowPlayerName(const engine::Ref<engine::TextMesh>& text);
+// The stored name in the name format, and the name sound. The name text is a text in the
+// scene; a step drawn on a canvas, where a scene text does not show, gives a UI text (label)
+// as well or in its place.
+void ShowPlayerName(const engine::Ref<engine::TextMesh>& text, const engine::Ref<engine::Text>& label = {});
 void CheerCharacters();
 void AnimateWheel();
 void ShowMainPanels();

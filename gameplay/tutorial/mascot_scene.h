@@ -51,6 +51,8 @@ public:
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::InputField> nameInput;
     engine::Ref<engine::TextMesh> nameText;
+    // Where the name shows when the step is drawn on a canvas (see Mascot::ShowPlayerName).
+    engine::Ref<engine::Text> nameLabel;
     engine::Ref<engine::GameObject> nextObject;
     engine::Ref<engine::GameObject> nameHint;
     engine::Ref<engine::Text> messageText;
@@ -73,7 +75,7 @@ public:
     void AnimateWheel() { Mascot::AnimateWheel(); }
     void ShowMainPanels() { Mascot::ShowMainPanels(); }
     void Continue();
-    void ShowPlayerName() { Mascot::ShowPlayerName(nameText); }
+    void ShowPlayerName() { Mascot::ShowPlayerName(nameText, nameLabel); }
 
     int get_TalkState() const { return talkState_; }
     int get_MessageIndex() const { return messageIndex_; }

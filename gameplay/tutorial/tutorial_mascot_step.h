@@ -29,6 +29,8 @@ public:
     engine::Ref<platform::SkeletonAnimation> mascot;
     engine::Ref<engine::InputField> nameInput;
     engine::Ref<engine::TextMesh> nameText;
+    // Where the name shows when the step is drawn on a canvas (see Mascot::ShowPlayerName).
+    engine::Ref<engine::Text> nameLabel;
     engine::Ref<engine::GameObject> nameHint;
 
     TutorialMascotStep() = default;
@@ -41,5 +43,5 @@ public:
     void CheerCharacters() { Mascot::CheerCharacters(); }
     void AnimateWheel() { Mascot::AnimateWheel(); }
     void ShowMainPanels() { Mascot::ShowMainPanels(); }
-    void ShowPlayerName() { Mascot::ShowPlayerName(nameText); }
+    void ShowPlayerName() { Mascot::ShowPlayerName(nameText, nameLabel); }
 };

@@ -19,6 +19,8 @@
 #include "gameplay/rhythm/rhythm_judge.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/player_progress.h"
+#include "foundation/localization.h"
+#include "foundation/localization_keys.h"
 #include "foundation/scene_util.h"
 #include "services/economy_manager.h"
 #include "engine/input/input.h"
@@ -67,6 +69,11 @@ TEST_F(TutorialAssetsTest, BothAssetsNameRegisteredPrefabsAndTheCoinStepsStandAt
             EXPECT_TRUE(made->GetComponent<TutorialEntry>()) << prefab;
             if (made->GetComponent<TutorialCoinStep>()) coinSteps.push_back(i);
             engine::Object::DestroyImmediate(made);
+        }
+        // A step shows its message as it is: a blank in it would stay on screen unfilled.
+        for (int i = 0; i < manager->get_StepCount(); ++i) {
+            const std::string key = steps->get_ItemByIndex(i)->get_ItemByKey("message")->get_Value().value_or("");
+            EXPECT_EQ(Localization::Get(key).find("{0}"), std::string::npos) << "step " << i << ": " << key;
         }
         if (std::string(asset) == TutorialManager::FirstRunTutorial) {
             EXPECT_EQ(manager->get_StepCount(), 16);
@@ -266,9 +273,21 @@ TEST_F(TutorialWalkTest, TheFirstRunGoesFromTheMascotToTheMainScreen) {
     ASSERT_EQ(StepIndex(), 1);
     EXPECT_TRUE(nameAsked());
     TypeName("Ana");
+    // The player sees the name typed in the field and the confirm button's caption.
+    Ref<TutorialMascotStep> mascot = Manager()->get_CurrentEntryObject()->GetComponent<TutorialMascotStep>();
+    ASSERT_TRUE(mascot->nameInput->textComponent());
+    EXPECT_EQ(mascot->nameInput->textComponent()->text(), "Ana");
+    Ref<engine::Transform> caption =
+        SceneUtil::FindDescendant(SceneUtil::FindDescendant(mascot->transform(), Mascot::NameConfirmButton), "Caption");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->GetComponent<engine::Text>()->text(), Localization::Get(L10nKeys::ButtonOk));
     PressTarget();  // the name
     EXPECT_EQ(PlayerProgress::get_PlayerName(), "Ana");
     EXPECT_FALSE(nameAsked());
+    // The next step shows it under the mascot, on the step's canvas.
+    ASSERT_TRUE(mascot->nameLabel);
+    EXPECT_TRUE(mascot->nameLabel->gameObject()->activeInHierarchy());
+    EXPECT_EQ(mascot->nameLabel->text(), "Hey Ana!");
     PressTarget();  // the name shown, the characters cheer
     EXPECT_FALSE(nameAsked());
     PressTarget();  // the wheel

@@ -65,9 +65,12 @@ float GlyphDistance(Glyph glyph, Vec p) {
             return Union(boxes, bow);
         }
         case Glyph::Bag: {
-            float body = Box(p, {0.0f, -0.25f}, {0.66f, 0.58f}, 0.14f);
-            float handle = Intersect(Ring(p, {0.0f, 0.33f}, 0.34f, 0.09f), 0.33f - p.y);
-            return Subtract(Union(body, handle), Circle(p, {0.0f, -0.1f}, 0.12f));
+            // A shopping bag: a body widening to its foot, its top fold cut apart, and two thin
+            // loops for handles (one thick loop over a box with a hole would read as a lock).
+            float body = Polygon(p, {{-0.56f, 0.28f}, {0.56f, 0.28f}, {0.7f, -0.82f}, {-0.7f, -0.82f}});
+            body = Subtract(body, Box(p, {0.0f, 0.1f}, {0.8f, 0.035f}));
+            float handles = Union(Ring(p, {-0.24f, 0.28f}, 0.18f, 0.055f), Ring(p, {0.24f, 0.28f}, 0.18f, 0.055f));
+            return Union(body, Intersect(handles, 0.28f - p.y));
         }
         case Glyph::Trophy: {
             float cup = Intersect(Circle(p, {0.0f, 0.45f}, 0.55f), p.y - 0.45f);

@@ -79,7 +79,7 @@ inline constexpr std::array<const char*, 5> TabNormal = {"tab_items", "tab_upgra
 inline constexpr std::array<const char*, 5> TabPressed = {"tab_items_pressed", "tab_upgrades_pressed",
                                                           "tab_gifts_pressed", "tab_store_pressed",
                                                           "tab_achievements_pressed"};
-// The upgrade page's second tab: the stage skins.
+// The upgrades page's second tab: the stage skins.
 inline constexpr const char* SkinsTab = "tab_skins";
 inline constexpr const char* StoreButton = "store_button";
 inline constexpr const char* StoreHighlight = "store_button_lit";
@@ -209,7 +209,7 @@ inline constexpr Entry All[] = {
     detail::Tab("tab_store_pressed", Glyph::Bag, true),
     detail::Tab("tab_achievements", Glyph::Trophy, false),
     detail::Tab("tab_achievements_pressed", Glyph::Trophy, true),
-    detail::Tab("tab_skins", Glyph::Disc, false),
+    detail::Tab("tab_skins", Glyph::Rays, false),
     {"store_button", 150, 150, Base::Circle, detail::Orange, detail::White, 5.0f, 0.0f, Glyph::Gem, detail::White, 0.55f,
      0, 0},
     {"store_button_lit", 150, 150, Base::Circle, detail::Gold, detail::White, 8.0f, 0.0f, Glyph::Gem, detail::Orange,
@@ -226,7 +226,7 @@ inline constexpr Entry All[] = {
     detail::Sliced("bar", detail::Ink, detail::Violet, 3.0f, 20.0f),
     detail::Sliced("panel", detail::Plum, detail::Lilac, 2.0f, 18.0f),
     detail::Sliced("panel_dark", detail::Ink, detail::Plum, 2.0f, 18.0f),
-    detail::Sliced("page", 0x231A40FF, detail::Violet, 3.0f, 22.0f),  // opaque: nothing under a page shows
+    detail::Sliced("page", 0x231A40F4, detail::Violet, 3.0f, 22.0f),
     detail::Sliced("title_frame", detail::Violet, detail::Lilac, 2.0f, 16.0f),
     detail::Sliced("button", detail::Green, detail::White, 2.0f, 16.0f),
     detail::Sliced("button_pressed", 0x0C8044FF, detail::White, 2.0f, 16.0f),
