@@ -16,11 +16,13 @@
 #include "gameplay/tutorial/mascot.h"
 #include "gameplay/tutorial/mascot_scene.h"
 #include "gameplay/tutorial/rhythm_tutorial_step.h"
+#include "gameplay/tutorial/spotlight_dimmer.h"
 #include "gameplay/tutorial/tutorial_coin_step.h"
 #include "gameplay/tutorial/tutorial_manager.h"
 #include "gameplay/tutorial/tutorial_mascot_step.h"
 #include "platform/kits/skeleton_animation.h"
 #include "screens/interface_parts.h"
+#include "screens/main_interface.h"
 #include "ui/art/interface_sprites.h"
 #include "ui/tweens/graphic_color_fade.h"
 #include "ui/tweens/move_bounce_tween.h"
@@ -40,6 +42,25 @@ constexpr float kIntroSeconds = 0.3f;
 constexpr float kOutroSeconds = 0.2f;
 constexpr float kEventSeconds = 0.25f;
 constexpr float kOutroEventSeconds = 0.15f;
+
+// The rhythm step's layout in step units. The bar's top, in the same units at every size (its
+// canvas and the step root both scale with the screen's width); the continue button a gap
+// above it, the phase's lines above the button, the message above them.
+constexpr float kBarTop = MainInterface::BarHeight * StepDesignWidth / MainInterface::DesignWidth;
+constexpr engine::Vector2 ContinueButtonSize{300.0f, 100.0f};
+constexpr float ContinueButtonBottom = kBarTop + 20.0f;
+constexpr float kPhaseLineHeight = 50.0f;
+constexpr float kSecondPhaseLine = ContinueButtonBottom + ContinueButtonSize.y + 8.0f + kPhaseLineHeight * 0.5f;
+constexpr float kFirstPhaseLine = kSecondPhaseLine + kPhaseLineHeight;
+constexpr float kRhythmMessage = kFirstPhaseLine + 80.0f;
+// The lamps' row, this far under the screen's top: below the top bar and the mission's strip.
+constexpr float kLampsBelowTop = 238.0f;
+// The wheel on the screen, where the target rect lies: the stage camera shows ten units of
+// height with the wheel (five across) centred 1.5 below the middle, so its box runs from a
+// tenth to six tenths of the screen's height, and is as wide as half the design height.
+constexpr float kWheelBottom = 0.1f;
+constexpr float kWheelTop = 0.6f;
+constexpr float kWheelWidth = StepDesignHeight * 0.5f;
 
 Ref<engine::RectTransform> Stretch(const Ref<engine::GameObject>& go, const Ref<engine::Transform>& parent) {
     auto rect = go->GetComponent<engine::RectTransform>();
@@ -119,6 +140,13 @@ std::shared_ptr<engine::AnimatorController> StepController(const char* name) {
 enum class ContinueBy { AnyPress, Button, Nothing };
 
 // The parts every step has, on a full-screen root whose image is the backdrop.
+// Centred across, its middle `height` above the bottom edge.
+void BottomAnchored(const Ref<engine::RectTransform>& rect, float height) {
+    rect->set_anchorMin({0.5f, 0.0f});
+    rect->set_anchorMax({0.5f, 0.0f});
+    rect->set_anchoredPosition({0.0f, height});
+}
+
 template <class Step>
 Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController> controller,
                     ContinueBy continueBy = ContinueBy::AnyPress) {
@@ -134,12 +162,14 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
         auto next = MakeButton(ContinueButton, go->transform(), {0.0f, 0.0f}, {0.0f, 0.0f}, engine::Color(0, 0, 0, 0));
         Stretch(next->gameObject(), go->transform());
     } else if (continueBy == ContinueBy::Button) {
-        auto next = MakeButton(ContinueButton, go->transform(), {300.0f, 100.0f}, {0.0f, 110.0f},
+        // Its lower edge stands a gap above the bar, so none of it lies over the bar's tabs.
+        auto next = MakeButton(ContinueButton, go->transform(), ContinueButtonSize, {0.0f, ContinueButtonBottom},
                                engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
         auto rect = next->template GetComponent<engine::RectTransform>();
         Dress(rect, InterfaceSprites::Button);
         rect->set_anchorMin({0.5f, 0.0f});
         rect->set_anchorMax({0.5f, 0.0f});
+        rect->set_pivot({0.5f, 0.0f});
         Caption(rect, L10nKeys::ButtonOk, 40);
     }
 
@@ -254,30 +284,42 @@ std::shared_ptr<engine::AnimatorController> RhythmController() {
 
 Ref<engine::GameObject> BuildRhythm() {
     auto step = StepPanel<RhythmTutorialStep>("RhythmStep", RhythmController(), ContinueBy::Button);
-    // The target rect over the stage, with the overlay that fades in on it: part of the step,
-    // so the overlay goes with the step also when the player goes on without pressing it.
-    // Under the step's other parts, which the step finds by name in its Awake.
-    auto target = Box(RhythmTutorialStep::TargetRectName, step->transform(), {360.0f, 360.0f}, {0.0f, 80.0f},
-                      engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    // The target rect over the wheel, with the overlay that fades in on it: the screen dimmed
+    // around the wheel, which stays clear inside the frame. Part of the step, so the overlay
+    // goes with the step also when the player goes on without pressing it; under the step's
+    // other parts, which the step finds by name in its Awake.
+    auto targetGo = engine::GameObject::Create<engine::RectTransform, SpotlightDimmer>(RhythmTutorialStep::TargetRectName);
+    auto target = targetGo->GetComponent<engine::RectTransform>();
+    target->SetParent(step->transform(), false);
+    target->set_anchorMin({0.5f, kWheelBottom});
+    target->set_anchorMax({0.5f, kWheelTop});
+    target->set_sizeDelta({kWheelWidth, 0.0f});
     target->SetAsFirstSibling();
-    auto overlay = target->gameObject()->GetComponent<engine::Image>();
-    overlay->set_raycastTarget(false);
-    auto fade = target->gameObject()->AddComponent<GraphicColorFade>();
+    auto overlay = targetGo->GetComponent<SpotlightDimmer>();
+    overlay->set_color(engine::Color(0.0f, 0.0f, 0.0f, 0.0f));
+    auto fade = targetGo->AddComponent<GraphicColorFade>();
     fade->target = overlay;
     fade->SetColors({0, 0, 0, 0}, {0, 0, 0, 140}, 0.4f);
     step->highlightMargin = RhythmTutorialStep::DefaultHighlightMargin;
     step->highlightButton = step->highlight->gameObject()->AddComponent<engine::Button>();
+    // The frame over what the step points at takes the press; only its border is drawn, so the
+    // wheel and the song list's row show inside it as they are.
     step->highlight->gameObject()->GetComponent<engine::Image>()->set_raycastTarget(true);
+    step->highlight->gameObject()->GetComponent<engine::Image>()->set_fillCenter(false);
     Ref<engine::GameObject> next = step->transform()->Find(ContinueButton)->gameObject();
     next->GetComponent<engine::Button>()->onClick.AddPersistentListener(step, "AdvancePhase");
     step->continueControl = next->GetComponent<engine::Button>();
-    // The phase's lines under the message, a line apart.
+    // Over the frame, which reaches down to it when it frames the wheel: continue is always
+    // pressable.
+    next->transform()->SetAsLastSibling();
+    // The message and the phase's lines under it, a line apart, kept above the continue button.
+    BottomAnchored(step->messageText->rectTransform(), kRhythmMessage);
     for (const char* name : {"FirstPhase", "SecondPhase"}) {
         auto go = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>(name);
         auto rect = go->GetComponent<engine::RectTransform>();
         rect->SetParent(step->transform(), false);
-        rect->set_sizeDelta({560.0f, 50.0f});
-        rect->set_anchoredPosition({0.0f, name[0] == 'F' ? -300.0f : -350.0f});
+        rect->set_sizeDelta({560.0f, kPhaseLineHeight});
+        BottomAnchored(rect, name[0] == 'F' ? kFirstPhaseLine : kSecondPhaseLine);
         auto text = go->GetComponent<engine::Text>();
         text->set_raycastTarget(false);
         text->set_fontSize(26);
@@ -286,7 +328,10 @@ Ref<engine::GameObject> BuildRhythm() {
         (name[0] == 'F' ? step->firstPhaseLabel : step->secondPhaseLabel) = go->GetComponent<LocalizedLabel>();
     }
     for (int i = 0; i < RhythmLamps; ++i) {
-        auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, 330.0f}, engine::Color(0.2f, 0.2f, 0.2f, 1));
+        auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, -kLampsBelowTop},
+                        engine::Color(0.2f, 0.2f, 0.2f, 1));
+        lamp->set_anchorMin({0.5f, 1.0f});
+        lamp->set_anchorMax({0.5f, 1.0f});
         Dress(lamp, InterfaceSprites::Lamp);
         lamp->gameObject()->GetComponent<engine::Image>()->set_color(engine::Color(0.2f, 0.2f, 0.2f, 1));
         auto pulse = lamp->gameObject()->AddComponent<TargetPulse>();
@@ -335,10 +380,15 @@ void RegisterPrefabs() {
 }
 
 void BuildSceneObjects() {
-    // The step root: a canvas over the interface, so the steps' presses come first.
-    auto root = engine::GameObject::Create<engine::RectTransform, engine::Canvas, engine::GraphicRaycaster>(
-        TutorialManager::StepRootName);
+    // The step root: a canvas over the interface, so the steps' presses come first, scaling the
+    // steps' design screen to the screen's width.
+    auto root = engine::GameObject::Create<engine::RectTransform, engine::Canvas, engine::CanvasScaler,
+                                           engine::GraphicRaycaster>(TutorialManager::StepRootName);
     root->GetComponent<engine::Canvas>()->set_sortingOrder(StepRootSortingOrder);
+    auto scaler = root->GetComponent<engine::CanvasScaler>();
+    scaler->set_uiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution({StepDesignWidth, StepDesignHeight});
+    scaler->set_matchWidthOrHeight(0.0f);
 }
 
 }  // namespace TutorialPrefabs

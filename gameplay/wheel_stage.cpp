@@ -152,6 +152,10 @@ std::vector<std::shared_ptr<engine::Sprite>> JudgementSprites() {
 
 Ref<GameObject> JudgementPopup() {
     auto go = GameObject::Create<engine::RectTransform>("Judgement");
+    // The judge makes it in the world, then moves it under the combo canvas keeping its world
+    // size: made at the canvas's scale, it lands there at its own size (made at 1, it stood a
+    // hundred times too large and covered the stage in white).
+    go->transform()->set_localScale({WheelStage::ComboCanvasScale, WheelStage::ComboCanvasScale, 1.0f});
     go->AddComponent<engine::Image>()->set_raycastTarget(false);
     go->GetComponent<engine::Image>()->set_sprite(MainInterface::SpriteNamed(InterfaceSprites::Judgements[1]));
     go->AddComponent<TimedHide>()->seconds = 0.6f;
@@ -272,12 +276,15 @@ Ref<engine::RectTransform> UiChild(const char* name, const Ref<engine::RectTrans
     return rect;
 }
 
-Ref<engine::Text> Label(const char* name, const Ref<engine::RectTransform>& parent, Vector2 position, int size) {
+Ref<engine::Text> Label(const char* name, const Ref<engine::RectTransform>& parent, Vector2 position, int size,
+                        Color color) {
     auto rect = UiChild(name, parent);
     rect->set_anchoredPosition(position);
     rect->set_sizeDelta({300.0f, 80.0f});
     auto text = rect->gameObject()->AddComponent<engine::Text>();
     text->set_fontSize(size);
+    text->set_alignment(engine::TextAnchor::MiddleCenter);
+    text->set_color(color);
     text->set_raycastTarget(false);
     return text;
 }
@@ -395,11 +402,13 @@ Objects Build() {
     auto comboCanvasGo = GameObject::Create<engine::RectTransform, engine::Canvas>("ComboCanvas");
     comboCanvasGo->GetComponent<engine::Canvas>()->set_renderMode(engine::RenderMode::WorldSpace);
     comboCanvasGo->GetComponent<engine::Canvas>()->set_worldCamera(camera);
+    comboCanvasGo->GetComponent<engine::Canvas>()->set_sortingOrder(ComboDisplayOrder);
     auto comboCanvas = comboCanvasGo->GetComponent<engine::RectTransform>();
     comboCanvas->set_sizeDelta({640.0f, 1000.0f});
-    comboCanvas->set_localScale({0.01f, 0.01f, 1.0f});
-    auto comboText = Label("Combo", comboCanvas, {0.0f, 330.0f}, 64);
-    auto multiplierText = Label("Multiplier", comboCanvas, {0.0f, 260.0f}, 36);
+    comboCanvas->set_localScale({ComboCanvasScale, ComboCanvasScale, 1.0f});
+    // Over the wheel's top, under the mission banner.
+    auto comboText = Label("Combo", comboCanvas, {0.0f, 295.0f}, 64, Color::white());
+    auto multiplierText = Label("Multiplier", comboCanvas, {0.0f, 225.0f}, 36, Color(1.0f, 0.8f, 0.25f, 1.0f));
     auto popups = UiChild("Judgements", comboCanvas);
 
     // The hit effects rise from the wheel's centre; their instances copy the prefab's tree.

@@ -51,6 +51,10 @@ inline constexpr std::string_view HitEffectPrefab = "Effects/HitEffect";
 // A hit effect emits for this long; its particles sort at this order, over the wheel.
 inline constexpr float HitEffectSeconds = 0.15f;
 inline constexpr int HitEffectOrder = 6;
+// The combo display and the judgements draw over everything on the stage (the combo flash too).
+inline constexpr int ComboDisplayOrder = HitEffectOrder + 1;
+// World units of one pixel of the combo canvas.
+inline constexpr float ComboCanvasScale = 0.01f;
 inline constexpr float BurstSeconds = 0.5f;
 // The tap sources' height, as a share of the screen's height from its bottom.
 inline constexpr float TapSourceHeight = 0.2f;

@@ -101,7 +101,7 @@ song_field() {
 # ---- the play ---------------------------------------------------------------------------------------
 # Click points (window pixels at 640 x 1136, from the top left).
 continue_xy="320 860"         # a tutorial step's continue target (it covers the screen; clear of its boxes)
-ok_xy="320 1025"              # the rhythm step's OK button
+ok_xy="320 960"               # the rhythm step's OK button, just above the bar
 name_field_xy="320 608"       # the name step's field
 name_ok_xy="320 698"          # and its confirm button
 wheel_xy="570 600"            # the stage, where presses count for the rhythm and the coins

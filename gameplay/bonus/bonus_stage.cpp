@@ -12,6 +12,7 @@
 #include "foundation/localization_keys.h"
 #include "gameplay/bonus/bonus_event_spawner.h"
 #include "gameplay/stage_scenery.h"
+#include "screens/dialogs/dialog_prefabs.h"
 #include "screens/interface_parts.h"
 #include "ui/art/interface_sprites.h"
 
@@ -82,6 +83,8 @@ void CelebrationStars(RewardSpriteBurst& burst) {
 // The reward pick's cards: their x by slot and their height on the panel.
 constexpr float PickCardY = 40.0f;
 constexpr float PickCardX(int slot) { return -270.0f + 270.0f * float(slot); }
+// The smallest a choice's caption shrinks to in a language with long words.
+constexpr int ChoiceCaptionMinSize = 18;
 // The pick's clips: the intro as the dialog opens, a card turned over, the other keyed clips.
 constexpr float PickIntroSeconds = 0.35f;
 constexpr float CardTurnSeconds = 0.5f;
@@ -268,7 +271,7 @@ Objects Build(const WheelStage::Objects& stage) {
     badgeImage->gameObject()->SetActive(false);
     made.offer->badgeObject = badgeImage->gameObject();
 
-    auto panel = MainInterface::Picture("RewardPick", canvas, Art::Panel);
+    auto panel = DialogPrefabs::PopupPanel(canvas, "RewardPick");
     MainInterface::Place(panel->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 760.0f});
     made.pickDialog = panel->gameObject()->AddComponent<RewardPickDialog>();
     made.pickDialog->offer = made.offer;
@@ -316,7 +319,10 @@ Objects Build(const WheelStage::Objects& stage) {
     const auto choice = [&](const char* name, float x, const char* key, const char* method, std::size_t holder) {
         auto image = MainInterface::Picture(name, panel->rectTransform(), Art::Button);
         MainInterface::Place(image->rectTransform(), {0.5f, 0.0f}, {x, 80.0f}, {270.0f, 100.0f});
-        MainInterface::KeyedLabel("Caption", image->rectTransform(), 30, Color::white(), key);
+        // The caption fills its button, on one line, smaller where the language's words are long.
+        auto caption = MainInterface::KeyedLabel("Caption", image->rectTransform(), 30, Color::white(), key);
+        MainInterface::Stretch(caption->rectTransform());
+        MainInterface::ShrinkToFit(caption, ChoiceCaptionMinSize);
         auto button = image->gameObject()->AddComponent<engine::Button>();
         button->onClick.AddPersistentListener(made.pickDialog, method);
         made.pickDialog->captionHolders[holder] = image->gameObject();

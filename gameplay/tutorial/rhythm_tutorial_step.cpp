@@ -41,12 +41,26 @@ void RhythmTutorialStep::CrossFade(const char* state) {
 
 // ---- pointing ----------------------------------------------------------------------------
 
+namespace {
+
+// The target's size in the units `other` counts in: the target may stand on a canvas that
+// scales differently from the step's (a popup's row), and nothing is re-parented here.
+engine::Vector2 SizeAs(const Ref<engine::RectTransform>& target, const Ref<engine::Transform>& other) {
+    const engine::Vector2 size = RectTransformExtensions::GetSize(target);
+    const engine::Vector3 from = target->lossyScale();
+    const engine::Vector3 to = other->lossyScale();
+    if (to.x == 0.0f || to.y == 0.0f) return size;
+    return {size.x * from.x / to.x, size.y * from.y / to.y};
+}
+
+}  // namespace
+
 void RhythmTutorialStep::PointAt(const Ref<engine::RectTransform>& target, std::function<void()> onClick) {
     if (!target) return;
     if (highlight) {
         highlight->gameObject()->SetActive(true);
         highlight->set_position(target->position());
-        RectTransformExtensions::SetSize(highlight, RectTransformExtensions::GetSize(target) + highlightMargin);
+        RectTransformExtensions::SetSize(highlight, SizeAs(target, highlight) + highlightMargin);
     }
     if (highlightButton) {
         highlightButton->onClick.RemoveAllListeners();
@@ -59,8 +73,8 @@ void RhythmTutorialStep::PointAt(const Ref<engine::RectTransform>& target, std::
             handTween->homeRecorded = false;
         }
         hand->set_position(target->position());
-        hand->set_localPosition(hand->localPosition() +
-                                engine::Vector3{0.0f, RectTransformExtensions::GetHeight(target) * 0.5f, 0.0f});
+        const Ref<engine::Transform> handSpace = hand->parent() ? hand->parent() : Ref<engine::Transform>(hand);
+        hand->set_localPosition(hand->localPosition() + engine::Vector3{0.0f, SizeAs(target, handSpace).y * 0.5f, 0.0f});
         if (handTween) handTween->Play();
     }
 }
@@ -113,10 +127,18 @@ void RhythmTutorialStep::FadeInOverlay() {
 void RhythmTutorialStep::PointAtTargetRect() { PointAt(targetRect, [this] { OnTargetRectClicked(); }); }
 
 void RhythmTutorialStep::OnTargetRectClicked() {
-    HidePointer();
-    if (overlayFade) overlayFade->SetTransparent();
-    if (targetRect) targetRect->gameObject()->SetActive(false);
+    ReleaseTargetRect();
     CrossFade(RestState);
+}
+
+void RhythmTutorialStep::ReleaseTargetRect() {
+    if (!targetRect || !targetRect->gameObject()->activeSelf()) return;
+    HidePointer();
+    if (overlayFade) {
+        overlayFade->OnDone = Callback();  // a fade still running points nowhere
+        overlayFade->SetTransparent();
+    }
+    targetRect->gameObject()->SetActive(false);
 }
 
 void RhythmTutorialStep::SetPhase(int phase) {
@@ -151,6 +173,9 @@ void RhythmTutorialStep::PlayRestForPhase() {
 void RhythmTutorialStep::AdvancePhase() {
     switch (phase_) {
     case 0:
+        // Going on without pressing the target rect lets go of it too, so its overlay does not
+        // dim the song list and the practice.
+        ReleaseTargetRect();
         if (HudTopBar::Instance) HudTopBar::Instance->OpenPopup(HudTopBar::OpenB);
         StartWaitForButton();
         SetPhase(1);

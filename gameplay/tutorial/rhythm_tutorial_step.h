@@ -2,14 +2,22 @@
 // flow it runs a phase machine whose entry points its animator states and continue control
 // call (the step prefab says which):
 //
-//   OnCheckpoint      checkpoint stored, the target rect's overlay fades in and is pointed at,
-//                     continue enabled, phase 0
-//   AdvancePhase      phase 0: the top bar's popup B opens, the step waits for the music
-//                     control (a song list row) and points at it, phase 1; phase 1: phase 2;
+//   OnCheckpoint      checkpoint stored, the target rect's overlay fades in (the screen
+//                     dimmed around the rect) and the rect is pointed at, continue enabled,
+//                     phase 0; pressing the rect lets go of it: pointer hidden, overlay clear,
+//                     rect switched off
+//   AdvancePhase      phase 0: the target rect is let go of as if pressed (its overlay would
+//                     otherwise stay over the song list and the practice), the top bar's
+//                     popup B opens, the step waits for the music control (a song list row)
+//                     and points at it, phase 1; phase 1: phase 2;
 //                     phase 2: the metronome starts; phase 6: the main screen opens and the
 //                     step ends a second later; phases 3 to 5: nothing
 //   SetPhase, ShowPhaseText, NextPhaseText, PlayRestForPhase, DisableContinue,
 //   StartWaitForButton, StopLights (lamps stop blinking, phase 6), StartEmptyStage
+//
+// Pointing moves the frame and the hand over a rect without re-parenting them, so the frame
+// is sized (and the hand raised) by the rect's size as drawn, also on a canvas that scales
+// differently from the step's.
 //
 // The rhythm judge hands it every change of the combo while the tutorial runs; the step
 // lights one lamp per hit in a row and, when the combo equals the lamp count, stops the
@@ -106,6 +114,7 @@ private:
     void FadeInOverlay();
     void PointAtTargetRect();
     void OnTargetRectClicked();
+    void ReleaseTargetRect();
     void FinishBeatPractice();
     void EndAfterMainScreen();
     void CrossFade(const char* state);

@@ -45,6 +45,11 @@ const Color Dim(0.31f, 0.31f, 0.31f, 1.0f);
 // social buttons.
 constexpr float SettingsSocialX = 200.0f;
 constexpr float SettingsSocialY = -420.0f;
+// A button's caption stays on one line in every language, shrinking down to this size when the
+// language's word for it is longer than the button.
+constexpr int CaptionMinFontSize = 18;
+// What a caption keeps clear of its button's ends.
+constexpr float CaptionInset = 12.0f;
 
 Ref<engine::Button> TextButton(const std::string& name, const Ref<RectTransform>& parent, float x,
                                Ref<engine::Text>& caption) {
@@ -52,6 +57,7 @@ Ref<engine::Button> TextButton(const std::string& name, const Ref<RectTransform>
     Place(image->rectTransform(), {0.5f, 0.0f}, {x, 70.0f}, {320.0f, 100.0f});
     caption = Label("Caption", image->rectTransform(), 38, Color::white());
     Place(caption->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 90.0f});
+    ShrinkToFit(caption, CaptionMinFontSize);
     return image->gameObject()->AddComponent<engine::Button>();
 }
 
@@ -63,6 +69,8 @@ Ref<engine::Button> KeyedButton(const std::string& name, const Ref<RectTransform
     Place(image->rectTransform(), anchor, at, size);
     auto caption = KeyedLabel("Caption", image->rectTransform(), 34, Color::white(), key);
     Stretch(caption->rectTransform());
+    caption->rectTransform()->set_sizeDelta({-2.0f * CaptionInset, 0.0f});
+    ShrinkToFit(caption, CaptionMinFontSize);
     auto button = image->gameObject()->AddComponent<engine::Button>();
     if (arg == -1)
         button->onClick.AddPersistentListener(target, method);
@@ -79,7 +87,7 @@ Ref<Dialog> PopupRoot(const char* name, Vector2 size, const char* titleKey, Ref<
     // The show and hide animation first: the dialog takes it when it wakes.
     root->gameObject()->AddComponent<ScalePopTween>();
     auto dialog = root->gameObject()->AddComponent<Dialog>();
-    auto back = Picture("Background", root, Art::Panel);
+    auto back = PopupPanel(root, "Background");
     Place(back->rectTransform(), Centre, {0.0f, 0.0f}, size);
     if (titleKey) {
         auto title = KeyedLabel("Title", root, TitleFontSize, Color::white(), titleKey);
@@ -109,8 +117,11 @@ Ref<GameObject> MessageFrame(const char* name, float closeX) {
     auto root = Node(name, {});
     root->set_sizeDelta({860.0f, 560.0f});
     auto dialog = root->gameObject()->AddComponent<Dialog>();
-    auto back = Picture("Background", root, Art::Panel);
-    Place(back->rectTransform(), Centre, {0.0f, 0.0f}, {860.0f, 560.0f});
+    // The background hangs from its top edge: the dialog's extra height, which moves the panel
+    // up by half of what it adds, then grows it as much above the centre as below, where the
+    // buttons go down by the other half.
+    auto back = PopupPanel(root, "Background");
+    Place(back->rectTransform(), Centre, {0.0f, 280.0f}, {860.0f, 560.0f}, Top);
     dialog->background = back->rectTransform();
     auto upper = Node("Upper", root);
     Place(upper, Centre, {0.0f, 200.0f}, {820.0f, 90.0f});
@@ -324,13 +335,15 @@ Ref<GameObject> BuildSongListPrefab() {
     auto bar = Node("SearchBar", root);
     Place(bar, Top, {0.0f, -270.0f}, {840.0f, 90.0f});
     auto fieldImage = Picture("Search", bar, Art::PanelDark);
-    Place(fieldImage->rectTransform(), {0.0f, 0.5f}, {270.0f, 0.0f}, {540.0f, 80.0f});
+    Place(fieldImage->rectTransform(), {0.0f, 0.5f}, {240.0f, 0.0f}, {480.0f, 80.0f});
     auto fieldText = Label("Text", fieldImage->rectTransform(), 32, Color::white());
     Stretch(fieldText->rectTransform());
     d->searchField = fieldImage->gameObject()->AddComponent<engine::InputField>();
     d->searchField->set_textComponent(fieldText);
-    KeyedButton("SearchButton", bar, {1.0f, 0.5f}, {-200.0f, 0.0f}, {150.0f, 80.0f}, L10nKeys::SongsSearch, d, "Search");
-    KeyedButton("Reload", bar, {1.0f, 0.5f}, {-60.0f, 0.0f}, {120.0f, 80.0f}, L10nKeys::SongsReload, d, "ReloadList");
+    // The search field, then its two buttons at the bar's right end, wide enough for their
+    // words in every language.
+    KeyedButton("SearchButton", bar, {1.0f, 0.5f}, {-265.0f, 0.0f}, {170.0f, 80.0f}, L10nKeys::SongsSearch, d, "Search");
+    KeyedButton("Reload", bar, {1.0f, 0.5f}, {-85.0f, 0.0f}, {170.0f, 80.0f}, L10nKeys::SongsReload, d, "ReloadList");
     auto country = Picture("StoreCountry", root, Art::PanelDark);
     Place(country->rectTransform(), {0.0f, 1.0f}, {110.0f, -60.0f}, {120.0f, 60.0f});
     d->storeCountryLabel = Label("Code", country->rectTransform(), 30, Color::white());
@@ -376,21 +389,30 @@ std::vector<std::shared_ptr<engine::Sprite>> RewardSprites(const BonusStage::Rew
     return sprites;
 }
 
+constexpr Vector2 GiftBoxSize{900.0f, 1100.0f};
+constexpr int GiftNameFontSize = 26;
+constexpr float GiftNameHeight = 90.0f;
+// From the icon's centre to its name's: the name's top a little under the icon.
+constexpr float GiftNameDrop = 55.0f + 8.0f + GiftNameHeight / 2.0f;
+
 Ref<GameObject> BuildGiftContentsPrefab() {
     Ref<RectTransform> root;
-    auto d = PopupRoot<GiftContentsDialog>("GiftContentsDialog", {880.0f, 900.0f}, nullptr, root);
+    // As large as the gift box it opens from, which it covers, title and all.
+    auto d = PopupRoot<GiftContentsDialog>("GiftContentsDialog", GiftBoxSize, nullptr, root);
     d->titleLabel = Label("Title", root, 46, Color::white());
     Place(d->titleLabel->rectTransform(), Top, {0.0f, -60.0f}, {820.0f, 80.0f});
+    ShrinkToFit(d->titleLabel, TitleMinFontSize);
     const BonusStage::RewardIcons icons = BonusStage::ShippedRewardIcons();
     d->giftSprites = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdA, GiftBoxDialog::SpritesPerSet);
     d->purchasedSprites = RewardSprites(icons, GiftBoxDialog::FirstSpriteIdB, GiftBoxDialog::SpritesPerSet);
     for (int i = 0; i < GiftBoxDialog::SpritesPerSet; ++i) {
-        const Vector2 at{-200.0f + 400.0f * float(i % 2), -190.0f - 200.0f * float(i / 2)};
+        const Vector2 at{-200.0f + 400.0f * float(i % 2), -230.0f - 260.0f * float(i / 2)};
         auto icon = Picture("Icon" + std::to_string(i), root, Art::CoinIcon);
         Place(icon->rectTransform(), Top, at, {110.0f, 110.0f});
         d->icons.push_back(icon);
-        auto name = Label("Name" + std::to_string(i), root, 28, Color::white());
-        Place(name->rectTransform(), Top, at + Vector2{0.0f, -85.0f}, {380.0f, 56.0f});
+        // A reward's name takes up to two lines under its icon.
+        auto name = Label("Name" + std::to_string(i), root, GiftNameFontSize, Color::white());
+        Place(name->rectTransform(), Top, at + Vector2{0.0f, -GiftNameDrop}, {380.0f, GiftNameHeight});
         d->names.push_back(name);
     }
     CloseCorner(root, d);
@@ -477,7 +499,7 @@ std::shared_ptr<engine::AnimatorController> BoxAnimation(int mode) {
 
 Ref<GameObject> BuildGiftBoxPrefab() {
     Ref<RectTransform> root;
-    auto d = PopupRoot<GiftBoxDialog>("GiftBoxDialog", {900.0f, 1100.0f}, L10nKeys::GiftTitle, root);
+    auto d = PopupRoot<GiftBoxDialog>("GiftBoxDialog", GiftBoxSize, L10nKeys::GiftTitle, root);
     // The show animation: as the dialog comes up, the mode the visit opened in is shown (its
     // box lit, the back key collecting).
     auto shown = root->gameObject()->AddComponent<GiftBoxAnimationEvents>();
@@ -539,6 +561,10 @@ Ref<GameObject> BuildGiftBoxPrefab() {
 Ref<GameObject> PrefabObject(const char* path) { return engine::Prefabs::Find(path)->gameObject(); }
 
 }  // namespace
+
+Ref<engine::Image> PopupPanel(const Ref<RectTransform>& parent, const std::string& name) {
+    return Picture(name, parent, Art::Panel);
+}
 
 void RegisterPrefabs() {
     engine::Prefabs::Register(MessagePrefab, [] { return MessageFrame<MessageDialog>("MessageDialog", 0.0f); });

@@ -10,9 +10,12 @@
 //   DialogPrefabs::BuildMissionPanel(hudPanel);        // on the main screen
 #pragma once
 
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "screens/missions/mission_views.h"
 #include "ui/popup_manager.h"
+
+#include <string>
 
 namespace DialogPrefabs {
 
@@ -30,6 +33,11 @@ inline constexpr int PopupCanvasOrder = 40;
 // The languages as each names itself, in the settings' button order.
 inline constexpr const char* LanguageLabels[] = {"English", "Français", "Deutsch", "Español", "Português",
                                                  "Русский", "日本語",   "한국어",   "繁體中文", "简体中文"};
+
+// A popup's panel under `parent`, in the opaque panel art, so that nothing under the popup (the
+// main screen's texts, or the popup it opened from) reads through its own texts. Every popup's
+// frame is one.
+engine::Ref<engine::Image> PopupPanel(const engine::Ref<engine::RectTransform>& parent, const std::string& name);
 
 void RegisterPrefabs();
 engine::Ref<PopupManager> BuildPopupManager();

@@ -5,6 +5,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "foundation/localization_keys.h"
+#include "screens/dialogs/dialog_prefabs.h"
 #include "screens/interface_parts.h"
 #include "screens/main_interface.h"
 #include "services/social/facebook_friend_row.h"
@@ -30,6 +31,8 @@ constexpr float ScrollInset = 30.0f;
 constexpr float ScrollTop = 130.0f;
 constexpr float ScrollBottom = 110.0f;
 constexpr float ScrollHeight = FacebookPopup::DefaultTallHeight - ScrollTop - ScrollBottom;
+// The smallest the close caption shrinks to in a language with a long word for it.
+constexpr int CloseCaptionMinSize = 18;
 
 Ref<GameObject> Row() {
     auto root = Node("FacebookFriendRow", {});
@@ -59,7 +62,7 @@ Ref<GameObject> Popup() {
     auto root = Node("FacebookPopup", {});
     root->set_sizeDelta({PopupWidth, FacebookPopup::DefaultTallHeight});
     auto popup = root->gameObject()->AddComponent<FacebookPopup>();
-    auto back = Picture("Background", root, Art::Panel);
+    auto back = DialogPrefabs::PopupPanel(root, "Background");
     Place(back->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {PopupWidth, FacebookPopup::DefaultTallHeight});
     popup->panel = back->rectTransform();
 
@@ -110,7 +113,9 @@ Ref<GameObject> Popup() {
     popup->footer = footer;
     auto close = Picture("Close", footer, Art::Button);
     Place(close->rectTransform(), {0.5f, 0.5f}, {0.0f, 10.0f}, {300.0f, 80.0f});
-    KeyedLabel("Caption", close->rectTransform(), 36, Color::white(), L10nKeys::ButtonClose);
+    auto caption = KeyedLabel("Caption", close->rectTransform(), 36, Color::white(), L10nKeys::ButtonClose);
+    Stretch(caption->rectTransform());
+    ShrinkToFit(caption, CloseCaptionMinSize);
     close->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(popup, "OnCloseClicked");
     return root->gameObject();
 }

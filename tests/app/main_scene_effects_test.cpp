@@ -5,11 +5,15 @@
 #include "app/main_scene_fixture.h"
 
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "foundation/game_config.h"
 #include "foundation/game_data_tables.h"
 #include "gameplay/character_crowd.h"
 #include "gameplay/item_wheel.h"
+#include "gameplay/rhythm/rhythm_judge.h"
 #include "gameplay/scene_loader.h"
 #include "gameplay/screen_controller.h"
 #include "services/economy_manager.h"
@@ -130,6 +134,43 @@ TEST_F(MainSceneEffectsTest, ComboHitsRewardBurstsAndTheBadgePlayWithTheirSprite
     world.Step();
     EXPECT_EQ(BonusEventBadge::Instance->mainRenderer->sprite(), BonusEventBadge::Instance->mainSprites[1]);
     EXPECT_TRUE(BonusEventBadge::Instance->mainRenderer->sprite());
+}
+
+TEST_F(MainSceneEffectsTest, JudgementsAndTheComboDisplayShowAtTheirSizeOverTheStageInLightColours) {
+    Ref<RhythmJudge> judge = RhythmJudge::Instance;
+    ASSERT_TRUE(judge && judge->popupParent && judge->comboText && judge->multiplierText);
+    // A judgement is made in the world and moved under the combo canvas: it keeps its sprite's
+    // size there (it used to stand a hundred times larger, a white sheet over the stage).
+    Ref<engine::RectTransform> canvas = judge->popupParent->parent()->GetComponent<engine::RectTransform>();
+    const auto canvasCorners = canvas->GetWorldCorners();
+    for (int round = 0; round < 2; ++round) {  // made, then reused from the pool
+        judge->JudgeInterval(1.0f);  // on the beat: a hit, the second one a combo with its flash
+        world.Step();
+        ASSERT_GT(judge->popupParent->childCount(), 0);
+        Ref<engine::RectTransform> popup = judge->popupParent->GetChild(0)->GetComponent<engine::RectTransform>();
+        const auto corners = popup->GetWorldCorners();
+        EXPECT_GT(corners[2].x - corners[0].x, 0.0f);
+        EXPECT_LT(corners[2].x - corners[0].x, 0.5f * (canvasCorners[2].x - canvasCorners[0].x)) << "round " << round;
+        if (round == 0) world.RunFor(1.0f);
+    }
+    // The combo's texts are light, on a canvas over everything the stage draws (the combo
+    // flash included); the text's own default is a dark grey, unreadable on the stage.
+    const int order = canvas->GetComponent<engine::Canvas>()->sortingOrder();
+    Ref<engine::GameObject> stage = engine::GameObject::Find("Stage");
+    ASSERT_TRUE(stage);
+    int checked = 0;
+    for (const Ref<engine::SpriteRenderer>& r : engine::Object::FindObjectsOfType<engine::SpriteRenderer>()) {
+        bool onStage = r->gameObject()->name().starts_with("ComboEffect");
+        for (Ref<engine::Transform> t = r->transform(); t && !onStage; t = t->parent()) onStage = t->gameObject() == stage;
+        if (!onStage) continue;
+        ++checked;
+        EXPECT_LT(r->sortingOrder(), order) << r->gameObject()->name();
+    }
+    EXPECT_GT(checked, 0);
+    for (const Ref<engine::Text>& text : {judge->comboText, judge->multiplierText}) {
+        const engine::Color c = text->color();
+        EXPECT_GT(0.3f * c.r + 0.59f * c.g + 0.11f * c.b, 0.6f) << text->gameObject()->name();
+    }
 }
 
 }  // namespace

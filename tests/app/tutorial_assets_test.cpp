@@ -28,6 +28,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/ui/canvas.h"
 #include "gameplay/screen_controller.h"
 #include "music/music_player.h"
 #include "ui/locators/hud_locator.h"
@@ -249,6 +251,15 @@ protected:
         world.RunFor(1.5f);
         EXPECT_TRUE(GameFlow::get_IsGameStarted());
     }
+    // The first four steps answered: the greeting, the name, the name shown, the wheel.
+    void WalkToTheRhythmStep() {
+        PressTarget();
+        TypeName("Ana");
+        PressTarget();
+        PressTarget();
+        PressTarget();
+        ASSERT_EQ(StepIndex(), 4);
+    }
     static bool AtHome(const Ref<engine::Component>& panel) {
         Ref<engine::Transform> t = panel->transform();
         return t->localPosition() == t->GetComponent<LocalSlideTween>()->home;
@@ -330,17 +341,12 @@ namespace {
 // the overlay darkening it goes with the step, leaving nothing dark over the main screen.
 TEST_F(TutorialWalkTest, GoingOnWithoutPressingTheTargetRectLeavesNoOverlayAfterTheRhythmStep) {
     Launch(true);
-    PressTarget();  // the greeting
-    TypeName("Ana");
-    PressTarget();  // the name
-    PressTarget();  // the name shown
-    PressTarget();  // the wheel
-    ASSERT_EQ(StepIndex(), 4);
+    WalkToTheRhythmStep();
     PlayRhythmStep(false);
     ASSERT_EQ(StepIndex(), 5);
     Ref<engine::GameObject> target = engine::GameObject::Find(RhythmTutorialStep::TargetRectName);
     if (target) {
-        EXPECT_FALSE(target->activeInHierarchy() && target->GetComponent<engine::Image>()->color().a > 0.0f)
+        EXPECT_FALSE(target->activeInHierarchy() && target->GetComponent<engine::Graphic>()->color().a > 0.0f)
             << "the rhythm step's overlay is still drawn at step " << StepIndex();
     }
 }
@@ -395,6 +401,99 @@ TEST_F(TutorialWalkTest, ARelaunchPartwayStartsAtTheFirstStepAndOnePastTheCheckp
     EXPECT_FALSE(GameConfig::get_TutorialActive());
     EXPECT_FALSE(Manager()->get_CurrentEntryObject());
     EXPECT_TRUE(GameFlow::get_IsGameStarted());
+}
+
+}  // namespace
+
+namespace {
+
+// A rect's box on the screen, from its world corners (the canvases draw in screen pixels).
+struct ScreenBox {
+    float left, bottom, right, top;
+    bool Meets(const ScreenBox& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+ScreenBox BoxOf(const Ref<engine::Transform>& t) {
+    auto corners = t->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    return {std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y),
+            std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y)};
+}
+
+// The rhythm step's continue button stands clear of the navigation bar (its strip, its tabs
+// and its store button) and on the screen, on the phone's screen and on a taller and wider one,
+// and a touch on it reaches it.
+TEST_F(TutorialWalkTest, TheRhythmStepsContinueButtonLiesClearOfTheBarAtEverySize) {
+    struct Size { int width, height; };
+    for (Size size : {Size{640, 1136}, Size{720, 1560}, Size{768, 1024}, Size{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        engine::Screen::SetResolution(size.width, size.height);
+        Launch(true);
+        WalkToTheRhythmStep();
+        world.RunFor(1.0f);
+        Ref<RhythmTutorialStep> rhythm = Manager()->get_CurrentEntryObject()->GetComponent<RhythmTutorialStep>();
+        ASSERT_TRUE(rhythm);
+        Ref<engine::Transform> next = rhythm->transform()->Find(TutorialPrefabs::ContinueButton);
+        ASSERT_TRUE(next);
+        const ScreenBox button = BoxOf(next);
+        EXPECT_GE(button.left, 0.0f);
+        EXPECT_GE(button.bottom, 0.0f);
+        EXPECT_LE(button.right, float(size.width));
+        EXPECT_LE(button.top, float(size.height));
+
+        Ref<engine::GameObject> bar = engine::GameObject::Find("NavigationBar");
+        ASSERT_TRUE(bar);
+        ASSERT_GT(bar->transform()->childCount(), 0);
+        for (int i = 0; i < bar->transform()->childCount(); ++i) {
+            Ref<engine::Transform> part = bar->transform()->GetChild(i);
+            if (!part->gameObject()->activeInHierarchy()) continue;
+            EXPECT_FALSE(button.Meets(BoxOf(part))) << "the continue button meets the bar's " << part->name();
+        }
+        EXPECT_EQ(TopmostAt(CentreOf(next->gameObject())), next->gameObject());
+    }
+}
+
+// While the step points at the wheel, the overlay dims the screen beside it by its own colour
+// and leaves the wheel inside the frame as it is drawn without the overlay.
+TEST_F(TutorialWalkTest, TheRhythmStepDimsTheScreenAroundTheWheelAndLeavesTheWheelAsItIs) {
+    Launch(true);
+    WalkToTheRhythmStep();
+    world.RunFor(1.0f);  // the overlay faded in, the frame on the target rect
+    Ref<RhythmTutorialStep> rhythm = Manager()->get_CurrentEntryObject()->GetComponent<RhythmTutorialStep>();
+    ASSERT_TRUE(rhythm);
+    ASSERT_TRUE(rhythm->targetRect);
+    ASSERT_TRUE(rhythm->highlight->gameObject()->activeSelf());
+    const auto render = [] {
+        engine::Canvas::ForceUpdateCanvases();
+        engine::render::FrameBuffer frame;
+        engine::render::SceneRenderer().Render(frame);
+        return frame;
+    };
+    const ScreenBox window = BoxOf(rhythm->targetRect);
+    const engine::render::FrameBuffer dimmed = render();
+    Press(rhythm->highlightButton->gameObject());  // the target rect pressed: the overlay goes
+    world.RunFor(0.3f);
+    EXPECT_FALSE(rhythm->targetRect->gameObject()->activeSelf());
+    const engine::render::FrameBuffer clear = render();
+
+    const auto pixel = [](const engine::render::FrameBuffer& frame, engine::Vector2 at) {
+        return frame.GetPixel(int(at.x), int(at.y));  // its rows counted from the bottom, as the screen's
+    };
+    const float middle = (window.bottom + window.top) * 0.5f;
+    const float width = float(engine::Screen::width());
+    // On the wheel's rings, clear of the frame's border and of the texts.
+    const engine::Vector2 inside{window.left + (window.right - window.left) * 0.15f, middle};
+    EXPECT_NEAR(pixel(dimmed, inside).r, pixel(clear, inside).r, 2);
+    EXPECT_NEAR(pixel(dimmed, inside).g, pixel(clear, inside).g, 2);
+    EXPECT_NEAR(pixel(dimmed, inside).b, pixel(clear, inside).b, 2);
+    const float kept = 1.0f - float(rhythm->overlayFade->to.a) / 255.0f;
+    for (engine::Vector2 beside : {engine::Vector2{window.left * 0.5f, middle},
+                                   engine::Vector2{(window.right + width) * 0.5f, middle}}) {
+        SCOPED_TRACE(beside.x);
+        const engine::Color32 lit = pixel(clear, beside), dim = pixel(dimmed, beside);
+        ASSERT_GT(int(lit.r) + lit.g + lit.b, 120) << "a point too dark to show the dimming";
+        EXPECT_NEAR(dim.r, lit.r * kept, 3);
+        EXPECT_NEAR(dim.g, lit.g * kept, 3);
+        EXPECT_NEAR(dim.b, lit.b * kept, 3);
+    }
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ inline constexpr Entry All[] = {
     detail::ViewFrame("reload_view_2", 2),
     detail::ViewFrame("reload_view_3", 3),
     detail::Sliced("bar", detail::Ink, detail::Violet, 3.0f, 20.0f),
-    detail::Sliced("panel", detail::Plum, detail::Lilac, 2.0f, 18.0f),
+    detail::Sliced("panel", 0x2E2150FF, detail::Lilac, 2.0f, 18.0f),  // opaque: nothing under a popup reads through
     detail::Sliced("panel_dark", detail::Ink, detail::Plum, 2.0f, 18.0f),
     detail::Sliced("page", 0x231A40FF, detail::Violet, 3.0f, 22.0f),  // opaque: nothing under a page shows
     detail::Sliced("title_frame", detail::Violet, detail::Lilac, 2.0f, 16.0f),

@@ -3,6 +3,12 @@
 
 #include "gameplay/rhythm/rhythm_judge.h"
 #include "gameplay/tutorial/rhythm_tutorial_step.h"
+#include "gameplay/tutorial/spotlight_dimmer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "ui/rect_transform_util.h"
+#include "ui/tweens/graphic_color_fade.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +148,76 @@ TEST_F(RhythmTutorialStepTest, AReplacedStepNoLongerReceivesCombos) {
     world.Step();
     EXPECT_FALSE(RhythmTutorialStep::Instance);
     RhythmJudge::Instance->SetCombo(2);  // reaches no step
+}
+
+// The step's pointer parts as the prefab gives them: a frame that takes the press, a hand, and
+// the target rect with its dimmer and the fade that brings it in.
+class RhythmStepPointerTest : public RhythmTutorialStepTest {
+protected:
+    void SetUp() override {
+        RhythmTutorialStepTest::SetUp();
+        auto canvas = engine::GameObject::Create<engine::RectTransform, engine::Canvas>("Canvas");
+        const auto part = [&](const char* name) {
+            auto rect = engine::GameObject::Create<engine::RectTransform, engine::Image>(name)->GetComponent<engine::RectTransform>();
+            rect->SetParent(canvas->transform(), false);
+            return rect;
+        };
+        step->highlight = part("Highlight");
+        step->highlightButton = step->highlight->gameObject()->AddComponent<engine::Button>();
+        step->hand = part("Hand");
+        step->highlight->gameObject()->SetActive(false);
+        step->hand->gameObject()->SetActive(false);
+        auto target = engine::GameObject::Create<engine::RectTransform, SpotlightDimmer, GraphicColorFade>(
+            RhythmTutorialStep::TargetRectName);
+        target->transform()->SetParent(canvas->transform(), false);
+        target->GetComponent<engine::RectTransform>()->set_sizeDelta({300.0f, 300.0f});
+        step->targetRect = target->GetComponent<engine::RectTransform>();
+        step->overlayFade = target->GetComponent<GraphicColorFade>();
+        step->overlayFade->target = target->GetComponent<SpotlightDimmer>();
+        step->overlayFade->SetColors({0, 0, 0, 0}, {0, 0, 0, 140}, 0.4f);
+        canvasRect = canvas->GetComponent<engine::RectTransform>();
+    }
+    Ref<engine::RectTransform> canvasRect;
+};
+
+// The player goes on at once (the fade still running) or after the pointer came: either way
+// the target rect goes, with its dimmer and the pointer, and the running fade points nowhere.
+TEST_F(RhythmStepPointerTest, GoingOnFromTheFirstPhaseLetsGoOfTheTargetRect) {
+    for (float before : {0.1f, 1.0f}) {
+        SCOPED_TRACE(before);
+        step->targetRect->gameObject()->SetActive(true);
+        step->OnCheckpoint();
+        world.RunFor(before);
+        EXPECT_EQ(step->highlight->gameObject()->activeSelf(), before == 1.0f);  // the fade's steps end in 0.7 s
+        step->AdvancePhase();
+        EXPECT_EQ(step->get_Phase(), 1);
+        world.RunFor(1.0f);  // past the fade's end, short of the first look for the music control
+        EXPECT_FALSE(step->targetRect->gameObject()->activeSelf());
+        EXPECT_FALSE(step->highlight->gameObject()->activeSelf());
+        EXPECT_FALSE(step->hand->gameObject()->activeSelf());
+        EXPECT_EQ(step->overlayFade->target->color().a, 0.0f);
+    }
+}
+
+// The frame takes the size of the target as it is drawn, and the hand stands half the drawn
+// height above it, also when the target's canvas scales otherwise than the frame's.
+TEST_F(RhythmStepPointerTest, TheFrameAndTheHandFollowTheTargetsDrawnSize) {
+    for (float scale : {1.0f, 0.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        auto other = engine::GameObject::Create<engine::RectTransform>("OtherCanvas");
+        other->transform()->SetParent(canvasRect, false);
+        other->transform()->set_localScale({scale, scale, 1.0f});
+        auto button = engine::GameObject::Create<engine::RectTransform, engine::Image, engine::Button>("Row");
+        button->transform()->SetParent(other->transform(), false);
+        button->GetComponent<engine::RectTransform>()->set_sizeDelta({200.0f, 80.0f});
+        button->GetComponent<engine::RectTransform>()->set_anchoredPosition({40.0f, 100.0f});
+        step->PointAtButton(button->GetComponent<engine::Button>());
+        EXPECT_EQ(RectTransformExtensions::GetSize(step->highlight),
+                  (engine::Vector2{200.0f * scale, 80.0f * scale} + step->highlightMargin));
+        EXPECT_EQ(step->highlight->position(), button->transform()->position());
+        EXPECT_NEAR(step->hand->position().y, button->transform()->position().y + 40.0f * scale, 1e-3f);
+        engine::Object::DestroyImmediate(other);
+    }
 }
 
 }  // namespace

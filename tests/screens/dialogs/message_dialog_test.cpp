@@ -75,4 +75,28 @@ TEST_F(MessageDialogs, EachShowUndoesTheLastExtraHeightBeforeItsOwn) {
     EXPECT_TRUE(dialog->plainMessage->gameObject()->activeSelf());
 }
 
+// The panel grows around the body: whatever the extra height, the title and both buttons stay
+// on it (a panel growing only upwards left the buttons below its bottom edge).
+TEST_F(MessageDialogs, WithAnyExtraHeightTheTitleAndBothButtonsStayOnThePanel) {
+    const auto inside = [](const engine::Ref<engine::Component>& part, const engine::Ref<engine::RectTransform>& panel) {
+        const auto p = part->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        const auto b = panel->GetWorldCorners();
+        return p[0].x >= b[0].x - 0.01f && p[0].y >= b[0].y - 0.01f && p[2].x <= b[2].x + 0.01f && p[2].y <= b[2].y + 0.01f;
+    };
+    for (float extra : {-1.0f, 0.0f, 70.0f, 550.0f}) {
+        SCOPED_TRACE(extra);
+        auto o = std::make_shared<PopupOptions>();
+        o->prefab = popups->GetPopupPrefab(1);
+        o->extraHeight = extra;
+        auto dialog = Show<ConfirmMessageDialog>(o);
+        ASSERT_TRUE(dialog);
+        world.RunFor(0.5f);
+        EXPECT_TRUE(inside(dialog->titleLabel, dialog->background));
+        EXPECT_TRUE(inside(dialog->closeButton, dialog->background));
+        EXPECT_TRUE(inside(dialog->confirmButton, dialog->background));
+        dialog->Close();
+        world.RunFor(0.5f);
+    }
+}
+
 }  // namespace
