@@ -86,11 +86,15 @@ Ref<MainPage> BuildPage(int screen, const Ref<RectTransform>& parent, Objects& m
     auto handle = Picture("Handle", rect, Art::Handle)->rectTransform();
     Place(handle, {0.5f, 1.0f}, {0.0f, -8.0f}, {160.0f, 26.0f});
 
-    auto content = Node("Content", rect);
+    // What the page shows, under its title row (PageContent finds it).
+    auto content = Node(PageContentName, rect);
     Place(content, {0.5f, 1.0f}, {0.0f, -150.0f}, {PageWidth - 60.0f, PageHeight - 180.0f});
 
+    // The navigator's content is the sliding page itself: it puts the page coming in last
+    // among the pages, so that page is drawn over the one sliding out, and it follows the
+    // page's height as the pager drags it.
     auto entry = go->AddComponent<ScreenEntry>();
-    entry->content = content;
+    entry->content = rect;
     entry->fill = fill;
     entry->frame = frame;
     entry->label = label;
@@ -117,7 +121,7 @@ Ref<MainPage> BuildPage(int screen, const Ref<RectTransform>& parent, Objects& m
 
 // The store page's content: three tabs over three sub-pages, each a list of the store's rows.
 void BuildStore(const Ref<MainPage>& page, Objects& made) {
-    auto content = page->GetComponent<ScreenEntry>()->content;
+    auto content = PageContent(page);
     // The controller sits on the pages' holder, awake while its page waits inactive.
     auto store = page->transform()->parent()->gameObject()->AddComponent<StoreController>();
     static constexpr const char* Icons[StorePageCount] = {Art::PremiumIcon, Art::CoinIcon, Art::TapBoostIcon};

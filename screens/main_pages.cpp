@@ -33,8 +33,6 @@ namespace {
 
 namespace Art = InterfaceSprites;
 
-Ref<RectTransform> ContentOf(const Ref<MainPage>& page) { return page->GetComponent<ScreenEntry>()->content; }
-
 // A horizontal fill over its back, `size` at `position` of the parent's top centre.
 Ref<Image> FillBar(const std::string& name, const Ref<RectTransform>& parent, Vector2 position, Vector2 size) {
     auto back = Picture(name, parent, Art::FillBack)->rectTransform();
@@ -90,22 +88,23 @@ void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, M
     Place(tile, {0.0f, 1.0f}, {float(i % ShopColumns) * (width + 8.0f), -float(i / ShopColumns) * (height + 10.0f)},
           {width, height});
     auto badge = Picture("Badge", tile, Art::Frame);
-    Place(badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -20.0f}, {110.0f, 110.0f});
+    Place(badge->rectTransform(), {0.5f, 1.0f}, {0.0f, -14.0f}, {110.0f, 110.0f});
     auto icon = Picture("Icon", tile, Art::ShopLooks[WheelItemShopPanel::NotOwnedLook]);
-    Place(icon->rectTransform(), {0.5f, 1.0f}, {0.0f, -33.0f}, {84.0f, 84.0f});  // centred on the badge
-    const auto text = [&](const char* name, float y, int size) {
+    Place(icon->rectTransform(), {0.5f, 1.0f}, {0.0f, -27.0f}, {84.0f, 84.0f});  // centred on the badge
+    const auto text = [&](const char* name, float y, int size, float textHeight = 34.0f) {
         auto label = Label(name, tile, size, Color::white());
-        Place(label->rectTransform(), {0.5f, 1.0f}, {0.0f, y}, {width - 10.0f, 34.0f});
+        Place(label->rectTransform(), {0.5f, 1.0f}, {0.0f, y}, {width - 10.0f, textHeight});
         return label;
     };
     shop.itemBadges.push_back(badge);
     shop.itemIcons.push_back(icon);
     // The caption, coloured as a list row's name, names the item (the panel gives it the key).
-    shop.itemLabels.push_back(text("Label", -134.0f, 20));
-    shop.itemCaptions.push_back(text("Caption", -146.0f, 22));
+    shop.itemLabels.push_back(text("Label", -132.0f, 20));
+    shop.itemCaptions.push_back(text("Caption", -132.0f, 22));
     shop.itemCaptions.back()->gameObject()->AddComponent<LocalizedLabel>();
     ShrinkToFit(shop.itemCaptions.back(), ShopNameMinSize);
-    shop.incomeLabels.push_back(text("Income", -198.0f, 18));
+    // The income and, under it, the level: two lines between the name and the price.
+    shop.incomeLabels.push_back(text("Income", -170.0f, 24, 58.0f));
     shop.priceLabels.push_back(text("Price", -234.0f, 26));
     page.fillImages.push_back(FillBar("Bar", tile, {0.0f, -272.0f}, {width - 30.0f, 16.0f}));
     auto button = tile->gameObject()->AddComponent<engine::Button>();
@@ -114,8 +113,13 @@ void ShopTile(int i, const Ref<RectTransform>& grid, WheelItemShopPanel& shop, M
 
 }  // namespace
 
+Ref<RectTransform> PageContent(const Ref<MainPage>& page) {
+    auto content = page->transform()->Find(PageContentName);
+    return content ? content->GetComponent<RectTransform>() : Ref<RectTransform>();
+}
+
 void BuildShopPage(const Ref<MainPage>& page, Objects& made) {
-    auto content = ContentOf(page);
+    auto content = PageContent(page);
     Tabs tabs = TwoTabs(content, ShopTabsState, Art::CoinIcon, Art::TabNormal[0], PageHeight - 320.0f);
     page->tabObjects = tabs.markers;
     page->tabPanels = tabs.panels;
@@ -148,7 +152,7 @@ void BuildShopPage(const Ref<MainPage>& page, Objects& made) {
 }
 
 void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
-    auto content = ContentOf(page);
+    auto content = PageContent(page);
     // The panel's own node: its Start places it by the screen's shape.
     auto root = Node("LevelUpgrades", content);
     Place(root, {0.5f, 1.0f}, {0.0f, LevelUpgradePanel::PlaceBase}, {PageWidth - 60.0f, PageHeight - 180.0f}, {0.5f, 1.0f});
@@ -200,10 +204,19 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
         Place(coin->rectTransform(), {0.0f, 1.0f}, {40.0f, -30.0f}, {48.0f, 48.0f});
         auto cost = Label("Cost", costBox, 36, Color::white());
         Place(cost->rectTransform(), {0.5f, 1.0f}, {20.0f, -30.0f}, {400.0f, 50.0f});
-        auto fill = FillBar("Progress", costBox, {0.0f, -100.0f}, {520.0f, 28.0f});
+        // Clear of the upgrade button at the cost box's right.
+        auto fill = FillBar("Progress", costBox, {0.0f, -100.0f}, {460.0f, 28.0f});
+        // The upgrade button: its two images, which both take the button's look, are its
+        // base (shaded, its lower edge) and its face over it; the arrow lies on the face.
         auto button = Picture("Upgrade", box, Art::Button);
         Place(button->rectTransform(), {1.0f, 1.0f}, {-120.0f, -230.0f}, {200.0f, 110.0f});
-        auto glyph = Picture("Glyph", button->rectTransform(), Art::TabNormal[1]);
+        button->set_color(Color(0.6f, 0.6f, 0.6f));
+        auto face = Picture("Face", button->rectTransform(), Art::Button);
+        Stretch(face->rectTransform());
+        face->rectTransform()->set_offsetMin({0.0f, UpgradeButtonEdge});
+        face->set_raycastTarget(false);
+        auto glyph = Picture("Glyph", face->rectTransform(), Art::TabNormal[1]);
+        Place(glyph->rectTransform(), {0.5f, 0.5f}, {0.0f, 0.0f}, {100.0f, 88.0f});
         glyph->set_raycastTarget(false);
         button->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(
             panel, rank ? "UpgradeRank" : "UpgradeStage");
@@ -215,7 +228,7 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
             panel->nextRankCapacityText = nextValue;
             panel->rankCostText = cost;
             panel->rankFill = fill;
-            panel->rankButtonImages = {button, glyph};
+            panel->rankButtonImages = {button, face};
             panel->rankOnlyObjects = only;
         } else {
             panel->stageLevelText = level;
@@ -224,7 +237,7 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
             panel->nextStageIncomeText = nextValue;
             panel->stageCostText = cost;
             panel->stageFill = fill;
-            panel->stageButtonImages = {button, glyph};
+            panel->stageButtonImages = {button, face};
             panel->stageOnlyObjects = only;
         }
         page->fillImages.push_back(fill);
@@ -239,7 +252,7 @@ void BuildUpgradePage(const Ref<MainPage>& page, Objects& made) {
 }
 
 void BuildGiftPage(const Ref<MainPage>& page, Objects& made) {
-    auto content = ContentOf(page);
+    auto content = PageContent(page);
     auto row = Node("GiftRow", content);
     Place(row, {0.5f, 1.0f}, {0.0f, FreeGiftCountdownPanel::RowBase}, {PageWidth - 60.0f, 900.0f}, {0.5f, 1.0f});
     auto panel = content->gameObject()->AddComponent<FreeGiftCountdownPanel>();
@@ -270,7 +283,7 @@ void BuildGiftPage(const Ref<MainPage>& page, Objects& made) {
 }
 
 void BuildAchievementPage(const Ref<MainPage>& page, Objects& made) {
-    auto content = ContentOf(page);
+    auto content = PageContent(page);
     auto panel = content->gameObject()->AddComponent<AchievementProgressPanel>();
     panel->progressLabel = Label("Progress", content, 36, Color::white());
     Place(panel->progressLabel->rectTransform(), {0.5f, 1.0f}, {0.0f, -20.0f}, {PageWidth - 80.0f, 50.0f});

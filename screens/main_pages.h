@@ -23,6 +23,12 @@ inline constexpr int ShopColumns = 5;
 // icons of the data tables' stages.
 inline constexpr int LevelIconCount = 5;
 inline constexpr const char* LevelIconPrefix = "stage_";
+// How much of an upgrade button's shaded base shows under its face.
+inline constexpr float UpgradeButtonEdge = 10.0f;
+
+// The node under a page's title row that holds what the page shows.
+inline constexpr const char* PageContentName = "Content";
+engine::Ref<engine::RectTransform> PageContent(const engine::Ref<MainPage>& page);
 
 void BuildShopPage(const engine::Ref<MainPage>& page, Objects& made);
 void BuildUpgradePage(const engine::Ref<MainPage>& page, Objects& made);

@@ -73,16 +73,18 @@ Ref<GameObject> PremiumPackPrefab() {
     Ref<RectTransform> rect;
     auto row = Root<PremiumPackRow>("PremiumPackRow", StoreRowHeight, rect);
     row->icon = Icon(rect, Art::PremiumIcon);
-    // The badge: its ribbon (a capsule twice as wide as high, its mark in the middle) on the
-    // row's top-left corner, over the top of the icon; its text right of the ribbon, clear of
-    // the mark, shrunk to its place in a long language.
-    constexpr float ribbonHeight = 28.0f, badgeTextWidth = 180.0f, badgeGap = 4.0f;
+    // The badge: its ribbon (a capsule twice as wide as high, its mark in the middle) along
+    // the row's top edge at its left corner, over the top of the icon; its text right of the
+    // ribbon, clear of the mark and above the name, shrunk to its place in a long language.
+    constexpr float ribbonHeight = 36.0f, ribbonX = 14.0f, ribbonTop = 2.0f;
+    constexpr float badgeTextWidth = 260.0f, badgeGap = 6.0f;
+    constexpr int badgeTextSize = 30;
     row->badge = Picture("Badge", rect, Art::OfferBadge);
-    Place(row->badge->rectTransform(), {0.0f, 1.0f}, {34.0f, -ribbonHeight / 2.0f}, {2.0f * ribbonHeight, ribbonHeight});
-    row->badgeText = Label("BadgeText", row->badge->rectTransform(), 20, Color::white());
-    Place(row->badgeText->rectTransform(), {1.0f, 0.5f}, {badgeGap, 3.0f}, {badgeTextWidth, ribbonHeight}, {0.0f, 0.5f});
+    Place(row->badge->rectTransform(), {0.0f, 1.0f}, {ribbonX, -ribbonTop}, {2.0f * ribbonHeight, ribbonHeight});
+    row->badgeText = Label("BadgeText", row->badge->rectTransform(), badgeTextSize, Color::white());
+    Place(row->badgeText->rectTransform(), {1.0f, 0.5f}, {badgeGap, 0.0f}, {badgeTextWidth, ribbonHeight}, {0.0f, 0.5f});
     row->badgeText->set_alignment(engine::TextAnchor::MiddleLeft);
-    MainInterface::ShrinkToFit(row->badgeText, MinTextSize / 2);
+    MainInterface::ShrinkToFit(row->badgeText, MinTextSize);
     row->nameText = Label("Name", rect, 40, Color::white());
     row->nameRect = row->nameText->rectTransform();
     BetweenIconAndButton(row->nameRect, 0.0f, 60.0f);

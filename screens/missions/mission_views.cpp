@@ -1,6 +1,7 @@
 #include "screens/missions/mission_views.h"
 
 #include "engine/runtime/format.h"
+#include "engine/ui/graphic.h"
 #include "foundation/game_clock.h"
 #include "foundation/game_data_tables.h"
 #include "foundation/localization.h"
@@ -67,6 +68,14 @@ void PlaySound(const char* name) {
 void MissionPanel::Awake() {
     dialogOptions = std::make_shared<PopupOptions>();
     dialogOptions->prefab = dialogPrefab;
+    // Before the first mission there is nothing to show: an empty banner would read as a
+    // broken control.
+    SetShown(false);
+}
+
+void MissionPanel::SetShown(bool shown) {
+    shown_ = shown;
+    for (const auto& graphic : GetComponentsInChildren<engine::Graphic>(true)) graphic->set_enabled(shown);
 }
 
 void MissionPanel::OnEnable() {
@@ -79,6 +88,7 @@ void MissionPanel::OnDisable() {
 
 void MissionPanel::Refresh() {
     if (MissionManager::GetMissionType() < 0) return;
+    if (!shown_) SetShown(true);
     if (label)
         label->set_text(MissionText::Describe() + MissionText::ProgressOpen + MissionText::Short(MissionManager::GetProgress()) +
                         MissionText::ProgressSeparator + MissionText::Short(MissionManager::GetTarget()) +

@@ -13,7 +13,8 @@
 //   its text): goal 1 names the target and the mission's wheel item, goal 2 the target and
 //   the first stage, later goals the target alone; other ids show the text as it stands.
 // - The fill is progress over target; a target of 0 or less reads as 0, never complete.
-// - With no mission (type -1) the panel keeps what it showed. The completion sound and the
+// - The panel draws nothing (and takes no presses) until its first refresh finds a mission;
+//   from then on, with no mission (type -1) it keeps what it showed. The completion sound and the
 //   animator state play once per change; a first refresh of an incomplete mission plays none.
 // - The dialog's claim grants nothing itself: the reward, and the next mission, come when the
 //   coin effect reaches the counter (MissionManager::ClaimMission). A reward id the reward
@@ -81,8 +82,12 @@ public:
     static void Methods(engine::MethodTable<MissionPanel>& t) { t.Add("OpenDialog", &MissionPanel::OpenDialog); }
 
 private:
+    // Turns every graphic of the panel (its frame, texts, fill and indicator) on or off.
+    void SetShown(bool shown);
+
     bool shownComplete_ = false;
     bool complete_ = false;
+    bool shown_ = true;
 };
 
 class MissionDialog : public PopupBase {

@@ -34,10 +34,12 @@ public:
     static constexpr int AffordableLook = 2;
     static constexpr int AmountDigits = 3;
     static constexpr const char* HeaderPrefix = "Characters: ";
+    // The income label: the income a level adds, then on a line of its own the item's level
+    // ("Lv 3") or, before its first level, that it is not owned yet.
     static constexpr const char* LevelPrefix = "Lv ";
-    static constexpr const char* NotOwnedText = "-";
+    static constexpr const char* NotOwnedText = "not owned";
     // {0} the income's number, {1} its suffix, {2} the level text.
-    static constexpr const char* IncomeFormat = "+{0}{1} /s  {2}";
+    static constexpr const char* IncomeFormat = "+{0}{1} /s\n{2}";
 
     static inline engine::Ref<WheelItemShopPanel> Instance;
 

@@ -6,9 +6,11 @@
 #include "gameplay/stage_controller.h"
 #include "screens/main_pages.h"
 #include "screens/panels/level_upgrade_panel.h"
+#include "ui/art/interface_sprites.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -24,6 +26,10 @@ protected:
     }
     static int Variant(StageSlot slot) { return PlayerProgress::GetStageSlotChoice(StageSlotName(slot)); }
     static bool Shown(const engine::Ref<engine::Component>& c) { return c->gameObject()->activeSelf(); }
+    static engine::Rect Box(const engine::Component& c) {
+        const auto corners = c.GetComponent<engine::RectTransform>()->GetWorldCorners();
+        return engine::Rect::MinMaxRect(corners[0].x, corners[0].y, corners[2].x, corners[2].y);
+    }
 
     engine::Ref<LevelUpgradePanel> panel;
 };
@@ -71,6 +77,33 @@ TEST_F(LevelUpgrades, FillsStartAtAFifthOfATenthAndTheButtonLooksAffordableFromF
         EXPECT_NEAR(panel->stageFill->fillAmount(), c.fill, 1e-5f) << c.coinsShare;
         Tick();  // the button looks follow every second
         EXPECT_EQ(panel->stageButtonImages[0]->sprite(), panel->buttonSprites[std::size_t(c.sprite)]) << c.coinsShare;
+    }
+}
+
+// Both images of each upgrade button take its look, short or affordable; the arrow on the
+// button keeps its own picture over them; the button lies clear of its track's fill.
+TEST_F(LevelUpgrades, EachUpgradeButtonShowsItsLookAndKeepsItsArrow) {
+    const auto arrow = MainInterface::SpriteNamed(InterfaceSprites::TabNormal[1]);
+    ASSERT_TRUE(arrow);
+    for (double share : {0.5, 1.0}) {
+        tables->coins = std::max(tables->get_StageTarget(), tables->get_RankTarget()) * share;
+        panel->UpdateFills();
+        Tick();
+        for (const auto* images : {&panel->stageButtonImages, &panel->rankButtonImages}) {
+            SCOPED_TRACE(std::to_string(share) + (images == &panel->stageButtonImages ? " stage" : " rank"));
+            ASSERT_EQ(images->size(), 2u);
+            for (const auto& image : *images) EXPECT_EQ(image->sprite(), images->front()->sprite()) << image->gameObject()->name();
+            EXPECT_NE(images->front()->sprite(), arrow);
+            int arrows = 0;
+            for (const auto& image : images->front()->GetComponentsInChildren<engine::Image>())
+                if (image->gameObject()->name() == "Glyph") {
+                    ++arrows;
+                    EXPECT_EQ(image->sprite(), arrow);
+                }
+            EXPECT_EQ(arrows, 1);
+            const auto& fill = images == &panel->stageButtonImages ? panel->stageFill : panel->rankFill;
+            EXPECT_FALSE(Box(*images->front()).Overlaps(Box(*fill)));
+        }
     }
 }
 

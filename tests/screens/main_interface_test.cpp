@@ -281,6 +281,68 @@ TEST_F(InterfaceScene, AShownPageCoversTheOpenMenuAndTheMenuButtonStaysFree) {
     EXPECT_FALSE(ui.menu->menuOpen);
 }
 
+// Switching pages on the bar: halfway through the two slides the page coming in lies over the
+// page sliding out, whichever of the two comes first among the pages; once it stands, the
+// navigator follows its height as the pager moves it.
+TEST_F(InterfaceScene, ThePageComingInLiesOverThePageSlidingOut) {
+    StartInterface();
+    const std::pair<int, int> cases[] = {{1, 0}, {0, 4}, {4, 2}, {2, 3}};
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+        Tap(Tab(from));
+        world.RunFor(0.5f);
+        ASSERT_TRUE(ui.pages[std::size_t(from)]->GetComponent<PanelSlider>()->shownReached);
+        ui.navigator->GoToScreen(to);
+        world.RunFor(MainInterface::PageSlideSeconds * 0.5f);
+        const engine::Rect leaving = WorldBox(*ui.pages[std::size_t(from)]), coming = WorldBox(*ui.pages[std::size_t(to)]);
+        const float top = std::min(leaving.yMax(), coming.yMax()), bottom = std::max(leaving.yMin(), coming.yMin());
+        ASSERT_GT(top - bottom, 100.0f);
+        const engine::Vector2 at{coming.center().x, top - 30.0f};
+        engine::Ref<engine::GameObject> hit = TopmostAt(at);
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(IsWithin(hit->transform(), ui.pages[std::size_t(to)])) << hit->name();
+        world.RunFor(0.5f);
+        ASSERT_EQ(ScreenNavigator::shownScreen, to);
+        auto page = ui.pages[std::size_t(to)]->GetComponent<engine::RectTransform>();
+        page->set_anchoredPosition({0.0f, -420.0f});
+        world.Step();
+        EXPECT_FLOAT_EQ(ScreenNavigator::contentY, -420.0f);
+        Tap(Tab(to));
+        world.RunFor(0.5f);
+    }
+}
+
+// A page is opaque: wherever the page itself is the topmost thing, away from its edge, it
+// shows one colour, though the open menu's panel with its buttons and texts lies under it.
+TEST_F(InterfaceScene, AShownPageLetsNothingUnderItShowThrough) {
+    StartInterface();
+    ui.menu->ToggleMenu();
+    world.RunFor(0.5f);
+    Tap(Tab(2));
+    world.RunFor(0.5f);
+    ASSERT_TRUE(ui.pages[2]->GetComponent<PanelSlider>()->shownReached);
+    engine::Canvas::ForceUpdateCanvases();
+    engine::render::FrameBuffer frame;
+    engine::render::SceneRenderer renderer;
+    renderer.Render(frame);
+
+    const engine::Rect page = WorldBox(*ui.pages[2]), menu = WorldBox(*ui.menu);
+    constexpr float inset = 14.0f;  // clear of the page's outline and rounded corners
+    int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+    int overMenu = 0;
+    for (float y = page.yMin() + inset; y < page.yMax() - inset; y += 2.0f)
+        for (float x = page.xMin() + inset; x < page.xMax() - inset; x += 2.0f) {
+            engine::Ref<engine::GameObject> hit = TopmostAt({x, y});
+            if (!hit || hit != ui.pages[2]->gameObject()) continue;
+            if (menu.Contains(engine::Vector2{x, y})) ++overMenu;
+            const engine::Color32 c = frame.GetPixel(int(x), int(y));
+            const int channels[3] = {c.r, c.g, c.b};
+            for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], channels[k]), high[k] = std::max(high[k], channels[k]);
+        }
+    ASSERT_GT(overMenu, 100);
+    for (int k = 0; k < 3; ++k) EXPECT_LE(high[k] - low[k], 1) << "channel " << k;
+}
+
 TEST_F(InterfaceScene, TheStoreButtonOpensTheStoreOnItsFirstPage) {
     StartInterface();
     ui.store->ShowPage(2);

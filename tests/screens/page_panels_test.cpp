@@ -4,6 +4,8 @@
 #include "services/economy_fixture.h"
 
 #include "engine/runtime/format.h"
+#include "engine/ui/text_generator.h"
+#include "foundation/player_progress.h"
 #include "foundation/localization.h"
 #include "screens/main_pages.h"
 #include "screens/panels/achievement_progress_panel.h"
@@ -176,6 +178,35 @@ TEST_F(PagePanels, TheShopTilesNameTheirItemsAndShowSmallIncomesUnrounded) {
     Localization::set_language("German");
     EXPECT_EQ(shop.itemCaptions[0]->text(), Localization::Get(*tables->GetItem(1).get_NameKey()));
     EXPECT_NE(shop.itemCaptions[0]->text(), Localization::Get(*tables->GetItem(2).get_NameKey()));
+}
+
+// A tile's income label: the income a level adds, then on its own line the item's level, or
+// before its first level that it is not owned; laid out whole within the label, the costliest
+// item's too.
+TEST_F(PagePanels, EachTileShowsItsIncomeThenItsLevelOrThatItIsNotOwned) {
+    Open(ScreenNavigator::Items);
+    auto& shop = *ui.shop;
+    struct Case {
+        int levels;  // levels bought of the first item
+        const char* text;
+    } cases[] = {{0, "+0.1 /s\nnot owned"}, {1, "+0.1 /s\nLv 1"}, {2, "+0.1 /s\nLv 2"}, {12, "+0.1 /s\nLv 12"}};
+    for (const Case& c : cases) {
+        PlayerProgress::DeleteItemLevels();
+        if (c.levels > 0) PlayerProgress::AddItemLevels(1, c.levels);
+        shop.UpdateIncome(0);
+        EXPECT_EQ(shop.incomeLabels[0]->text(), c.text) << c.levels;
+    }
+    for (std::size_t i : {std::size_t(0), shop.incomeLabels.size() - 1}) {
+        const engine::Ref<engine::Text>& label = shop.incomeLabels[i];
+        const engine::Vector2 size = label->rectTransform()->rect().size();
+        engine::TextGenerator laidOut;
+        ASSERT_TRUE(laidOut.Populate(label->text(), label->GetGenerationSettings(size)));
+        SCOPED_TRACE(label->text());
+        EXPECT_EQ(laidOut.lineCount(), 2);
+        EXPECT_EQ(laidOut.characterCountVisible(), laidOut.characterCount());
+        EXPECT_LE(laidOut.rectExtents().width, size.x + 0.5f);
+        EXPECT_LE(laidOut.rectExtents().height, size.y + 0.5f);
+    }
 }
 
 // The fill-bar routine over bars of its own, in the progress mode: bar 0 shows the stage's

@@ -226,7 +226,7 @@ inline constexpr Entry All[] = {
     detail::Sliced("bar", detail::Ink, detail::Violet, 3.0f, 20.0f),
     detail::Sliced("panel", 0x2E2150FF, detail::Lilac, 2.0f, 18.0f),  // opaque: nothing under a popup reads through
     detail::Sliced("panel_dark", detail::Ink, detail::Plum, 2.0f, 18.0f),
-    detail::Sliced("page", 0x231A40F4, detail::Violet, 3.0f, 22.0f),
+    detail::Sliced("page", 0x231A40FF, detail::Violet, 3.0f, 22.0f),  // opaque: nothing under a page shows
     detail::Sliced("title_frame", detail::Violet, detail::Lilac, 2.0f, 16.0f),
     detail::Sliced("button", detail::Green, detail::White, 2.0f, 16.0f),
     detail::Sliced("button_pressed", 0x0C8044FF, detail::White, 2.0f, 16.0f),

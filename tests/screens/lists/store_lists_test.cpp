@@ -105,7 +105,10 @@ TEST_F(StoreLists, APackShowsItsBadgeAndSubLineOrItsNameCentred) {
 }
 
 // The store's two badge texts, in every language, each on one line in its place beside the
-// badge's ribbon (a text laid over the ribbon hid its mark and ran past its ends).
+// badge's ribbon (a text laid over the ribbon hid its mark and ran past its ends), and no
+// smaller when fitted than a readable size (26 units: 15 pixels on a phone 640 wide).
+constexpr int ReadableBadgeSize = 26;
+
 TEST_F(StoreLists, EveryBadgeTextFitsInsideItsBadgeInEveryLanguage) {
     PremiumPackRow& row = Pack(1);
     const engine::Rect badge = row.badge->rectTransform()->rect();
@@ -125,6 +128,7 @@ TEST_F(StoreLists, EveryBadgeTextFitsInsideItsBadgeInEveryLanguage) {
             EXPECT_EQ(laidOut.lineCount(), 1);
             EXPECT_EQ(laidOut.characterCountVisible(), laidOut.characterCount());
             EXPECT_LE(laidOut.rectExtents().width, textRect->rect().width + 0.5f);
+            EXPECT_GE(laidOut.fontSizeUsedForBestFit(), ReadableBadgeSize);
         }
     }
 }

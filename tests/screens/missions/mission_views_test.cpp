@@ -1,5 +1,7 @@
 // The mission panel and dialog: what the panel keeps without a mission, the completion sound
 // once per change, a target of 0, and the claim that grants only when the coins arrive.
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "gameplay/missions/mission_manager.h"
 #include "screens/dialogs/dialog_fixture.h"
 #include "screens/interface_parts.h"
@@ -39,6 +41,50 @@ TEST_F(Missions, WithoutAMissionThePanelKeepsWhatItShowed) {
     panel->Refresh();
     EXPECT_EQ(panel->label->text(), shown);
     EXPECT_FLOAT_EQ(panel->fill->fillAmount(), 0.4f);
+}
+
+// Before the first mission the panel draws nothing and takes no press; the first refresh
+// with a mission shows it, and it stays shown when the mission goes.
+TEST_F(Missions, ThePanelShowsNothingUntilItsFirstMission) {
+    StartBonus();
+    SetMission(MissionManager::NoMission, 0.0, 0.0);
+    panel = DialogPrefabs::BuildMissionPanel(MainInterface::Canvas("MissionHolder", 5));
+    world.Step();
+    const auto drawn = [&] {
+        int on = 0, all = 0;
+        for (const auto& graphic : panel->GetComponentsInChildren<engine::Graphic>(true))
+            ++all, on += graphic->enabled() ? 1 : 0;
+        EXPECT_GE(all, 3);
+        return on == all ? 1 : on == 0 ? 0 : -1;
+    };
+    const auto pressable = [&] {
+        auto corners = panel->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        engine::PointerEventData data(engine::EventSystem::current().get());
+        data.set_position({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
+        std::vector<engine::RaycastResult> hits;
+        engine::EventSystem::current()->RaycastAll(data, hits);
+        return !hits.empty() && hits.front().gameObject == panel->gameObject();
+    };
+    struct Step {
+        int type;
+        int drawn;
+        bool pressable;
+    } steps[] = {
+        {MissionManager::NoMission, 0, false},  // still none after a second
+        {3, 1, true},                           // the first mission
+        {MissionManager::NoMission, 1, true},   // gone again: the panel keeps what it showed
+    };
+    EXPECT_EQ(drawn(), 0);
+    EXPECT_FALSE(pressable());
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.type);
+        SetMission(s.type, 4.0, 10.0);
+        panel->Refresh();
+        world.Step();
+        EXPECT_EQ(drawn(), s.drawn);
+        EXPECT_EQ(pressable(), s.pressable);
+    }
+    EXPECT_NE(panel->label->text().find("4/10"), std::string::npos) << panel->label->text();
 }
 
 TEST_F(Missions, TheCompletionSoundPlaysOncePerChangeAndATargetOfZeroIsNeverComplete) {
