@@ -139,14 +139,14 @@ std::shared_ptr<engine::AnimatorController> StepController(const char* name) {
 // the stage and any popup free to press; or not at all, for a step the stage's taps end.
 enum class ContinueBy { AnyPress, Button, Nothing };
 
-// The parts every step has, on a full-screen root whose image is the backdrop.
-// Centred across, its middle `height` above the bottom edge.
+// Centred across, its pivot `height` above the bottom edge.
 void BottomAnchored(const Ref<engine::RectTransform>& rect, float height) {
     rect->set_anchorMin({0.5f, 0.0f});
     rect->set_anchorMax({0.5f, 0.0f});
     rect->set_anchoredPosition({0.0f, height});
 }
 
+// The parts every step has, on a full-screen root whose image is the backdrop.
 template <class Step>
 Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController> controller,
                     ContinueBy continueBy = ContinueBy::AnyPress) {
@@ -167,8 +167,7 @@ Ref<Step> StepPanel(const char* name, std::shared_ptr<engine::AnimatorController
                                engine::Color(0.3f, 0.8f, 0.4f, 1.0f));
         auto rect = next->template GetComponent<engine::RectTransform>();
         Dress(rect, InterfaceSprites::Button);
-        rect->set_anchorMin({0.5f, 0.0f});
-        rect->set_anchorMax({0.5f, 0.0f});
+        BottomAnchored(rect, ContinueButtonBottom);
         rect->set_pivot({0.5f, 0.0f});
         Caption(rect, L10nKeys::ButtonOk, 40);
     }
@@ -315,17 +314,10 @@ Ref<engine::GameObject> BuildRhythm() {
     // The message and the phase's lines under it, a line apart, kept above the continue button.
     BottomAnchored(step->messageText->rectTransform(), kRhythmMessage);
     for (const char* name : {"FirstPhase", "SecondPhase"}) {
-        auto go = engine::GameObject::Create<engine::RectTransform, engine::Text, LocalizedLabel>(name);
-        auto rect = go->GetComponent<engine::RectTransform>();
-        rect->SetParent(step->transform(), false);
-        rect->set_sizeDelta({560.0f, kPhaseLineHeight});
-        BottomAnchored(rect, name[0] == 'F' ? kFirstPhaseLine : kSecondPhaseLine);
-        auto text = go->GetComponent<engine::Text>();
-        text->set_raycastTarget(false);
-        text->set_fontSize(26);
-        text->set_alignment(engine::TextAnchor::MiddleCenter);
+        auto text = PlacedText(name, step->transform(), {560.0f, kPhaseLineHeight}, {0.0f, 0.0f}, 26);
+        BottomAnchored(text->rectTransform(), name[0] == 'F' ? kFirstPhaseLine : kSecondPhaseLine);
         text->set_color(engine::Color(0.86f, 0.67f, 1.0f, 1.0f));
-        (name[0] == 'F' ? step->firstPhaseLabel : step->secondPhaseLabel) = go->GetComponent<LocalizedLabel>();
+        (name[0] == 'F' ? step->firstPhaseLabel : step->secondPhaseLabel) = text->gameObject()->AddComponent<LocalizedLabel>();
     }
     for (int i = 0; i < RhythmLamps; ++i) {
         auto lamp = Box("Lamp", step->transform(), {40.0f, 40.0f}, {(i - 1.5f) * 60.0f, -kLampsBelowTop},

@@ -2,18 +2,12 @@
 
 #include "engine/log/log.h"
 #include "engine/resources/resources.h"
+#include "engine/runtime/regular_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <limits>
 
 namespace engine {
-
-namespace {
-constexpr std::size_t kReadBlock = std::size_t(64) << 10;
-}  // namespace
 
 TextAsset::TextAsset(std::string name, std::vector<std::uint8_t> bytes)
     : Asset(std::move(name)), bytes_(std::move(bytes)) {}
@@ -73,29 +67,13 @@ std::string TextAsset::DecodeUtf8(std::string_view in) {
 }
 
 std::shared_ptr<TextAsset> TextAsset::FromFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::LogError("TextAsset: cannot read " + file + ": " + std::strerror(errno));
+    std::string text, error;
+    if (!ReadRegularFile(file, std::numeric_limits<std::size_t>::max(), text, error)) {
+        Debug::LogError("TextAsset: cannot read " + error);  // the error names the file
         return nullptr;
     }
-    // In one read of the size the file has now, then whatever it grew by since.
-    std::vector<std::uint8_t> bytes;
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
-    std::size_t want = !sizeError && size > 0 ? std::size_t(size) : kReadBlock;
-    while (in) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + want);
-        in.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(want));
-        bytes.resize(at + std::size_t(in.gcount()));
-        if (in && in.peek() == std::ifstream::traits_type::eof()) break;
-        want = kReadBlock;
-    }
-    if (in.bad()) {
-        Debug::LogError("TextAsset: error while reading " + file);
-        return nullptr;
-    }
-    return std::make_shared<TextAsset>(std::filesystem::path(file).stem().string(), std::move(bytes));
+    return std::make_shared<TextAsset>(std::filesystem::path(file).stem().string(),
+                                       std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 std::shared_ptr<TextAsset> TextAsset::LoadResource(std::string_view path) {

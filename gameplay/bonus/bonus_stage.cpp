@@ -83,8 +83,6 @@ void CelebrationStars(RewardSpriteBurst& burst) {
 // The reward pick's cards: their x by slot and their height on the panel.
 constexpr float PickCardY = 40.0f;
 constexpr float PickCardX(int slot) { return -270.0f + 270.0f * float(slot); }
-// The smallest a choice's caption shrinks to in a language with long words.
-constexpr int ChoiceCaptionMinSize = 18;
 // The pick's clips: the intro as the dialog opens, a card turned over, the other keyed clips.
 constexpr float PickIntroSeconds = 0.35f;
 constexpr float CardTurnSeconds = 0.5f;
@@ -322,7 +320,7 @@ Objects Build(const WheelStage::Objects& stage) {
         // The caption fills its button, on one line, smaller where the language's words are long.
         auto caption = MainInterface::KeyedLabel("Caption", image->rectTransform(), 30, Color::white(), key);
         MainInterface::Stretch(caption->rectTransform());
-        MainInterface::ShrinkToFit(caption, ChoiceCaptionMinSize);
+        MainInterface::ShrinkToFit(caption, DialogPrefabs::CaptionMinFontSize);
         auto button = image->gameObject()->AddComponent<engine::Button>();
         button->onClick.AddPersistentListener(made.pickDialog, method);
         made.pickDialog->captionHolders[holder] = image->gameObject();

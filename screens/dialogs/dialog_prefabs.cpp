@@ -45,9 +45,6 @@ const Color Dim(0.31f, 0.31f, 0.31f, 1.0f);
 // social buttons.
 constexpr float SettingsSocialX = 200.0f;
 constexpr float SettingsSocialY = -420.0f;
-// A button's caption stays on one line in every language, shrinking down to this size when the
-// language's word for it is longer than the button.
-constexpr int CaptionMinFontSize = 18;
 // What a caption keeps clear of its button's ends.
 constexpr float CaptionInset = 12.0f;
 

@@ -34,6 +34,10 @@ inline constexpr int PopupCanvasOrder = 40;
 inline constexpr const char* LanguageLabels[] = {"English", "Français", "Deutsch", "Español", "Português",
                                                  "Русский", "日本語",   "한국어",   "繁體中文", "简体中文"};
 
+// A button's caption stays on one line in every language, shrinking down to this size when the
+// language's word for it is longer than the button.
+inline constexpr int CaptionMinFontSize = 18;
+
 // A popup's panel under `parent`, in the opaque panel art, so that nothing under the popup (the
 // main screen's texts, or the popup it opened from) reads through its own texts. Every popup's
 // frame is one.

@@ -31,8 +31,6 @@ constexpr float ScrollInset = 30.0f;
 constexpr float ScrollTop = 130.0f;
 constexpr float ScrollBottom = 110.0f;
 constexpr float ScrollHeight = FacebookPopup::DefaultTallHeight - ScrollTop - ScrollBottom;
-// The smallest the close caption shrinks to in a language with a long word for it.
-constexpr int CloseCaptionMinSize = 18;
 
 Ref<GameObject> Row() {
     auto root = Node("FacebookFriendRow", {});
@@ -115,7 +113,7 @@ Ref<GameObject> Popup() {
     Place(close->rectTransform(), {0.5f, 0.5f}, {0.0f, 10.0f}, {300.0f, 80.0f});
     auto caption = KeyedLabel("Caption", close->rectTransform(), 36, Color::white(), L10nKeys::ButtonClose);
     Stretch(caption->rectTransform());
-    ShrinkToFit(caption, CloseCaptionMinSize);
+    ShrinkToFit(caption, DialogPrefabs::CaptionMinFontSize);
     close->gameObject()->AddComponent<engine::Button>()->onClick.AddPersistentListener(popup, "OnCloseClicked");
     return root->gameObject();
 }
